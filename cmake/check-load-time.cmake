@@ -1,0 +1,22 @@
+# Fails the build when a library would run code of its own at load time: dynamically-initialised globals or
+# constructors put entries in .init_array (only the compiler's own frame_dummy entry is allowed) or .ctors.
+execute_process(COMMAND "${READELF}" -SW "${LIB}" OUTPUT_VARIABLE sections RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf failed on ${LIB}")
+endif()
+string(REPLACE "\n" ";" lines "${sections}")
+foreach(line IN LISTS lines)
+  if(line MATCHES "\\] (\\.init_array|\\.preinit_array|\\.ctors) +[A-Z_]+ +[0-9a-f]+ +[0-9a-f]+ +([0-9a-f]+)")
+    set(section "${CMAKE_MATCH_1}")
+    math(EXPR size "0x${CMAKE_MATCH_2}")
+    set(allowed 0)
+    if(section STREQUAL ".init_array")
+      set(allowed ${POINTER})
+    endif()
+    if(size GREATER allowed)
+      get_filename_component(file "${LIB}" NAME)
+      message(FATAL_ERROR "${file} runs code at load time (${section} holds ${size} bytes): "
+                          "use constant initialisation or a first-call initialiser instead")
+    endif()
+  endif()
+endforeach()

@@ -1,0 +1,230 @@
+# How a deliverable, its tests, its fuzz targets and the example programs are declared.
+#
+#   pv_library(libpvxxx VERSION 1.2.3 SOURCES a.cpp b.cpp
+#              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...]
+#              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [NO_STAMP] [ALLOW_UNDEFINED])
+#   pv_tests(libpvxxx SOURCES tests/a_test.cpp ... [LINKS ...] [DEPENDS target ...] [TIMEOUT s]
+#            [PRELOAD faketime|<library path>])   PRELOAD: preloaded into every test program of the set
+#   pv_fuzzer(libpvxxx NAME xxx_text SOURCES fuzz/x_fuzz.cpp [LINKS ...])
+#   pv_benchmark(libpvxxx NAME xxx_lines SOURCES bench/x_bench.cpp [LINKS ...])
+#   pv_example(name SOURCES x.c LINKS libpvxxx ... [ARGS ...] [PASS_REGULAR_EXPRESSION re])
+#   pv_stand_in(name SOURCES ... [OUTPUT_NAME file] [LINKS ...])   (test stand-ins under testing/)
+
+include_guard(GLOBAL)
+include(GoogleTest)
+
+set(PV_PLATFORM_SUFFIX ".rh9")
+
+# The stamp date: one per build, reproducible from the commit being built (or SOURCE_DATE_EPOCH), written as
+# the stamps have always been written: "Mon Apr 26 12:11:22 BRT 2021".
+function(_pv_default_stamp_date out)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    execute_process(COMMAND git -C "${PROJECT_SOURCE_DIR}" log -1 --format=%ct
+                    OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0 OR epoch STREQUAL "")
+      set(epoch 1765584000)
+    endif()
+  endif()
+  math(EXPR brt "${epoch} - 3 * 3600")
+  set(saved "$ENV{SOURCE_DATE_EPOCH}")
+  set(ENV{SOURCE_DATE_EPOCH} "${brt}")
+  string(TIMESTAMP wday "%a" UTC)
+  string(TIMESTAMP mon "%b" UTC)
+  string(TIMESTAMP day "%d" UTC)
+  string(TIMESTAMP hms "%H:%M:%S" UTC)
+  string(TIMESTAMP year "%Y" UTC)
+  set(ENV{SOURCE_DATE_EPOCH} "${saved}")
+  math(EXPR day "${day}")   # no leading zero
+  set(${out} "${wday} ${mon} ${day} ${hms} BRT ${year}" PARENT_SCOPE)
+endfunction()
+
+if(NOT DEFINED PV_STAMP_DATE)
+  _pv_default_stamp_date(PV_STAMP_DATE)
+endif()
+
+# Every test program runs through testing/run-test, which reads this build's settings from a file of its own.
+set(PV_TEST_SETTINGS "${CMAKE_BINARY_DIR}/pv-test-settings.sh")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(PV_MULTIARCH i386-linux-gnu)
+else()
+  set(PV_MULTIARCH x86_64-linux-gnu)
+endif()
+# A library preloaded into a sanitized program must come after the sanitizer's runtime.
+set(PV_ASAN_RUNTIME "")
+if(PV_SANITIZE)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libasan.so
+                  OUTPUT_VARIABLE PV_ASAN_RUNTIME OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+file(WRITE "${PV_TEST_SETTINGS}"
+  "# Written by CMake: what testing/run-test needs to know of this build.\n"
+  "PV_EMULATOR='${PV_EMULATOR}'\n"
+  "PV_LIB_DIR='${PV_LIB_DIR}'\n"
+  "PV_STAND_IN_DIR='${PV_STAND_IN_DIR}'\n"
+  "PV_SOURCE_DIR='${PROJECT_SOURCE_DIR}'\n"
+  "PV_BINARY_DIR='${CMAKE_BINARY_DIR}'\n"
+  "PV_ASAN_RUNTIME='${PV_ASAN_RUNTIME}'\n")
+set(PV_TEST_RUNNER "${PROJECT_SOURCE_DIR}/testing/run-test;${PV_TEST_SETTINGS}")
+
+# Compile options of the project's own code (not of googletest).
+function(_pv_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(PV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+function(pv_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 A "NO_STAMP;ALLOW_UNDEFINED" "VERSION;STAMP_DATE" "SOURCES;LINKS;PACKAGES")
+  if(NOT A_VERSION)
+    message(FATAL_ERROR "${name}: VERSION is required")
+  endif()
+  set(sources ${A_SOURCES})
+  if(NOT A_NO_STAMP)
+    set(date "${PV_STAMP_DATE}")
+    if(A_STAMP_DATE)
+      set(date "${A_STAMP_DATE}")
+    endif()
+    set(PV_STAMP "Morvath: ${name}.so.${A_VERSION}${PV_PLATFORM_SUFFIX}, ${date}.")
+    set(stamp_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_stamp.S")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/stamp.S.in" "${stamp_file}" @ONLY)
+    list(APPEND sources "${stamp_file}")
+  endif()
+
+  add_library(${name} SHARED ${sources})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME "${name}" SUFFIX ".so${PV_PLATFORM_SUFFIX}"
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY "${PV_LIB_DIR}"
+    PV_VERSION "${A_VERSION}")
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  _pv_warnings(${name})
+  foreach(dep IN LISTS A_LINKS)
+    # Exactly the deliverable's own load-time links; their headers reach whoever includes ours.
+    target_link_libraries(${name} PRIVATE ${dep})
+    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  target_link_libraries(${name} PRIVATE ${A_PACKAGES})
+  if(NOT A_ALLOW_UNDEFINED AND NOT PV_SANITIZE_CLANG)
+    target_link_options(${name} PRIVATE "LINKER:-z,defs")
+  endif()
+  # The name the linker looks for; the loader looks for the SONAME, which is the file name itself.
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E create_symlink "${name}.so${PV_PLATFORM_SUFFIX}" "${PV_LIB_DIR}/${name}.so"
+    VERBATIM)
+  if(PV_CHECK_LOAD_TIME)
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:${name}> -DREADELF=${CMAKE_READELF}
+              -DPOINTER=${CMAKE_SIZEOF_VOID_P} -P "${PROJECT_SOURCE_DIR}/cmake/check-load-time.cmake"
+      VERBATIM)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY PV_LIBRARIES ${name})
+endfunction()
+
+# Runs each test of a GoogleTest program as a CTest test of its own, in a fresh temporary folder with TZ set,
+# under the emulator on i386.
+function(_pv_register_gtests exe label timeout preload)
+  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${PV_TEST_RUNNER}")
+  set(env "")
+  if(preload STREQUAL "faketime")
+    set(env ENVIRONMENT "PV_PRELOAD=/usr/lib/${PV_MULTIARCH}/faketime/libfaketime.so.1")
+  elseif(preload)
+    set(env ENVIRONMENT "PV_PRELOAD=${preload}")
+  endif()
+  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${label}" TIMEOUT ${timeout} ${env})
+endfunction()
+
+function(pv_tests lib)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "TIMEOUT;PRELOAD" "SOURCES;LINKS;DEPENDS")
+  if(NOT PV_BUILD_TESTS)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  set(exe ${lib}_tests)
+  add_executable(${exe} ${A_SOURCES})
+  _pv_warnings(${exe})
+  target_link_libraries(${exe} PRIVATE ${lib} ${A_LINKS} GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/testing/include")
+  if(A_DEPENDS)
+    add_dependencies(${exe} ${A_DEPENDS})
+  endif()
+  _pv_register_gtests(${exe} ${lib} ${A_TIMEOUT} "${A_PRELOAD}")
+endfunction()
+
+function(pv_fuzzer lib)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "NAME" "SOURCES;LINKS")
+  if(NOT PV_BUILD_FUZZERS)
+    return()
+  endif()
+  set(exe fuzz_${A_NAME})
+  add_executable(${exe} ${A_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${lib} ${A_LINKS})
+  target_compile_options(${exe} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${exe} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzzers"
+                                          PV_CORPUS "${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${A_NAME}")
+  add_dependencies(pv_fuzzers ${exe})
+endfunction()
+
+function(pv_benchmark lib)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "NAME" "SOURCES;LINKS")
+  if(NOT PV_BUILD_BENCHMARKS)
+    return()
+  endif()
+  set(exe bench_${A_NAME})
+  add_executable(${exe} ${A_SOURCES})
+  _pv_warnings(${exe})
+  target_link_libraries(${exe} PRIVATE ${lib} ${A_LINKS} benchmark::benchmark_main)
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benchmarks")
+  add_dependencies(pv_benchmarks ${exe})
+endfunction()
+
+# A C program that uses the public headers as an application would; it runs as a test of its own.
+function(pv_example name)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "PASS_REGULAR_EXPRESSION" "SOURCES;LINKS;ARGS")
+  add_executable(${name} ${A_SOURCES})
+  _pv_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${A_LINKS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/examples")
+  if(PV_BUILD_TESTS)
+    add_test(NAME example.${name} COMMAND ${PV_TEST_RUNNER} $<TARGET_FILE:${name}> ${A_ARGS})
+    set_tests_properties(example.${name} PROPERTIES LABELS examples TIMEOUT 120)
+    if(A_PASS_REGULAR_EXPRESSION)
+      set_tests_properties(example.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${A_PASS_REGULAR_EXPRESSION}")
+    endif()
+  endif()
+endfunction()
+
+# A stand-in for a platform library or device (testing/ only): a shared library with the file name the system
+# loads, built next to the deliverables' folder so tests find it, never linked into a deliverable.
+function(pv_stand_in name)
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "OUTPUT_NAME" "SOURCES;LINKS")
+  if(NOT PV_BUILD_TESTS)
+    return()
+  endif()
+  add_library(${name} SHARED ${A_SOURCES})
+  _pv_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${A_LINKS})
+  target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PV_STAND_IN_DIR}")
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME "${A_OUTPUT_NAME}" SUFFIX "")
+  endif()
+endfunction()
+
+# Adds every library folder below dir (a folder with a CMakeLists.txt of its own ends the descent).
+function(pv_add_tree dir)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS "${dir}/*")
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY "${child}")
+      if(EXISTS "${child}/CMakeLists.txt")
+        add_subdirectory("${child}")
+      else()
+        pv_add_tree("${child}")
+      endif()
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Configures and builds one or more of the three builds:
+#   i386    build/i386, deliverables in build/lib (the reference target)
+#   x86_64  build/x86_64, deliverables in build/x86_64/lib (sanitizers on, for the tests)
+#   fuzz    build/fuzz, libFuzzer targets in build/fuzz/fuzzers (clang)
+#   bench   build/bench, Google Benchmark programs in build/bench/benchmarks (optimised, not run by the tests)
+# Usage: scripts/build.sh [i386|x86_64|fuzz]...   (default: i386). PV_WERROR=ON makes warnings errors.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+werror=${PV_WERROR:-OFF}
+
+configure() {
+  local dir=$1
+  shift
+  cmake -S "$top" -B "$top/build/$dir" -G Ninja -DPV_WERROR="$werror" "$@" >/dev/null
+}
+
+[ $# -gt 0 ] || set -- i386
+for build in "$@"; do
+  case $build in
+    i386)
+      configure i386 -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-i386.cmake" -DPV_LIB_DIR="$top/build/lib"
+      cmake --build "$top/build/i386" ;;
+    x86_64)
+      configure x86_64 -DPV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g -O1" \
+        -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+      cmake --build "$top/build/x86_64" ;;
+    fuzz)
+      configure fuzz -DPV_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_FLAGS_DEBUG="-g -O1" -DCMAKE_CXX_FLAGS_DEBUG="-g -O1"
+      cmake --build "$top/build/fuzz" --target pv_fuzzers ;;
+    bench)
+      configure bench -DPV_BENCH=ON -DCMAKE_BUILD_TYPE=Release
+      cmake --build "$top/build/bench" --target pv_benchmarks ;;
+    *)
+      echo "unknown build: $build" >&2
+      exit 2 ;;
+  esac
+done

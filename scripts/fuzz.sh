@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of build/fuzz for a short while (PV_FUZZ_SECONDS, default 10), a few at a time,
+# each from its seed corpus when it has one. A crash fails the run and leaves its reproducer in build/fuzz/crashes.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${PV_FUZZ_SECONDS:-10}
+out="$top/build/fuzz/crashes"
+mkdir -p "$out"
+
+shopt -s nullglob
+fuzzers=("$top"/build/fuzz/fuzzers/fuzz_*)
+[ ${#fuzzers[@]} -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 0; }
+
+run_one() {
+  local fuzzer=$1 name corpus work
+  name=$(basename "$fuzzer")
+  work=$(mktemp -d)
+  corpus=$(find "$top" -path "$top/build" -prune -o -type d -path "*/fuzz/corpus/${name#fuzz_}" -print -quit)
+  if "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -artifact_prefix="$out/$name-" \
+       "$work" ${corpus:+"$corpus"} >"$work.log" 2>&1; then
+    echo "fuzz: $name ok ($(grep -Eo 'Done [0-9]+ runs' "$work.log" | head -n1))"
+    rc=0
+  else
+    echo "fuzz: $name FAILED"; tail -n 30 "$work.log"
+    rc=1
+  fi
+  rm -rf "$work" "$work.log"
+  return $rc
+}
+export -f run_one
+export top seconds out
+printf '%s\n' "${fuzzers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {}

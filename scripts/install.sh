@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on a Debian machine; safe to run again.
+set -euo pipefail
+
+# Native (x86_64) and i386 packages; an i386 entry is only the :i386 half of a -dev package.
+native_packages=(
+  build-essential cmake ninja-build pkg-config
+  gcc-multilib g++-multilib
+  qemu-user
+  googletest libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  file binutils
+  faketime libfaketime
+)
+i386_packages=(
+  libc6-dev:i386
+  libfaketime:i386
+)
+
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+
+missing=()
+for p in "${native_packages[@]}" "${i386_packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${sudo_cmd[@]}" dpkg --add-architecture i386
+  missing+=("${i386_packages[@]}")
+fi
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
