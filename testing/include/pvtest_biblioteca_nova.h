@@ -12,9 +12,13 @@
 #include <gtest/gtest.h>
 
 // A copy defines the same exported variables as the library the program links, which AddressSanitizer would
-// take for a violation of the one-definition rule; only copies of different sizes are reported then.
+// take for a violation of the one-definition rule; only copies of different sizes are reported then. A test
+// program that needs further options defines PVTEST_OPCOES_ASAN with these and its own before the include.
+#ifndef PVTEST_OPCOES_ASAN
+#define PVTEST_OPCOES_ASAN "detect_odr_violation=1"
+#endif
 extern "C" inline __attribute__((used)) const char* __asan_default_options() {
-  return "detect_odr_violation=1";
+  return PVTEST_OPCOES_ASAN;
 }
 
 namespace pvtest {
