@@ -10,6 +10,8 @@
 #define PVTEST_OPCOES_ASAN "detect_odr_violation=1:allocator_may_return_null=1"
 #include "pvtest_biblioteca_nova.h"
 
+extern "C" int pvalloc_c_usa(void);
+
 namespace {
 
 void* g_buffer = nullptr;
@@ -22,6 +24,10 @@ TEST(ZallocLinked, SecondCallKeepsTheBlock) {
   EXPECT_EQ(g_buffer, bloco);
   ZALLOC_libera(&g_buffer);
   EXPECT_EQ(g_buffer, nullptr);
+}
+
+TEST(ZallocLinked, ServesACallerWrittenInC) {
+  EXPECT_EQ(pvalloc_c_usa(), 1);
 }
 
 // Each test runs against a fresh copy of the library, so that its slot table starts empty; the copy reads the

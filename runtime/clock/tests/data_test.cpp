@@ -8,6 +8,8 @@
 #include "pvtest_biblioteca_nova.h"
 #include "relogio_falso.h"
 
+extern "C" uint32_t pvclock_c_momento(unsigned char* data, int32_t* segundos_ftime);
+
 namespace {
 
 using Data = relogio_falso::Teste;
@@ -38,6 +40,14 @@ TEST_F(Data, TempoSistemaWritesEightBytesAndReturnsTheMoment) {
   EXPECT_EQ(BIOSRTC_calc_momento(d), momento);
   EXPECT_EQ(BIOSRTC_tempo_sistema(nullptr), momento);
   EXPECT_EQ(BIOSRTC_instante(), momento);
+}
+
+TEST_F(Data, ServesACallerWrittenInC) {
+  relogio_falso::fixa_e_confere("1996-01-01 00:00:10");
+  unsigned char d[BIOSRTC_TAMANHO_DATA];
+  int32_t segundos = 0;
+  EXPECT_EQ(pvclock_c_momento(d, &segundos), static_cast<uint32_t>(BIOSRTC_zuliano(1, 1, 1996)) * 86400u + 10u);
+  EXPECT_EQ(segundos, 86410);
 }
 
 TEST(CalcMomento, DecodesBcdAndWidensTheYearByThePivot) {
