@@ -23,7 +23,7 @@ uint16_t limita_contagem(int contagem) {
   return contagem > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(contagem);
 }
 
-// The ticks read by the delays too, so that they share the state of this copy of the library.
+// The delays read this directly, not through the exported name, so that they count on this library's own base.
 uint32_t le_ticks() {
   timeval agora{};
   if (pvclock::le_relogio(agora)) {
