@@ -3,7 +3,7 @@
 // Each test runs in a process of its own, as the test runner starts them.
 #include "pvarchivesel.h"
 
-#include "pv_carregada.h"
+#include "pvtest_carregada.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -49,10 +49,10 @@ TEST_F(Seletor, SelectionStartsAt0AndNegativeOnlyReadsIt) {
 }
 
 TEST_F(Seletor, NothingIsLoadedBeforeTheFirstCall) {
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kPrimeira));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kPrimeira));
     EXPECT_EQ(ZZIPx_mini_beta_unzipa_um_arquivo(1), ZZIP_ERRO_INDISPONIVEL);
-    EXPECT_TRUE(pvteste::biblioteca_carregada(kPrimeira));
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kSegunda));
+    EXPECT_TRUE(pvtest::biblioteca_carregada(kPrimeira));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kSegunda));
 }
 
 TEST_F(Seletor, Selection0ForwardsAWholeArchiveRoundTrip) {
@@ -84,8 +84,8 @@ TEST_F(Seletor, Selection0ForwardsAWholeArchiveRoundTrip) {
     ASSERT_EQ(ZZIPx_puro_zip_arq("a.txt", "a.txt.gz"), 0);
     ASSERT_EQ(ZZIPx_puro_unzip_arq("a.txt.gz", "b.txt"), 0);
     EXPECT_EQ(ZZIPx_mini_beta_unzipa_com_subdirs(0), ZZIP_ERRO_ARGUMENTO);
-    EXPECT_TRUE(pvteste::biblioteca_carregada(kPrimeira));
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kSegunda));
+    EXPECT_TRUE(pvtest::biblioteca_carregada(kPrimeira));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kSegunda));
 }
 
 TEST_F(Seletor, Selection1WithoutTheSecondLibraryAnswers31Always) {
@@ -120,11 +120,11 @@ TEST_F(Seletor, Selection1BindsTheSecondLibraryWhenInstalled) {
     ZZIPx_qual_biblioteca(1);
     ASSERT_EQ(ZZIPx_param_set(0, "3"), 0);
     EXPECT_EQ(pvarchivesel_c_nivel(), 3);
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kPrimeira));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kPrimeira));
     // Each library keeps its own parameters: library 0 still has the default.
     EXPECT_EQ(nivel(0), "6");
     EXPECT_EQ(nivel(1), "3");
-    EXPECT_TRUE(pvteste::biblioteca_carregada(kPrimeira));
+    EXPECT_TRUE(pvtest::biblioteca_carregada(kPrimeira));
 }
 
 TEST_F(Seletor, AnyOtherSelectionBindsLibrary0) {

@@ -1,7 +1,7 @@
 // Tests of binding handles against the stand-in libraries libpvbind_a.so, libpvbind_b.so and libpvbind_lazy.so.
 #include "pvdynlib.h"
 
-#include "pv_carregada.h"
+#include "pvtest_carregada.h"
 
 #include <gtest/gtest.h>
 
@@ -56,18 +56,18 @@ TEST(BindingC, ACallerBindsAndCallsAFunction) {
 
 TEST_F(Binding, OpensTheLibraryOnFirstFetchOnlyAndClosesItOnDestroy) {
     cria_padrao();
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kBibliotecaA));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kBibliotecaA));
     Valor primeira = nullptr;
     Valor segunda = nullptr;
     ASSERT_EQ(VARIASLB_pega_funcao(ligacao_, 0, "A", &primeira), 0);
     ASSERT_EQ(VARIASLB_pega_funcao(ligacao_, 0, "A", &segunda), 0);
     EXPECT_EQ(primeira, segunda);
-    EXPECT_TRUE(pvteste::biblioteca_carregada(kBibliotecaA));
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kBibliotecaB));
+    EXPECT_TRUE(pvtest::biblioteca_carregada(kBibliotecaA));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kBibliotecaB));
     // One open, one close: the library leaves the process with the handle.
     VARIASLB_destroi(ligacao_);
     ligacao_ = nullptr;
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kBibliotecaA));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kBibliotecaA));
 }
 
 TEST_F(Binding, MissingLibraryFailsOnceThenAnswersFromTheCache) {
@@ -84,7 +84,7 @@ TEST_F(Binding, MissingSymbolFailsOnceAndClosesTheLibraryItOpened) {
     cria_padrao();
     Valor valor = nullptr;
     EXPECT_EQ(VARIASLB_pega_funcao(ligacao_, 2, "A", &valor), VARIASLB_SIMBOLO_AUSENTE);
-    EXPECT_FALSE(pvteste::biblioteca_carregada(kBibliotecaA));
+    EXPECT_FALSE(pvtest::biblioteca_carregada(kBibliotecaA));
     EXPECT_EQ(VARIASLB_pega_funcao(ligacao_, 2, "A", &valor), VARIASLB_FALHA_ANTERIOR);
     EXPECT_EQ(valor, nullptr);
     // The other slots of the same library are not affected.
@@ -97,7 +97,7 @@ TEST_F(Binding, MissingSymbolLeavesALibraryOpenedEarlierOpen) {
     Valor valor = nullptr;
     ASSERT_EQ(VARIASLB_pega_funcao(ligacao_, 0, "A", &valor), 0);
     EXPECT_EQ(VARIASLB_pega_funcao(ligacao_, 2, "A", &valor), VARIASLB_SIMBOLO_AUSENTE);
-    EXPECT_TRUE(pvteste::biblioteca_carregada(kBibliotecaA));
+    EXPECT_TRUE(pvtest::biblioteca_carregada(kBibliotecaA));
 }
 
 TEST_F(Binding, UnknownAliasGives21ThenTheCachedFailure) {

@@ -1,10 +1,10 @@
 // Tests' look at the loader: whether the process holds a library, asked without loading it.
-#ifndef PV_TESTING_PV_CARREGADA_H
-#define PV_TESTING_PV_CARREGADA_H
+#ifndef PVTEST_CARREGADA_H
+#define PVTEST_CARREGADA_H
 
 #include <dlfcn.h>
 
-namespace pvteste {
+namespace pvtest {
 
 // arquivo is the name the library was loaded by (or its SONAME).
 inline bool biblioteca_carregada(const char *arquivo) {
@@ -14,6 +14,6 @@ inline bool biblioteca_carregada(const char *arquivo) {
     return true;
 }
 
-}  // namespace pvteste
+}  // namespace pvtest
 
-#endif  // PV_TESTING_PV_CARREGADA_H
+#endif  // PVTEST_CARREGADA_H
