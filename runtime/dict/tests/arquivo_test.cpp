@@ -3,21 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include "arquivos.h"
+
 #include <string>
 #include <sys/stat.h>
 
 namespace {
 
-void grava(const std::string &caminho, const std::string &conteudo) {
-    std::ofstream(caminho, std::ios::binary) << conteudo;
-}
-
-std::string le(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using pvdict_teste::grava;
+using pvdict_teste::le;
 
 struct Dic {
     ZDIC *d = ZDIC_constroi();

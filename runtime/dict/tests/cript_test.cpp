@@ -3,21 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
+#include "arquivos.h"
+
 #include <string>
 
 namespace {
+
+using pvdict_teste::le;
 
 struct Dic {
     ZDIC *d = ZDIC_constroi();
     ~Dic() { ZDIC_destroi(d); }
 };
-
-std::string le(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 
 TEST(ZdicCript, RoundTripsAndIsStoredScrambled) {
     Dic a;

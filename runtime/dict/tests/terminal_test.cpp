@@ -7,23 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include "arquivos.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
 
-void grava(const std::string &caminho, const std::string &conteudo) {
-    std::ofstream(caminho, std::ios::binary) << conteudo;
-}
-
-std::string le(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+using pvdict_teste::grava;
+using pvdict_teste::le;
 
 // Holds the clock still at a local time "YYYY-MM-DD HH:MM:SS" (the test runner points libfaketime at
 // faketime.rc in the working folder).
