@@ -55,8 +55,9 @@ int escreve(ZDIC *d, int fd) {
 
 // Opens a new file beside caminho to be renamed over it, with the mode the file has (or would get).
 int abre_temporario(const char *caminho, char *nome, size_t tamanho) {
+    // A link is written through in place, so that it stays a link to the same file.
     struct stat atual {};
-    const bool existe = ::stat(caminho, &atual) == 0;
+    const bool existe = ::lstat(caminho, &atual) == 0;
     if (existe && !S_ISREG(atual.st_mode)) return -1;
     for (int i = 0; i < kTentativasTemporario; ++i) {
         std::snprintf(nome, tamanho, "%s.%ld.%d.tmp", caminho, static_cast<long>(getpid()), i);

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -169,6 +170,18 @@ TEST(ZdicArquivo, SavingReplacesTheWholeFileAndKeepsItsMode) {
     struct stat st {};
     ASSERT_EQ(stat("modo.cfg", &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST(ZdicArquivo, SavingThroughALinkWritesTheFileItPointsTo) {
+    grava("alvo.cfg", "velho=1\n");
+    ASSERT_EQ(symlink("alvo.cfg", "ligacao.cfg"), 0);
+    Dic a;
+    ZDIC_guarda(a.d, "novo", "2");
+    EXPECT_EQ(ZDIC_salva_em_arquivo(a.d, "ligacao.cfg"), 1);
+    EXPECT_EQ(le("alvo.cfg"), "novo=2\n");
+    struct stat st {};
+    ASSERT_EQ(lstat("ligacao.cfg", &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(ZdicArquivo, EntriesTheLineFormatCannotHoldAreNotWritten) {
