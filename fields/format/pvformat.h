@@ -103,6 +103,9 @@ char *_Zedprot(const double *v);
 char *Zeddigit(unsigned long numero);
 /* "%06ld" of the DDMMYY number through Zformdata into a static buffer. */
 char *Zeddata(long data);
+/* The current local hour and minute (and second, when the record shows seconds) through Zformhora into a
+   static buffer. */
+char *Zedhora(void);
 
 /* Cuts the value to the record's float decimals, or to decimals (0..60), in place, by its text with three
    more decimals; infinities and NaN are left as they are. */
