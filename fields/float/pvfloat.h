@@ -10,7 +10,9 @@ extern "C" {
 
 /* The values 0.0 to 10.0 (index = value), the digits and the base that _dz_atof accumulates with. */
 extern double _dz_digitos[11];
-/* Rounding increment added before _dz_ftoa produces its digits: index 0 holds 1.0, index k (1..16) 5e-k. */
+/* Rounding increment added before _dz_ftoa produces its digits, by their count (at most 16): index 0 holds
+   1.0, index k (1..16) 5e-k. A value written with no digit at all rounds at half its first digit's unit
+   instead of by index 0. */
 extern double _dz_arredond[17];
 
 double *_dz_aponta_digitos(void);

@@ -56,7 +56,8 @@ void _form_chari(JANELA *janela, const char *texto);
 
 /* ---- Editing by the active format record ---------------------------------------------------------------- */
 
-/* The editing of _VALOR_formata: decimal separator, thousands groups, sign, currency. out may be text. */
+/* The editing of _VALOR_formata: decimal separator, thousands groups, sign, currency. out may be texto and
+   holds strlen(texto) + strlen(texto) / 3 + 4 bytes, plus the currency text when the record shows it. */
 char *Zformdoub(char *out, const char *texto);
 /* Zformdoub into out + 1 with the protection character at out[0]. */
 char *Zformprot(char *out, const char *texto);

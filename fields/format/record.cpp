@@ -5,9 +5,8 @@
 #include "format_internal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 // The same initial record as libpvvalue's; only the definition of the library loaded first is ever used.
 ZFORMDEF ZZdefform = {2, ',', 0, '.', 0, '+', 0, 0, "R$", '/', ':', 0, ", ", 1, '-', '*', '*'};
@@ -55,18 +54,15 @@ void edita_em(char *out, size_t cap, const char *texto, bool protegido) {
     // A zero before the point, a separator every three digits, the protection character and the currency.
     const size_t necessario = n + n / 3 + 4 + moeda;
     char local[1024];
-    std::unique_ptr<char[]> grande;
-    char *trabalho = local;
-    if (necessario > sizeof local) {
-        grande.reset(new (std::nothrow) char[necessario]);
-        if (!grande) {
-            out[0] = '\0';
-            return;
-        }
-        trabalho = grande.get();
+    char *grande = necessario > sizeof local ? static_cast<char *>(std::malloc(necessario)) : nullptr;
+    char *trabalho = grande != nullptr ? grande : local;
+    if (necessario > sizeof local && grande == nullptr) {
+        out[0] = '\0';
+        return;
     }
     edita(trabalho, texto, protegido);
     copia_limitada(out, cap, trabalho);
+    std::free(grande);
 }
 
 }  // namespace pvformat

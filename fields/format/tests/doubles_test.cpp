@@ -66,6 +66,18 @@ TEST(Zedmasc, ALongEditIsCutToTheBuffer) {
     EXPECT_EQ(texto.substr(0, 8), "100.000.");
 }
 
+TEST(Zedmasc, ALongCurrencyTextIsCutToo) {
+    const std::string moeda(2000, 'M');
+    ZFORMDEF registro = *Zformdef(nullptr);
+    registro.mostra_moeda = 1;
+    registro.moeda = moeda.c_str();
+    RegistroAtivo ativo(&registro);
+    const double v = 12.5;
+    EXPECT_EQ(std::string(_Zedmasc(&v)), std::string(PVFORMAT_TEXTO_ZED - 1, 'M'));
+    registro.pos_moeda = 1;
+    EXPECT_EQ(std::string(_Zedprot(&v)), "*12,50" + std::string(PVFORMAT_TEXTO_ZED - 7, 'M'));
+}
+
 TEST(Zedmasc, InfinityAndNanGetNoSeparator) {
     ZFORMDEF registro = *Zformdef(nullptr);
     registro.casas_float = 0;
