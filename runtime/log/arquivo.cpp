@@ -26,7 +26,7 @@ pthread_once_t g_base_lida = PTHREAD_ONCE_INIT;
 void le_base() {
     ZDIC *dic = ZDIC_constroi();
     if (!dic) return;
-    ZDIC_muda_opcoes(dic, 1);
+    ZDIC_muda_opcoes(dic, ZDIC_OPC_SEM_CAIXA);
     if (ZDIC_le_de_arquivo(dic, "LOGGENER.CFG") > 0) {
         const char *valor = ZDIC_recupera(dic, "BASE");
         const size_t n = valor ? strlen(valor) : 0;
@@ -200,7 +200,7 @@ void data_atual(const LOGGEN_DEF *d, uint8_t registro[8]) {
     }
     const time_t t = tempo_sistema();
     struct tm tm;
-    if (!localtime_r(&t, &tm)) memset(&tm, 0, sizeof tm);
+    if (!BIOSRTC_localtime(&t, &tm)) memset(&tm, 0, sizeof tm);
     const int campos[6] = {tm.tm_mday, tm.tm_mon + 1, tm.tm_year % 100, tm.tm_hour, tm.tm_min, tm.tm_sec};
     for (int i = 0; i < 6; ++i) registro[i] = static_cast<uint8_t>((campos[i] / 10) << 4 | (campos[i] % 10));
     registro[6] = registro[7] = 0;

@@ -3,6 +3,7 @@
 
 #include "log_internal.h"
 #include "pvcalendar.h"
+#include "pvclock.h"
 #include "pvfiles.h"
 
 #include <cstdlib>
@@ -225,7 +226,7 @@ void escreve_linha_formatada(LOGGEN_DEF *d, const char *formato, va_list args) {
 void linha_de_estado(LOGGEN_DEF *d, uint8_t formato, const char *texto) {
     const time_t t = tempo_sistema();
     struct tm g;
-    if (!gmtime_r(&t, &g)) memset(&g, 0, sizeof g);
+    if (!BIOSRTC_gmtime(&t, &g)) memset(&g, 0, sizeof g);
     char linha[LOGGEN_TAM_TEXTO + 1];
     int n = snprintf(linha, sizeof linha, "%s %s[up=%lus]GMT:%d/%d/%d %02d:%02d:%02d(%lu)%c%c%c%c%c%c.",
                      d->nome ? d->nome : "", texto, segundos_ligado(), g.tm_mday, g.tm_mon + 1, g.tm_year + 1900,

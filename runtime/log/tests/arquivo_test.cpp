@@ -239,10 +239,13 @@ TEST(LogFile, UninstalledDescriptorCanBeInstalledAgain) {
 }
 
 struct CasoPath {
+    const char *nome;
     uint8_t modo;
     const char *path;
     const char *esperado;
 };
+
+void PrintTo(const CasoPath &caso, std::ostream *os) { *os << caso.nome; }
 
 class MontaPath : public ::testing::TestWithParam<CasoPath> {};
 
@@ -253,11 +256,13 @@ TEST_P(MontaPath, GivesTheLogDirectoryWithoutTrailingSlash) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LogFile, MontaPath,
-                         ::testing::Values(CasoPath{LOGGEN_ARQ_DATADO, "LOGS", "LOGS"},
-                                           CasoPath{LOGGEN_ARQ_DATADO, "LOGS/", "LOGS"},
-                                           CasoPath{LOGGEN_ARQ_DATADO | LOGGEN_ARQ_PATH_ABSOLUTO, "/var/x", "/var/x"},
-                                           CasoPath{0, "/var/log/pdv.log", "/var/log"},
-                                           CasoPath{0, "pdv.log", "pdv.log"}));
+                         ::testing::Values(CasoPath{"Dated", LOGGEN_ARQ_DATADO, "LOGS", "LOGS"},
+                                           CasoPath{"DatedEndingInSlash", LOGGEN_ARQ_DATADO, "LOGS/", "LOGS"},
+                                           CasoPath{"DatedOutsideTheBase", LOGGEN_ARQ_DATADO | LOGGEN_ARQ_PATH_ABSOLUTO,
+                                                    "/var/x", "/var/x"},
+                                           CasoPath{"Undated", 0, "/var/log/pdv.log", "/var/log"},
+                                           CasoPath{"UndatedWithoutDirectory", 0, "pdv.log", "pdv.log"}),
+                         [](const auto &caso) { return ::testing::PrintToString(caso.param); });
 
 TEST(LogFile, BaseDirectoryComesFromLoggenerCfg) {
     char dir[4096];

@@ -80,6 +80,8 @@ struct CasoContador {
     const char *ultima;
 };
 
+void PrintTo(const CasoContador &caso, std::ostream *os) { *os << "Bytes" << caso.bytes; }
+
 class Contador : public Dump, public ::testing::WithParamInterface<CasoContador> {};
 
 TEST_P(Contador, WidensWithTheLineCount) {
@@ -94,7 +96,8 @@ TEST_P(Contador, WidensWithTheLineCount) {
 INSTANTIATE_TEST_SUITE_P(Dump, Contador,
                          ::testing::Values(CasoContador{32, "[32]", "[32]"}, CasoContador{33, "[33;1/2]", "[33;2/2]"},
                                            CasoContador{320, "[320; 1/10]", "[320;10/10]"},
-                                           CasoContador{3200, "[3200;  1/100]", "[3200;100/100]"}));
+                                           CasoContador{3200, "[3200;  1/100]", "[3200;100/100]"}),
+                         [](const auto &caso) { return ::testing::PrintToString(caso.param); });
 
 TEST_F(Dump, GatedDumpsReturnTheirBitWhenDisabled) {
     d.desabilita = LOGGEN_DES_NIVEL1;

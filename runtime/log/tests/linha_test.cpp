@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -31,6 +33,13 @@ struct CasoPrefixo {
     const char *antes_da_thread;
 };
 
+void PrintTo(const CasoPrefixo &caso, std::ostream *os) {
+    char nome[40];
+    snprintf(nome, sizeof nome, "Bits%02X%s%s", caso.formato, caso.desabilita ? "SystemClock" : "",
+             caso.tag ? "Tag" : "");
+    *os << nome;
+}
+
 class Prefixo : public ::testing::TestWithParam<CasoPrefixo> {};
 
 TEST_P(Prefixo, ShowsTheFieldsOfItsFormatBits) {
@@ -58,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoPrefixo{0x14, 0, nullptr, "0521 1407 "},
                       CasoPrefixo{0x15, 0, nullptr, "0521 14:07 "},
                       CasoPrefixo{0x83, 0, "PDV", "14:07:09<PDV>"},
-                      CasoPrefixo{0x80, 0, nullptr, "1407"}));
+                      CasoPrefixo{0x80, 0, nullptr, "1407"}),
+    [](const auto &caso) { return ::testing::PrintToString(caso.param); });
 
 using Escritor = int (*)(LOGGEN_DEF *, const char *, va_list);
 using EscritorP = int (*)(LOGGEN_DEF *, const char *, va_list *);
@@ -68,6 +78,8 @@ struct CasoNivel {
     EscritorP escritor_p;
     uint8_t bit;
 };
+
+void PrintTo(const CasoNivel &caso, std::ostream *os) { *os << "DisableBit" << static_cast<int>(caso.bit); }
 
 class Nivel : public ::testing::TestWithParam<CasoNivel> {};
 
@@ -88,7 +100,8 @@ TEST_P(Nivel, DisabledLevelReturnsItsBitAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(LogLine, Nivel,
                          ::testing::Values(CasoNivel{LOGGEN_print, LOGGEN_p_print, LOGGEN_DES_NIVEL0},
                                            CasoNivel{LOGGEN_print1, LOGGEN_p_print1, LOGGEN_DES_NIVEL1},
-                                           CasoNivel{LOGGEN_print2, LOGGEN_p_print2, LOGGEN_DES_NIVEL2}));
+                                           CasoNivel{LOGGEN_print2, LOGGEN_p_print2, LOGGEN_DES_NIVEL2}),
+                         [](const auto &caso) { return ::testing::PrintToString(caso.param); });
 
 TEST(LogLine, LevelOneDisabledLeavesLevelZeroWriting) {
     LOGGEN_DEF d = teste::descritor_fixo("um.log");
@@ -194,6 +207,8 @@ struct CasoCompacto {
     char c;
 };
 
+void PrintTo(const CasoCompacto &caso, std::ostream *os) { *os << (caso.n < 0 ? "Minus" : "Value") << std::abs(caso.n); }
+
 class Compacto : public ::testing::TestWithParam<CasoCompacto> {};
 
 TEST_P(Compacto, MapsNumbersToDigitsAndLetters) { EXPECT_EQ(LOGGEN_byte_compactado(GetParam().n), GetParam().c); }
@@ -201,7 +216,8 @@ TEST_P(Compacto, MapsNumbersToDigitsAndLetters) { EXPECT_EQ(LOGGEN_byte_compacta
 INSTANTIATE_TEST_SUITE_P(LogLine, Compacto,
                          ::testing::Values(CasoCompacto{0, '0'}, CasoCompacto{9, '9'}, CasoCompacto{10, 'A'},
                                            CasoCompacto{35, 'Z'}, CasoCompacto{36, 'a'}, CasoCompacto{61, 'z'},
-                                           CasoCompacto{62, '?'}, CasoCompacto{-1, '?'}, CasoCompacto{255, '?'}));
+                                           CasoCompacto{62, '?'}, CasoCompacto{-1, '?'}, CasoCompacto{255, '?'}),
+                         [](const auto &caso) { return ::testing::PrintToString(caso.param); });
 
 TEST(LogLine, BcdCompactIsTheCharacterOfTheByteValue) {
     EXPECT_EQ(LOGGEN_bcd_compactado(0x21), 'L');
