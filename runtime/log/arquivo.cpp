@@ -229,9 +229,9 @@ bool abre(LOGGEN_DEF *d) {
     FILE *f;
     long pos = 0;
     if (d->modo_arquivo & LOGGEN_ARQ_ACRESCENTA) {
+        // An appended file has no limit, so its write offset is not kept.
         f = fopen(nome, "ab");
         if (!f) return false;
-        if (fseek(f, 0, SEEK_END) == 0) pos = ftell(f);
     } else {
         f = fopen(nome, "r+b");
         if (!f) return false;

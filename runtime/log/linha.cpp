@@ -16,11 +16,8 @@ namespace {
 
 pthread_mutex_t g_criacao = PTHREAD_MUTEX_INITIALIZER;
 
-long id_da_thread() {
-    static thread_local long id = 0;
-    if (id == 0) id = static_cast<long>(syscall(SYS_gettid));
-    return id;
-}
+// Read at every line rather than kept, so that the child of a fork shows its own.
+long id_da_thread() { return static_cast<long>(syscall(SYS_gettid)); }
 
 // Whole seconds of the first field of /proc/uptime (0 when it cannot be read).
 unsigned long segundos_ligado() {
@@ -181,7 +178,8 @@ void grava_no_arquivo(LOGGEN_DEF *d, const char *bytes, size_t n) {
     LOGGEN_ESTADO *st = d->estado;
     FILE *f = st->arquivo;
     if (!f) return;
-    if (!(d->modo_arquivo & LOGGEN_ARQ_ACRESCENTA)) {
+    const bool pre_preenchido = !(d->modo_arquivo & LOGGEN_ARQ_ACRESCENTA);
+    if (pre_preenchido) {
         // A pre-filled file never grows: what passes its size is dropped.
         const int64_t livre = static_cast<int64_t>(d->tamanho) - d->pos_escrita;
         if (livre <= 0) return;
@@ -192,7 +190,7 @@ void grava_no_arquivo(LOGGEN_DEF *d, const char *bytes, size_t n) {
     } else {
         fwrite_unlocked(bytes, 1, n, f);
     }
-    d->pos_escrita += static_cast<int32_t>(n);
+    if (pre_preenchido) d->pos_escrita += static_cast<int32_t>(n);
     st->pendente = true;
 }
 
