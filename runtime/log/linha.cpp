@@ -16,8 +16,22 @@ namespace {
 
 pthread_mutex_t g_criacao = PTHREAD_MUTEX_INITIALIZER;
 
-// Read at every line rather than kept, so that the child of a fork shows its own.
-long id_da_thread() { return static_cast<long>(syscall(SYS_gettid)); }
+// The thread id is kept per thread, since a system call costs more than the rest of a held line; the child of
+// a fork forgets it and reads its own.
+thread_local long t_id_da_thread = 0;
+pthread_once_t g_fork_registrado = PTHREAD_ONCE_INIT;
+
+void esquece_id_da_thread() { t_id_da_thread = 0; }
+
+void registra_fork() { pthread_atfork(nullptr, nullptr, esquece_id_da_thread); }
+
+long id_da_thread() {
+    if (t_id_da_thread == 0) {
+        pthread_once(&g_fork_registrado, registra_fork);
+        t_id_da_thread = static_cast<long>(syscall(SYS_gettid));
+    }
+    return t_id_da_thread;
+}
 
 // Whole seconds of the first field of /proc/uptime (0 when it cannot be read).
 unsigned long segundos_ligado() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/wait.h>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,6 +201,23 @@ TEST(LogLine, HeldLockMakesOtherThreadsWait) {
     outra.join();
     LOGGEN_desinstala(&d);
     EXPECT_THAT(teste::textos("espera.log"), ElementsAre("primeira", "segunda", "outra"));
+}
+
+TEST(LogLine, ForkedChildShowsItsOwnThreadId) {
+    LOGGEN_DEF d = teste::descritor_fixo("fork.log");
+    LOGGEN_instala(&d, 0);
+    LOGGEN_puts(&d, "pai");
+    const pid_t filho = fork();
+    if (filho == 0) {
+        LOGGEN_puts(&d, "filho");
+        _exit(0);
+    }
+    ASSERT_GT(filho, 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(filho, &estado, 0), filho);
+    LOGGEN_desinstala(&d);
+    EXPECT_EQ(linha_com("fork.log", " pai").substr(3), std::to_string(teste::id_da_thread()) + " pai");
+    EXPECT_EQ(linha_com("fork.log", " filho").substr(3), std::to_string(filho) + " filho");
 }
 
 struct CasoCompacto {
