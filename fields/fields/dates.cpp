@@ -256,10 +256,13 @@ void *DATAC_avanca_dias(void *d, int n) {
     Data x = decodifica(d);
     if (!mes_valido(x.mes)) return d;
     int64_t resta = n;
-    if (x.dia >= 1 && x.dia <= DATAC_dias_no_mes(x.mes, x.ano)) {
+    // From a valid date whole cycles move only the year; an invalid day becomes valid at the first step.
+    auto salta_ciclos = [&]() {
+        if (x.dia < 1 || x.dia > DATAC_dias_no_mes(x.mes, x.ano)) return;
         x.ano += static_cast<int>(4 * (resta / kDiasCiclo));
         resta %= kDiasCiclo;
-    }
+    };
+    salta_ciclos();
     while (resta > 0) {
         const int ate_o_fim = DATAC_dias_no_mes(x.mes, x.ano) - x.dia + 1;
         if (ate_o_fim <= resta) {
@@ -273,6 +276,7 @@ void *DATAC_avanca_dias(void *d, int n) {
             x.dia += static_cast<int>(resta);
             resta = 0;
         }
+        salta_ciclos();
     }
     // Backwards a month at a time lands where going back one day at a time would.
     while (resta < 0) {
@@ -287,6 +291,7 @@ void *DATAC_avanca_dias(void *d, int n) {
             }
             x.dia = DATAC_dias_no_mes(x.mes, x.ano);
         }
+        salta_ciclos();
     }
     return monta(d, x);
 }
