@@ -1,6 +1,7 @@
 // Tests of the percentages PORC0..PORC4 on VALOR and VALOR4M amounts, and of the rounding steps ARRED_*.
 #include "pvfields.h"
 #include "pvvalue.h"
+#include "pvvalue4.h"
 
 #include <gtest/gtest.h>
 
@@ -319,6 +320,45 @@ TEST(Percent, FourDecimalProductsRoundToTheGivenDecimals) {
         c.f(dst, v, p.b, c.casas);
         EXPECT_EQ(unidades(dst), c.esperado);
     }
+}
+
+TEST(Percent, QuantityTimesDiscountRoundsByNbrIntoFourDecimalMoneyAndBackToValor) {
+    // 3.125 kg at 12.352 a kilo, less 12.5 %: the discount 4.825 goes to the even cent.
+    BINQ9 quantidade;
+    BINQ9_atob_fixo(quantidade, "3.125", 3);
+    char milesimos[24];
+    BINQ9_btoa(milesimos, quantidade);
+    VALOR4M preco, total;
+    VALOR4M_atov(preco, "12.352");
+    VALOR4M_mul_long(total, preco, static_cast<int32_t>(std::atol(milesimos)));
+    VALOR4M_div_long(total, nullptr, total, 1000);
+    EXPECT_EQ(unidades(total), 386000);
+
+    PORC2 desconto;
+    desconto[0] = 1250 & 0xFF;
+    desconto[1] = 1250 >> 8;
+    VALOR4M abatimento, meio, liquido;
+    PORC2_v4_multipl_arr_nbr(abatimento, total, desconto, 2);
+    EXPECT_EQ(unidades(abatimento), 48200);
+    PORC2_v4_multipl_arred(meio, total, desconto, 2);
+    EXPECT_EQ(unidades(meio), 48300);
+    char texto[PVVALUE4_TEXTO_EDITA(2)];
+    EXPECT_STREQ(VALOR4M_edit_casas(texto, abatimento, 2), "4,82");
+
+    VALOR4M_op_menos(liquido, total, abatimento);
+    VALOR em_centavos, mesmo_em_valor, total_em_valor;
+    VALOR4M_para_VALORM(em_centavos, liquido);
+    EXPECT_EQ(unidades(em_centavos), 3378);
+    char editado[PVVALUE_TEXTO_EDITA];
+    EXPECT_STREQ(_VALOR_edita(editado, em_centavos), "33,78");
+
+    // The same discount on the two-decimal amount gives the same cents.
+    VALOR4M_para_VALORM(total_em_valor, total);
+    PORC2_multipl_arr_nbr(mesmo_em_valor, total_em_valor, desconto);
+    EXPECT_EQ(unidades(mesmo_em_valor), 482);
+    VALOR4M de_volta;
+    VALOR4M_de_VALORM(de_volta, mesmo_em_valor);
+    EXPECT_EQ(VALOR4M_comp(de_volta, abatimento), 0);
 }
 
 // Runs the checks in a child process whose working folder is new, so the once-per-process look-up of
