@@ -96,8 +96,9 @@ int DIGVERIF_monta_dv_modulo11(char *digits, int store) { return ZALGORITM_trata
 
 int ZALGORITM_gera_numero_unico(char *out, int size, const int *first, const int *second, const int *third,
                                 const int *fourth, const int *fifth, const int *sixth) {
-    if (out == nullptr || size < 1 || second == nullptr) return 1;
+    if (out == nullptr || size < 1) return 1;
     out[0] = '\0';
+    if (second == nullptr) return 1;
     char texto[64];
     int n = 0;
     auto junta = [&](const char *formato, int numero) {

@@ -34,6 +34,9 @@ typedef uint8_t BINQ21[21];
 
 #define PVFIELDS_DIGITOS_BINQ21 50
 
+/* Each width: a plain digit text (its last 19 characters to the low group, digits above the capacity dropped)
+   and a decimal text scaled by 10^decimals (further decimals cut) into the field, both returning 1 when the
+   stored value is not zero; the text with exactly decimals places and no leading zeros; -1, 0 or 1. */
 int BINQ9_atob(void *dst, const char *text);
 int BINQ9_atob_fixo(void *dst, const char *text, int decimals);
 char *BINQ9_btoafixo(char *out, const void *src, int decimals);
@@ -388,7 +391,7 @@ void PORC4_v4_multipl_arred(void *dst, const void *v, const void *p, int decimal
 void PORC4_v4_multipl_arr_nbr(void *dst, const void *v, const void *p, int decimals);
 void PORC4_v4_divide(void *out, const void *a, const void *b);
 
-/* Texts of at most 13 characters and the terminating zero. Return out. */
+/* Texts of at most 12 characters and the terminating zero. Return out. */
 char *PORC0_edita(char *out, const void *p);
 char *PORC1_edita(char *out, const void *p);
 char *PORC1_edita_exato(char *out, const void *p);

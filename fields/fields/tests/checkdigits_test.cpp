@@ -165,7 +165,9 @@ TEST(CheckDigits, DecimalUniqueNumber) {
     EXPECT_EQ(ZALGORITM_gera_numero_unico(out, 10, &primeiro, &segundo, &terceiro, nullptr, nullptr, nullptr), 1);
     EXPECT_STREQ(out, "");
     EXPECT_EQ(ZALGORITM_gera_numero_unico(out, 11, &primeiro, &segundo, &terceiro, nullptr, nullptr, nullptr), 0);
+    std::strcpy(out, "junk");
     EXPECT_EQ(ZALGORITM_gera_numero_unico(out, sizeof out, &primeiro, nullptr, &terceiro, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(out, "");
     EXPECT_EQ(ZALGORITM_gera_numero_unico(nullptr, 10, &primeiro, &segundo, nullptr, nullptr, nullptr, nullptr), 1);
     EXPECT_EQ(ZALGORITM_gera_numero_unico(out, 0, &primeiro, &segundo, nullptr, nullptr, nullptr, nullptr), 1);
 
