@@ -175,7 +175,7 @@ TEST_F(Ecflog, SaidaDoProcessoDesinstala) {
   ASSERT_TRUE(WIFEXITED(estado));
   const auto linhas = linhas_do_log();
   ASSERT_FALSE(linhas.empty());
-  EXPECT_TRUE(termina_com(linhas.back(), "desinstalado")) << linhas.back();
+  EXPECT_THAT(linhas.back(), HasSubstr(" ECFLOG desinstalado"));
 }
 
 }  // namespace
