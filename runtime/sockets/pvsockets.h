@@ -155,10 +155,6 @@ int ZSQT_soma_em_endereco(void *endereco, int n);
 
 /* Results of ZSQSRV_ativa besides 0 and 1 (listening failed). */
 #define ZSQSRV_SEM_PORTA 10
-#define ZSQSRV_SEM_MEMORIA 11
-#define ZSQSRV_SEM_MEMORIA_TEXTO 12
-#define ZSQSRV_SEM_MEMORIA_CTRL 13
-#define ZSQSRV_SEM_MEMORIA_CTRL2 14
 #define ZSQSRV_SEM_ENDERECO_PROPRIO 161
 #define ZSQSRV_ENDERECO_RUIM 163
 
@@ -168,8 +164,8 @@ int ZSQSRV_cria(ZSQSRV **out, int porta, int tam_pool, ZSQT_corpo corpo, void *d
 /* The same listening on the dotted address endereco (NULL or empty: this host's own address). */
 int ZSQSRV_B_cria(ZSQSRV **out, int porta, int tam_pool, ZSQT_corpo corpo, void *dados, void *valor,
                   const char *endereco);
-/* Starts listening, without deadline: 0 (also when already active), 10 port 0, 161 this host has no address,
-   163 the address text is not an IPv4 address, 1 listening failed. */
+/* Starts listening, without deadline: 0 (also when already active), 10 port 0 (or above 65535), 161 this
+   host has no address, 163 the address text is not an IPv4 address, 1 listening failed. */
 int ZSQSRV_ativa(ZSQSRV *server);
 /* Stops listening and closes the listening socket (connections being served go on); a later ZSQSRV_ativa
    listens again. 0. */
