@@ -107,7 +107,8 @@ class Dispositivo {
     // ---- A device that runs by itself.
     // Runs corpo(*this) on a thread of its own (one at a time).
     void executa(std::function<void(Dispositivo &)> corpo);
-    // Runs a body that sends back every byte it receives, holding what the program does not take yet.
+    // Runs a body that sends back every byte it receives, holding what the program does not take yet
+    // (faults and flow control do not apply to it).
     void eco();
     // Waits up to prazo_ms for the body to end by itself; false when it still runs.
     bool aguarda(int prazo_ms);

@@ -186,6 +186,30 @@ TEST_F(Serial, StartingTheRingsDropsWhatTheyHeld) {
     EXPECT_EQ(dispositivo.recebe(2, 50), "");
 }
 
+TEST_F(Serial, CallsFromSeveralThreadsAreServedOneAtATime) {
+    Dispositivo impressora("/dev/ttyS0");
+    Dispositivo balanca("/dev/ttyS1");
+    nSERIALconf(1, 7, 1, 0, 8, 0);
+    nSERIALconf(2, 7, 1, 0, 8, 0);
+    const std::string para_impressora = padrao(3000);
+    const std::string da_balanca = padrao(2500).substr(500);
+    std::string impresso;
+    std::thread leitor([&] { impresso = impressora.recebe(para_impressora.size(), 10000); });
+    balanca.executa([&da_balanca](Dispositivo &d) { d.envia(da_balanca, 10000); });
+    std::thread escritor([&] {
+        for (unsigned char b : para_impressora) {
+            while (nSERIALtransm(1, b) == 1) std::this_thread::yield();
+        }
+        esvazia_tx(1, 10000);
+    });
+    const std::string pesado = le_porta(2, da_balanca.size(), 10000);
+    escritor.join();
+    leitor.join();
+    balanca.termina();
+    EXPECT_TRUE(pesado == da_balanca);
+    EXPECT_TRUE(impresso == para_impressora);
+}
+
 TEST_F(Serial, BlockArgumentsThatPointNowhereAreRefused) {
     Dispositivo dispositivo("/dev/ttyS0");
     nSERIALconf(1, 7, 1, 0, 8, 0);
