@@ -11,10 +11,12 @@ native_packages=(
   clang libclang-rt-14-dev
   file binutils
   faketime libfaketime
+  zlib1g-dev
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
+  zlib1g-dev:i386
 )
 
 sudo_cmd=()
