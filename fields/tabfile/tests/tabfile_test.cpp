@@ -12,21 +12,15 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "pvtest_arquivo_de_argumentos.h"
+#include "pvtest_conteudo.h"
 
 namespace {
 
-std::string conteudo(const std::string &caminho) {
-    std::ifstream in(caminho, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using pvtest::conteudo;
 
 bool existe(const std::string &caminho) { return access(caminho.c_str(), F_OK) == 0; }
 
