@@ -159,9 +159,10 @@ std::string quantia(uint32_t bytes) {
 }
 
 std::string nome_estatisticas(const TABARQ_CONTEXTO *c) {
-    std::string sufixo = tabarq::sufixo(c);
-    sufixo.erase(0, sufixo.find_first_not_of('.') == std::string::npos ? sufixo.size() : sufixo.find_first_not_of('.'));
-    return "TABARQ_" + tabarq::prefixo(c) + "_" + sufixo + "_ESTATIS.TXT";
+    const std::string sufixo = tabarq::sufixo(c);
+    const size_t inicio = sufixo.find_first_not_of('.');
+    return "TABARQ_" + tabarq::prefixo(c) + "_" + (inicio == std::string::npos ? "" : sufixo.substr(inicio)) +
+           "_ESTATIS.TXT";
 }
 
 void escreve_estatisticas(const TABARQ_CONTEXTO *c, const std::string &nome) {
