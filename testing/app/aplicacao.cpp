@@ -3,10 +3,21 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
-#include <algorithm>
+#include <iterator>
+
+#include "pvnvstate.h"
+
+// The driver's record is handed to the non-volatile library as its own control record.
+static_assert(sizeof(ECFIF_NVMEM) == sizeof(NVCTRL), "ECFIF_NVMEM size");
+static_assert(offsetof(ECFIF_NVMEM, tamanho) == offsetof(NVCTRL, tamanho), "ECFIF_NVMEM tamanho");
+static_assert(offsetof(ECFIF_NVMEM, arquivo) == offsetof(NVCTRL, arquivo), "ECFIF_NVMEM arquivo");
+static_assert(offsetof(ECFIF_NVMEM, flags) == offsetof(NVCTRL, flags), "ECFIF_NVMEM flags");
+static_assert(ECFIF_NVMEM_ALTERADO == NVCTRL_ALTERADO && ECFIF_NVMEM_CHECKSUM == NVCTRL_CHECKSUM &&
+                  ECFIF_NVMEM_ALOCA == NVCTRL_ALOCA,
+              "ECFIF_NVMEM flags bits");
 
 namespace pvtest {
 
@@ -116,20 +127,29 @@ bool Aplicacao::salva_se_alterado() {
   if (r == nullptr || (r->flags & ECFIF_NVMEM_ALTERADO) == 0) {
     return false;
   }
-  const auto *bloco = static_cast<const uint8_t *>(r->bloco);
-  bloco_salvo_.assign(bloco, bloco + (bloco != nullptr ? r->tamanho : 0));
-  r->flags &= static_cast<uint8_t>(~ECFIF_NVMEM_ALTERADO);
-  return true;
+  resultado_gravacao_ = NVCTRL_salva_se_alterado(reinterpret_cast<NVCTRL *>(r));
+  return resultado_gravacao_ == 0;
 }
 
-void Aplicacao::reinicia_e_restaura() {
-  ECFIF_NVMEM *r = nvmem();
-  if (r == nullptr || r->bloco == nullptr) {
-    return;
+std::vector<uint8_t> Aplicacao::arquivo_salvo() {
+  const ECFIF_NVMEM *r = nvmem();
+  if (r == nullptr) {
+    return {};
   }
-  std::memset(r->bloco, 0, r->tamanho);
-  std::memcpy(r->bloco, bloco_salvo_.data(), std::min<size_t>(bloco_salvo_.size(), r->tamanho));
-  r->flags &= static_cast<uint8_t>(~ECFIF_NVMEM_ALTERADO);
+  char nome[NVCTRL_TAM_NOME];
+  std::ifstream in(NVCTRL_monta_nome(nome, reinterpret_cast<const NVCTRL *>(r)), std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int Aplicacao::reinicia_e_restaura() {
+  ECFIF_NVMEM *r = nvmem();
+  if (r == nullptr) {
+    return -1;
+  }
+  if (r->bloco != nullptr) {
+    std::memset(r->bloco, 0, r->tamanho);
+  }
+  return NVCTRL_le(reinterpret_cast<NVCTRL *>(r));
 }
 
 }  // namespace pvtest

@@ -68,13 +68,17 @@ class Aplicacao {
   // The loaded driver's persistent-block record (null when no loaded library defines ECFIF_nvmem).
   static ECFIF_NVMEM *nvmem();
   static bool bloco_alterado();
-  // What the application does after each call: when the changed bit is set, keeps a copy of the block and
-  // clears the bit. Returns true when it saved.
+  // What the application does after each call: NVCTRL_salva_se_alterado on the driver's record, which writes
+  // the block to "MEM002.NVL" in the working folder when the changed bit is set and clears the bit. Returns
+  // true when it wrote the file.
   bool salva_se_alterado();
-  // The last copy saved (empty before the first save).
-  const std::vector<uint8_t> &bloco_salvo() const { return bloco_salvo_; }
-  // A restart: the block is zeroed as at load, then the saved copy is written back before any driver call.
-  void reinicia_e_restaura();
+  // The result of the last save (0, or the NVCTRL_ERRO_* of the non-volatile library).
+  int resultado_da_gravacao() const { return resultado_gravacao_; }
+  // The bytes of the saved file, header included (empty when there is none).
+  static std::vector<uint8_t> arquivo_salvo();
+  // A restart: the block is zeroed as at load, then read back with NVCTRL_le before any driver call.
+  // Returns NVCTRL_le's result (-1 without a record).
+  int reinicia_e_restaura();
 
  private:
   static int aviso(int codigo, const char *texto);
@@ -90,7 +94,7 @@ class Aplicacao {
   int resposta_assinatura_ = 0;
   std::string linha_assinatura_;
   std::function<void()> ao_esperar_;
-  std::vector<uint8_t> bloco_salvo_;
+  int resultado_gravacao_ = 0;
 };
 
 }  // namespace pvtest

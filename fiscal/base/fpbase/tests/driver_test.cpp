@@ -92,21 +92,34 @@ TEST_F(Driver, RegistroDoBlocoPersistente) {
   EXPECT_NE(r->bloco, nullptr);
 }
 
-TEST_F(Driver, BlocoAlteradoAteSerSalvoERestauradoAposReinicio) {
+TEST_F(Driver, BlocoAlteradoAteSerSalvoEmMem002) {
   pvtest::Aplicacao app;
   EXPECT_FALSE(app.salva_se_alterado());
+  EXPECT_TRUE(pvtest::Aplicacao::arquivo_salvo().empty()) << "nothing changed, nothing written";
   ECFIF_abre();
   ECFIF_abre();
   EXPECT_TRUE(pvtest::Aplicacao::bloco_alterado()) << "set however many changes were made";
   EXPECT_TRUE(app.salva_se_alterado());
+  EXPECT_EQ(app.resultado_da_gravacao(), 0);
   EXPECT_FALSE(pvtest::Aplicacao::bloco_alterado());
-  ASSERT_EQ(app.bloco_salvo().size(), static_cast<size_t>(ECFFALSO_TAM_BLOCO));
-  EXPECT_EQ(app.bloco_salvo()[0], 16);
-  EXPECT_FALSE(app.salva_se_alterado());
 
+  std::vector<uint8_t> esperado = {0x4E, 0x56, 0x4D, 0x1A, ECFFALSO_TAM_BLOCO, 0, 2, 0, 0, 0, 0, 0};
+  std::vector<uint8_t> bloco(ECFFALSO_TAM_BLOCO, 0);
+  bloco[0] = 16;
+  esperado.insert(esperado.end(), bloco.begin(), bloco.end());
+  EXPECT_EQ(pvtest::Aplicacao::arquivo_salvo(), esperado);
+  std::ifstream mem002("MEM002.NVL", std::ios::binary);
+  EXPECT_TRUE(mem002.good());
+  EXPECT_FALSE(app.salva_se_alterado()) << "saved once, until the next change";
+}
+
+TEST_F(Driver, BlocoRestauradoAposReinicio) {
+  pvtest::Aplicacao app;
+  ECFIF_abre();
+  ASSERT_TRUE(app.salva_se_alterado());
   ECFFALSO_reinicia();
   EXPECT_EQ(static_cast<const uint8_t *>(ECFIF_nvmem.bloco)[0], 0);
-  app.reinicia_e_restaura();
+  EXPECT_EQ(app.reinicia_e_restaura(), 0);
   EXPECT_EQ(static_cast<const uint8_t *>(ECFIF_nvmem.bloco)[0], 16);
   EXPECT_FALSE(pvtest::Aplicacao::bloco_alterado());
 }
