@@ -12,11 +12,13 @@ native_packages=(
   file binutils
   faketime libfaketime
   zlib1g-dev
+  libxml2-dev libxml2-utils
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
   zlib1g-dev:i386
+  libxml2-dev:i386
 )
 
 sudo_cmd=()
