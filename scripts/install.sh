@@ -12,11 +12,13 @@ native_packages=(
   file binutils
   faketime libfaketime
   zlib1g-dev
+  libcjson-dev
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
   zlib1g-dev:i386
+  libcjson-dev:i386
 )
 
 sudo_cmd=()
