@@ -42,6 +42,21 @@ int extrai_numero(const ZJSON *objeto, const char *chave, bool aceita_negativo, 
     return 1;
 }
 
+// The text the string extractor gives for types 0, 1, 3, 10, 6 and 7; nullptr for the others. Integers are
+// written into buffer (kTextoInteiro bytes).
+const char *texto_de_string(const ZJSON *no, char *buffer) {
+    if (no == nullptr) return nullptr;
+    switch (no->tipo) {
+        case ZJSON_TIPO_FALSE: return "0";
+        case ZJSON_TIPO_TRUE: return "1";
+        case ZJSON_TIPO_STRING:
+        case ZJSON_TIPO_FIXO: return no->valor.texto;
+        case ZJSON_TIPO_INTEIRO:
+        case ZJSON_TIPO_NEGATIVO: return pvjson::texto_inteiro(no, buffer);
+        default: return nullptr;
+    }
+}
+
 void adiciona_string(ZJSON *objeto, const char *chave, const char *texto) {
     if (objeto == nullptr) return;
     ZJSON *item = ZJSON_cria_String(texto);
@@ -63,26 +78,9 @@ int le_digitos(const char *texto, size_t inicio, size_t n) {
 
 }  // namespace
 
-namespace pvjson {
-
-const char *texto_de_string(const ZJSON *no, char *buffer) {
-    if (no == nullptr) return nullptr;
-    switch (no->tipo) {
-        case ZJSON_TIPO_FALSE: return "0";
-        case ZJSON_TIPO_TRUE: return "1";
-        case ZJSON_TIPO_STRING:
-        case ZJSON_TIPO_FIXO: return no->valor.texto;
-        case ZJSON_TIPO_INTEIRO:
-        case ZJSON_TIPO_NEGATIVO: return texto_inteiro(no, buffer);
-        default: return nullptr;
-    }
-}
-
-}  // namespace pvjson
-
 int ZJSON_extraiu_string(const ZJSON *objeto, const char *chave, char *destino, int tamanho) {
     char buffer[pvjson::kTextoInteiro];
-    const char *texto = pvjson::texto_de_string(ZJSON_pega_item_de_objeto(objeto, chave), buffer);
+    const char *texto = texto_de_string(ZJSON_pega_item_de_objeto(objeto, chave), buffer);
     if (texto == nullptr || destino == nullptr || tamanho < 1) return 0;
     const size_t n = strnlen(texto, static_cast<size_t>(tamanho) - 1);
     std::memmove(destino, texto, n);
@@ -93,7 +91,7 @@ int ZJSON_extraiu_string(const ZJSON *objeto, const char *chave, char *destino, 
 int ZJSON_extraiu_base64_de_objeto(const ZJSON *objeto, const char *chave, void *destino, int capacidade,
                                    int *len) {
     char buffer[pvjson::kTextoInteiro];
-    const char *texto = pvjson::texto_de_string(ZJSON_pega_item_de_objeto(objeto, chave), buffer);
+    const char *texto = texto_de_string(ZJSON_pega_item_de_objeto(objeto, chave), buffer);
     if (texto == nullptr || destino == nullptr) return 0;
     int n = 0;
     if (ZBASE64_decodifica(destino, capacidade, &n, texto) != 0) return 0;

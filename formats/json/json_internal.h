@@ -36,10 +36,6 @@ inline bool tem_texto(int tipo) {
 // The decimal text of an integer node's magnitude, "-" first for type 7, into out (kTextoInteiro bytes).
 char *texto_inteiro(const ZJSON *no, char *out);
 
-// Node text of the scalar types the string extractor accepts (0, 1, 3, 10, 6, 7); nullptr when refused.
-// Integers and booleans are written into buffer (kTextoInteiro bytes).
-const char *texto_de_string(const ZJSON *no, char *buffer);
-
 }  // namespace pvjson
 
 #endif  // PVJSON_INTERNAL_H
