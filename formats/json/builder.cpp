@@ -20,6 +20,7 @@ struct ZJPARSER {
     char *chave;            // pending member key
     ZJSON *raiz;
     ZJSON *abertos[kNiveis];
+    ZJSON *ultimos[kNiveis];  // last child of each open container, so that appending never walks the list
 };
 
 namespace {
@@ -28,17 +29,21 @@ ZJSON *container_atual(const ZJPARSER &b) {
     return b.nivel >= 0 && b.nivel < kNiveis ? b.abertos[b.nivel] : nullptr;
 }
 
-// Places a new node in the current container, under the pending key in an object; false when it has no place.
+// Places a new node last in the current container, under the pending key in an object (the key's copy
+// passes to the node); false when it has no place.
 bool coloca(ZJPARSER &b, ZJSON *no) {
     ZJSON *container = container_atual(b);
     if (container == nullptr || no == nullptr) return false;
-    if (container->tipo == ZJSON_TIPO_OBJETO && b.chave != nullptr) {
-        const int colocou = ZJSON_adiciona_item(container, b.chave, no);
-        std::free(b.chave);
+    if (container->tipo == ZJSON_TIPO_OBJETO) {
+        if (b.chave == nullptr) return false;
+        no->chave = b.chave;
         b.chave = nullptr;
-        return colocou != 0;
+    } else if (container->tipo != ZJSON_TIPO_ARRAY) {
+        return false;
     }
-    return ZJSON_adiciona_a_array(container, no) != 0;
+    pvjson::liga_apos(container, b.ultimos[b.nivel], no);
+    b.ultimos[b.nivel] = no;
+    return true;
 }
 
 // Integers of more digits than the widest quantity keeps stay as their text, so that none is lost.
@@ -74,7 +79,10 @@ int constroi(void *contexto, int tipo, const char *const *texto, int) {
             }
             // Levels past the last slot are still counted, so that their ends balance.
             ++b.nivel;
-            if (b.nivel >= 0 && b.nivel < kNiveis) b.abertos[b.nivel] = no;
+            if (b.nivel >= 0 && b.nivel < kNiveis) {
+                b.abertos[b.nivel] = no;
+                b.ultimos[b.nivel] = nullptr;
+            }
             break;
         }
         case ZJSONPAR_T_ARRAY_FIM:
@@ -95,6 +103,15 @@ int constroi(void *contexto, int tipo, const char *const *texto, int) {
     return 1;
 }
 
+bool terminou(ZJPARSER &b, ZJSON **arvore) {
+    if (!pvjson::parser_terminou(b.parser)) return false;
+    if (arvore != nullptr) {
+        *arvore = b.raiz;
+        b.raiz = nullptr;
+    }
+    return true;
+}
+
 }  // namespace
 
 ZJPARSER *ZJPARSER_cria(void) {
@@ -109,14 +126,7 @@ int ZJPARSER_tratou_caracter(ZJPARSER *p, int ch) {
     return p != nullptr && pvjson::trata_caracter(p->parser, ch) ? 1 : 0;
 }
 
-int ZJPARSER_terminou(ZJPARSER *p, ZJSON **arvore) {
-    if (p == nullptr || !pvjson::parser_terminou(p->parser)) return 0;
-    if (arvore != nullptr) {
-        *arvore = p->raiz;
-        p->raiz = nullptr;
-    }
-    return 1;
-}
+int ZJPARSER_terminou(ZJPARSER *p, ZJSON **arvore) { return p != nullptr && terminou(*p, arvore) ? 1 : 0; }
 
 int ZJPARSER_pega_ultima_falha(ZJPARSER *p) { return p == nullptr ? ZJPARSER_OK : p->parser.erro; }
 
@@ -134,12 +144,12 @@ ZJSON *ZJSON_parse_str_erro(const char *texto, int *posicao, int *codigo) {
     if (p == nullptr) return nullptr;
     ZJSON *arvore = nullptr;
     for (const char *c = texto; *c != '\0'; ++c) {
-        if (!ZJPARSER_tratou_caracter(p, static_cast<unsigned char>(*c))) {
+        if (!pvjson::trata_caracter(p->parser, static_cast<unsigned char>(*c))) {
             if (posicao != nullptr) *posicao = static_cast<int>(c - texto);
-            if (codigo != nullptr) *codigo = ZJPARSER_pega_ultima_falha(p);
+            if (codigo != nullptr) *codigo = p->parser.erro;
             break;
         }
-        if (ZJPARSER_terminou(p, &arvore)) break;
+        if (terminou(*p, &arvore)) break;
     }
     ZJPARSER_destroi(p);
     return arvore;

@@ -33,6 +33,16 @@ inline bool tem_texto(int tipo) {
     return tipo == ZJSON_TIPO_STRING || tipo == ZJSON_TIPO_FLOAT_STRING || tipo == ZJSON_TIPO_FIXO;
 }
 
+// Links item after ultimo, the last child of pai (nullptr when pai has none).
+inline void liga_apos(ZJSON *pai, ZJSON *ultimo, ZJSON *item) {
+    item->anterior = ultimo;
+    if (ultimo == nullptr) {
+        pai->filho = item;
+    } else {
+        ultimo->proximo = item;
+    }
+}
+
 // The decimal text of an integer node's magnitude, "-" first for type 7, into out (kTextoInteiro bytes).
 char *texto_inteiro(const ZJSON *no, char *out);
 

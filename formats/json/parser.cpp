@@ -464,7 +464,7 @@ bool trata_caracter(Parser &p, int ch) {
 }
 
 bool parser_terminou(Parser &p) {
-    if (!recusado(p) && p.estado == OK && desempilha(p, kModoFeito)) return true;
+    if (p.estado == OK && !recusado(p) && desempilha(p, kModoFeito)) return true;
     // A refused parser keeps the code of the character it refused.
     if (!recusado(p)) p.erro = ZJPARSER_ERRO_INCOMPLETO;
     return false;

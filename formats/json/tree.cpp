@@ -38,15 +38,7 @@ ZJSON *ultimo_filho(const ZJSON *pai) {
     return f;
 }
 
-void anexa(ZJSON *pai, ZJSON *item) {
-    ZJSON *ultimo = ultimo_filho(pai);
-    item->anterior = ultimo;
-    if (ultimo == nullptr) {
-        pai->filho = item;
-    } else {
-        ultimo->proximo = item;
-    }
-}
+void anexa(ZJSON *pai, ZJSON *item) { pvjson::liga_apos(pai, ultimo_filho(pai), item); }
 
 // ASCII letters folded to lower case; every other byte compares exactly.
 bool chave_igual(const char *a, const char *b) {
@@ -127,12 +119,7 @@ ZJSON *copia_no(const ZJSON *no) {
             ZJSON_destroi(c);
             return ZJSON_destroi(copia);
         }
-        c->anterior = ultimo;
-        if (ultimo == nullptr) {
-            copia->filho = c;
-        } else {
-            ultimo->proximo = c;
-        }
+        pvjson::liga_apos(copia, ultimo, c);
         ultimo = c;
     }
     return copia;
