@@ -13,12 +13,14 @@ native_packages=(
   faketime libfaketime
   zlib1g-dev
   libxml2-dev libxml2-utils
+  libcjson-dev
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
   zlib1g-dev:i386
   libxml2-dev:i386
+  libcjson-dev:i386
 )
 
 sudo_cmd=()

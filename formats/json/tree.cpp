@@ -1,0 +1,277 @@
+// ZJSON nodes: creation, building, reading, detaching and replacing, deep copy and destruction.
+#include "pvjson.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "json_internal.h"
+#include "pvfields.h"
+#include "pvvalue.h"
+
+namespace {
+
+constexpr int kBytesMagnitude = 21;
+
+ZJSON *novo_no(int tipo) {
+    auto *no = static_cast<ZJSON *>(std::calloc(1, sizeof(ZJSON)));
+    if (no != nullptr) no->tipo = tipo;
+    return no;
+}
+
+ZJSON *no_com_texto(int tipo, const char *texto) {
+    bool falhou = false;
+    char *copia = pvjson::duplica(texto, &falhou);
+    if (falhou) return nullptr;
+    ZJSON *no = novo_no(tipo);
+    if (no == nullptr) {
+        std::free(copia);
+        return nullptr;
+    }
+    no->valor.texto = copia;
+    return no;
+}
+
+ZJSON *ultimo_filho(const ZJSON *pai) {
+    ZJSON *f = pai->filho;
+    while (f != nullptr && f->proximo != nullptr) f = f->proximo;
+    return f;
+}
+
+void anexa(ZJSON *pai, ZJSON *item) { pvjson::liga_apos(pai, ultimo_filho(pai), item); }
+
+// ASCII letters folded to lower case; every other byte compares exactly.
+bool chave_igual(const char *a, const char *b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    for (;; ++a, ++b) {
+        unsigned char x = static_cast<unsigned char>(*a);
+        unsigned char y = static_cast<unsigned char>(*b);
+        if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y) return false;
+        if (x == 0) return true;
+    }
+}
+
+ZJSON *filho_na_posicao(const ZJSON *array, int i) {
+    if (array == nullptr || array->tipo != ZJSON_TIPO_ARRAY) return nullptr;
+    ZJSON *f = array->filho;
+    for (int k = 0; k < i && f != nullptr; ++k) f = f->proximo;
+    return f;
+}
+
+ZJSON *filho_com_chave(const ZJSON *objeto, const char *chave) {
+    if (objeto == nullptr) return nullptr;
+    for (ZJSON *f = objeto->filho; f != nullptr; f = f->proximo)
+        if (chave_igual(f->chave, chave)) return f;
+    return nullptr;
+}
+
+// Unlinks a child from its parent's list and hands it back alone.
+ZJSON *desliga(ZJSON *pai, ZJSON *filho) {
+    if (filho == nullptr) return nullptr;
+    if (filho->anterior != nullptr) filho->anterior->proximo = filho->proximo;
+    if (filho->proximo != nullptr) filho->proximo->anterior = filho->anterior;
+    if (pai->filho == filho) pai->filho = filho->proximo;
+    filho->proximo = nullptr;
+    filho->anterior = nullptr;
+    return filho;
+}
+
+// item takes old's place in the list; old comes back unlinked.
+void substitui(ZJSON *pai, ZJSON *antigo, ZJSON *item) {
+    item->proximo = antigo->proximo;
+    item->anterior = antigo->anterior;
+    if (item->proximo != nullptr) item->proximo->anterior = item;
+    if (item->anterior != nullptr) item->anterior->proximo = item;
+    if (pai->filho == antigo) pai->filho = item;
+    antigo->proximo = nullptr;
+    antigo->anterior = nullptr;
+}
+
+// Gives item a copy of chave in place of any key it had; false (item unchanged) when memory runs out.
+bool da_chave(ZJSON *item, const char *chave) {
+    bool falhou = false;
+    char *copia = pvjson::duplica(chave, &falhou);
+    if (falhou) return false;
+    std::free(item->chave);
+    item->chave = copia;
+    return true;
+}
+
+// One node without its key and without siblings, children copied in order.
+ZJSON *copia_no(const ZJSON *no) {
+    ZJSON *copia = novo_no(no->tipo);
+    if (copia == nullptr) return nullptr;
+    if (pvjson::tem_texto(no->tipo)) {
+        bool falhou = false;
+        copia->valor.texto = pvjson::duplica(no->valor.texto, &falhou);
+        if (falhou) return ZJSON_destroi(copia);
+    } else {
+        copia->valor = no->valor;
+    }
+    ZJSON *ultimo = nullptr;
+    for (const ZJSON *f = no->filho; f != nullptr; f = f->proximo) {
+        ZJSON *c = copia_no(f);
+        bool falhou = c == nullptr;
+        if (!falhou) c->chave = pvjson::duplica(f->chave, &falhou);
+        if (falhou) {
+            ZJSON_destroi(c);
+            return ZJSON_destroi(copia);
+        }
+        pvjson::liga_apos(copia, ultimo, c);
+        ultimo = c;
+    }
+    return copia;
+}
+
+}  // namespace
+
+namespace pvjson {
+
+char *texto_inteiro(const ZJSON *no, char *out) {
+    char *digitos = out;
+    if (no->tipo == ZJSON_TIPO_NEGATIVO) *digitos++ = '-';
+    BINQ21_btoa(digitos, no->valor.binq);
+    return out;
+}
+
+}  // namespace pvjson
+
+ZJSON *ZJSON_cria_um(int tipo) { return novo_no(tipo); }
+
+ZJSON *ZJSON_cria_String(const char *texto) { return no_com_texto(ZJSON_TIPO_STRING, texto); }
+
+ZJSON *ZJSON_cria_FloatComoString(const char *texto) { return no_com_texto(ZJSON_TIPO_FLOAT_STRING, texto); }
+
+ZJSON *ZJSON_cria_NumeroDoub(double d) {
+    ZJSON *no = novo_no(ZJSON_TIPO_DOUBLE);
+    if (no != nullptr) no->valor.d = d;
+    return no;
+}
+
+ZJSON *ZJSON_cria_inteiro(int32_t n) {
+    ZJSON *no = novo_no(n < 0 ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO);
+    if (no == nullptr) return nullptr;
+    const uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    for (int i = 0; i < 4; ++i) no->valor.binq[i] = static_cast<uint8_t>(magnitude >> (8 * i));
+    return no;
+}
+
+ZJSON *ZJSON_cria_binario(const void *bytes, int len) {
+    ZJSON *no = novo_no(ZJSON_TIPO_INTEIRO);
+    if (no == nullptr || bytes == nullptr || len <= 0) return no;
+    std::memcpy(no->valor.binq, bytes, static_cast<size_t>(len < kBytesMagnitude ? len : kBytesMagnitude));
+    return no;
+}
+
+ZJSON *ZJSON_cria_binfixo(const void *bytes, int len, int decimais) {
+    if (decimais <= 0) return ZJSON_cria_binario(bytes, len);
+    if (bytes == nullptr || len < 1 || len > kBytesMagnitude) return nullptr;
+    using Fixo = char *(*)(char *, const void *, int);
+    static constexpr Fixo kFixos[kBytesMagnitude + 1] = {
+        nullptr,        _1toafixo,      _2toafixo,      _3toafixo,      _4toafixo,      _5toafixo,
+        _6toafixo,      _7toafixo,      _8toafixo,      BINQ9_btoafixo, BINQ10_btoafixo, BINQ11_btoafixo,
+        BINQ12_btoafixo, BINQ13_btoafixo, BINQ14_btoafixo, BINQ15_btoafixo, BINQ16_btoafixo, BINQ17_btoafixo,
+        BINQ18_btoafixo, BINQ19_btoafixo, BINQ20_btoafixo, BINQ21_btoafixo};
+    // The digits, the point and every decimal written beyond the value's own digits.
+    const size_t tamanho = pvjson::kTextoInteiro + PVVALUE_TEXTO_CARAC + static_cast<size_t>(decimais);
+    auto *texto = static_cast<char *>(std::malloc(tamanho));
+    if (texto == nullptr) return nullptr;
+    kFixos[len](texto, bytes, decimais);
+    ZJSON *no = no_com_texto(ZJSON_TIPO_FIXO, texto);
+    std::free(texto);
+    return no;
+}
+
+ZJSON *ZJSON_cria_int_lendo_string(const char *texto) {
+    const char *p = texto != nullptr ? texto : "";
+    const bool negativo = *p == '-';
+    if (negativo) ++p;
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9') ++n;
+    // The widest quantity keeps only its lowest digits, so the ones above them never matter.
+    char digitos[pvjson::kTextoInteiro];
+    const size_t usados = n < sizeof digitos - 1 ? n : sizeof digitos - 1;
+    std::memcpy(digitos, p + n - usados, usados);
+    digitos[usados] = '\0';
+    ZJSON *no = novo_no(negativo ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO);
+    if (no != nullptr) BINQ21_atob(no->valor.binq, digitos);
+    return no;
+}
+
+ZJSON *ZJSON_cria_copia(const ZJSON *no) { return no == nullptr ? nullptr : copia_no(no); }
+
+int ZJSON_adiciona_a_array(ZJSON *array, ZJSON *item) {
+    if (array == nullptr || item == nullptr || array->tipo != ZJSON_TIPO_ARRAY) return 0;
+    anexa(array, item);
+    return 1;
+}
+
+int ZJSON_adiciona_item(ZJSON *objeto, const char *chave, ZJSON *item) {
+    if (objeto == nullptr || item == nullptr || !da_chave(item, chave)) return 0;
+    anexa(objeto, item);
+    return 1;
+}
+
+int ZJSON_tipo(const ZJSON *no) { return no == nullptr ? -1 : no->tipo; }
+
+char *ZJSON_conteudo_pstring(ZJSON *no) {
+    return no != nullptr && pvjson::tem_texto(no->tipo) ? no->valor.texto : nullptr;
+}
+
+double *ZJSON_conteudo_pdouble(ZJSON *no) { return no == nullptr ? nullptr : &no->valor.d; }
+void *ZJSON_conteudo_pbinq16(ZJSON *no) { return no == nullptr ? nullptr : no->valor.binq; }
+void *ZJSON_conteudo_pbinq18(ZJSON *no) { return no == nullptr ? nullptr : no->valor.binq; }
+void *ZJSON_conteudo_pbinq21(ZJSON *no) { return no == nullptr ? nullptr : no->valor.binq; }
+
+int ZJSON_quantos_filhos(const ZJSON *no) {
+    int n = 0;
+    if (no != nullptr)
+        for (const ZJSON *f = no->filho; f != nullptr; f = f->proximo) ++n;
+    return n;
+}
+
+ZJSON *ZJSON_pega_item_de_array(const ZJSON *array, int i) { return filho_na_posicao(array, i); }
+
+ZJSON *ZJSON_pega_item_de_objeto(const ZJSON *objeto, const char *chave) { return filho_com_chave(objeto, chave); }
+
+ZJSON *ZJSON_destaca_item_de_array(ZJSON *array, int i) { return desliga(array, filho_na_posicao(array, i)); }
+
+void ZJSON_remove_item_de_array(ZJSON *array, int i) { ZJSON_destroi(ZJSON_destaca_item_de_array(array, i)); }
+
+ZJSON *ZJSON_destaca_item_de_objeto(ZJSON *objeto, const char *chave) {
+    return desliga(objeto, filho_com_chave(objeto, chave));
+}
+
+void ZJSON_remove_item_de_objeto(ZJSON *objeto, const char *chave) {
+    ZJSON_destroi(ZJSON_destaca_item_de_objeto(objeto, chave));
+}
+
+int ZJSON_atualiza_item_em_array(ZJSON *array, int i, ZJSON *item) {
+    ZJSON *antigo = filho_na_posicao(array, i);
+    if (antigo == nullptr || item == nullptr) return 0;
+    substitui(array, antigo, item);
+    ZJSON_destroi(antigo);
+    return 1;
+}
+
+int ZJSON_atualiza_item_em_objeto(ZJSON *objeto, const char *chave, ZJSON *item) {
+    ZJSON *antigo = filho_com_chave(objeto, chave);
+    if (antigo == nullptr || item == nullptr || !da_chave(item, chave)) return 0;
+    substitui(objeto, antigo, item);
+    ZJSON_destroi(antigo);
+    return 1;
+}
+
+ZJSON *ZJSON_destroi(ZJSON *no) {
+    while (no != nullptr) {
+        ZJSON *proximo = no->proximo;
+        ZJSON_destroi(no->filho);
+        if (pvjson::tem_texto(no->tipo)) std::free(no->valor.texto);
+        std::free(no->chave);
+        std::free(no);
+        no = proximo;
+    }
+    return nullptr;
+}
