@@ -11,10 +11,12 @@ native_packages=(
   clang libclang-rt-14-dev
   file binutils
   faketime libfaketime
+  libssl-dev libmbedtls-dev openssl
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
+  libssl-dev:i386 libmbedtls-dev:i386
 )
 
 sudo_cmd=()
