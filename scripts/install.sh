@@ -11,11 +11,13 @@ native_packages=(
   clang libclang-rt-14-dev
   file binutils
   faketime libfaketime
+  zlib1g-dev
   libssl-dev libmbedtls-dev openssl
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
+  zlib1g-dev:i386
   libssl-dev:i386 libmbedtls-dev:i386
 )
 
