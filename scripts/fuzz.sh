@@ -29,4 +29,6 @@ run_one() {
 }
 export -f run_one
 export top seconds out
+# Names defined by two libraries on purpose are no fault unless their sizes differ (see testing/run-test).
+export ASAN_OPTIONS="detect_odr_violation=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 printf '%s\n' "${fuzzers[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {}
