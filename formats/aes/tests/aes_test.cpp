@@ -118,3 +118,15 @@ TEST(Aes, MissingArgumentsAreRefused) {
 }
 
 }  // namespace
+
+extern "C" int pvaes_c_ida_e_volta(char *volta);
+
+namespace {
+
+TEST(Aes, CallableFromC) {
+    char volta[17];
+    EXPECT_EQ(pvaes_c_ida_e_volta(volta), 5);
+    EXPECT_STREQ(volta, "texto");
+}
+
+}  // namespace

@@ -127,3 +127,15 @@ TEST(Senha, VersionText) {
 }
 
 }  // namespace
+
+extern "C" int pvpasswd_c_ida_e_volta(char *volta);
+
+namespace {
+
+TEST(Senha, CallableFromC) {
+    char volta[17];
+    EXPECT_EQ(pvpasswd_c_ida_e_volta(volta), 6);
+    EXPECT_STREQ(volta, "gerent");
+}
+
+}  // namespace

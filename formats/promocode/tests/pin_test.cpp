@@ -138,3 +138,15 @@ TEST(Pin, MistypedPinsAreRefused) {
 }
 
 }  // namespace
+
+extern "C" int pvpromocode_c_ida_e_volta(char *numero);
+
+namespace {
+
+TEST(Pin, CallableFromC) {
+    char numero[PINCZ_TAM_NUMERO];
+    ASSERT_EQ(pvpromocode_c_ida_e_volta(numero), PINCZ_OK);
+    EXPECT_EQ(std::string(numero).substr(0, 18), "123456789012345678");
+}
+
+}  // namespace
