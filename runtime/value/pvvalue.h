@@ -1,7 +1,9 @@
-/* libpvvalue: byte-exact unsigned integers BIN1..BIN8, the money type VALOR and the number format record. */
+/* libpvvalue: byte-exact unsigned integers BIN1..BIN8, the money type VALOR, the number format record, a small
+   printf and scanf that know amounts, and 6-bit text packing. */
 #ifndef PVVALUE_H
 #define PVVALUE_H
 
+#include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
 
@@ -233,6 +235,47 @@ ZFORMDEF *Zformdef(ZFORMDEF *record);
 char *_VALOR_formata(char *out, const char *text);
 /* _VALOR_formata into out + 1 with the protection character at out[0] (none when it is zero). Returns out. */
 char *_VALOR_form_prot(char *out, const char *text);
+
+/* ---- Formatted printing and scanning ------------------------------------------------------------------- */
+
+/* Receives each character (0..255) of the formatted text; -1 aborts the formatting. */
+typedef int (*VALORM_saida)(int carac);
+/* in(0) gives the next character or -1 at the end of input; in(1) puts the last character read back and
+   gives -1 when nothing can be put back. */
+typedef int (*VALORM_entrada)(int devolve);
+
+/* Conversions "%[-][0][width|*][.precision|*][l|h]letter": d u o x X c s and v (a pointer to a VALOR, edited
+   by _VALOR_edita; a longer edit than a given width keeps its last width characters behind a "^"). Number
+   arguments are int. argp is the caller's argument cursor, advanced in place past what the format took.
+   Returns the characters sent, or -1 when out returned -1. */
+int VALORM_p_format(VALORM_saida out, const char *format, va_list *argp);
+/* The same with the argument cursor passed by value. */
+int VALORM_format(VALORM_saida out, const char *format, va_list args);
+/* Formats into buffer and a terminating zero; returns the characters written before the zero. */
+int VALORM_sprintf(char *buffer, const char *format, ...);
+/* Formats at most size - 1 characters into buffer and a terminating zero (nothing when size is 0); returns
+   the length of the whole text, so a result of size or more tells that it was cut. */
+int VALORM_snprintf(char *buffer, size_t size, const char *format, ...);
+int VALORM_vsnprintf(char *buffer, size_t size, const char *format, va_list args);
+
+/* Conversions "%[*][width][l]letter": d D h o O x X (32-bit int), c (one byte), s (width + 1 bytes, width
+   127 when not given), v (a VALOR of whole units). pointers names one object per assigning conversion; a
+   NULL entry ends the list (the conversions after it are read but not stored). Returns the assignments
+   made; with none, -1 at the end of input, else 0. */
+int scanfmt(VALORM_entrada in, const char *format, void **pointers);
+
+/* ---- 6-bit text packing ------------------------------------------------------------------------------------ */
+
+/* Bytes of n packed characters. */
+#define ZALFA_BYTES(n) ((6 * (n) + 7) / 8)
+
+/* Packs n characters of text (folded to plain letters, upper and lower case alike; others and those past the
+   end as blanks) into ZALFA_BYTES(n) bytes; returns that count (0 for n <= 0). */
+int Zalfapack(void *out, const char *text, int n);
+/* Unpacks n characters (upper case) and a terminating zero into out (n + 1 bytes); returns n. */
+int Zalfaunpack(char *out, const void *packed, int n);
+/* Unpacks min(n, 60) characters into a static buffer of the library and returns it. */
+char *Zdescomp(const void *packed, int n);
 
 #pragma GCC visibility pop
 
