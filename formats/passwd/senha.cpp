@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -20,17 +20,17 @@ constexpr uint8_t kEnchimento = 0x00;
 
 // A buffer that may hold a secret: wiped before it is released.
 struct Segredo {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t tamanho = 0;
     ~Segredo() {
-        if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+        if (bytes) OPENSSL_cleanse(bytes.get(), tamanho);
     }
     bool aloca(size_t n, uint8_t valor) {
-        try {
-            bytes.assign(n, valor);
-            return true;
-        } catch (const std::bad_alloc &) {
-            return false;
-        }
+        bytes.reset(new (std::nothrow) uint8_t[n]);
+        if (!bytes) return false;
+        tamanho = n;
+        std::memset(bytes.get(), valor, n);
+        return true;
     }
 };
 
@@ -66,7 +66,7 @@ int ZSNH_005(const void *dados, int n, void *saida, const void *chave) {
     Segredo quadro;
     const size_t tamanho = static_cast<size_t>(ZSNH_007(n));
     if (!quadro.aloca(tamanho, kEnchimento)) return 0;
-    uint8_t *q = quadro.bytes.data();
+    uint8_t *q = quadro.bytes.get();
     q[0] = kInicio;
     q[1] = static_cast<uint8_t>(n & 0xFF);
     q[2] = static_cast<uint8_t>(n >> 8);
@@ -82,7 +82,7 @@ int ZSNH_006(const void *entrada, int tamanho, void *saida, int *n, const void *
     if (entrada == nullptr || tamanho <= 0 || tamanho % 8 != 0 || !chave_aceita(chave)) return 0;
     Segredo quadro;
     if (!quadro.aloca(static_cast<size_t>(tamanho), 0)) return 0;
-    uint8_t *q = quadro.bytes.data();
+    uint8_t *q = quadro.bytes.get();
     if (!pvcripto::des_ecb(static_cast<const uint8_t *>(chave), static_cast<const uint8_t *>(entrada), q,
                            static_cast<size_t>(tamanho) / pvcripto::kBlocoDes, false))
         return 0;

@@ -3,13 +3,17 @@
 #ifndef PVTEST_OPENSSL_H
 #define PVTEST_OPENSSL_H
 
+#include <dirent.h>
 #include <sys/wait.h>
+
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace pvtest {
 
@@ -73,8 +77,49 @@ inline std::string hex(const std::string &bytes, bool maiusculas = false) {
 
 inline std::string de_hex(const std::string &texto) {
     std::string bytes;
-    for (size_t i = 0; i + 1 < texto.size(); i += 2) bytes += static_cast<char>(std::stoi(texto.substr(i, 2), nullptr, 16));
+    for (size_t i = 0; i + 1 < texto.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(texto.substr(i, 2), nullptr, 16));
     return bytes;
+}
+
+// Splits a signed file into what comes before its last line and that line without its CR LF; false when the
+// file does not end with CR LF.
+inline bool separa_ultima_linha(const std::string &arquivo, std::string *antes, std::string *linha) {
+    if (arquivo.size() < 2 || arquivo.compare(arquivo.size() - 2, 2, "\r\n") != 0) return false;
+    const size_t fim = arquivo.size() > 2 ? arquivo.rfind('\n', arquivo.size() - 3) : std::string::npos;
+    const size_t inicio = fim == std::string::npos ? 0 : fim + 1;
+    *antes = arquivo.substr(0, inicio);
+    *linha = arquivo.substr(inicio, arquivo.size() - 2 - inicio);
+    return true;
+}
+
+// The names in a folder (without "." and ".."), sorted.
+inline std::vector<std::string> lista(const std::string &diretorio) {
+    std::vector<std::string> nomes;
+    if (DIR *d = opendir(diretorio.c_str())) {
+        for (const dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
+            const std::string nome = e->d_name;
+            if (nome != "." && nome != "..") nomes.push_back(nome);
+        }
+        closedir(d);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+// Everything the files of a folder hold, in name order: the dated files of a log, for example.
+inline std::string le_diretorio(const std::string &diretorio) {
+    std::string tudo;
+    for (const std::string &nome : lista(diretorio)) tudo += le_arquivo(diretorio + "/" + nome);
+    return tudo;
+}
+
+// Whether the openssl tool accepts a PKCS#1 v1.5 signature (bytes) of data under digest md ("md5", "sha1")
+// with the public key in a PEM file.
+inline bool verifica_assinatura(const std::string &md, const std::string &dados, const std::string &assinatura,
+                                const std::string &publica_path) {
+    return grava_arquivo("verifica.dados", dados) && grava_arquivo("verifica.sig", assinatura) &&
+           openssl("dgst -" + md + " -verify " + publica_path + " -signature verifica.sig verifica.dados");
 }
 
 // An RSA key pair of the given size made by the openssl tool into <nome>.pem (private, PKCS#8) and
