@@ -12,12 +12,14 @@ native_packages=(
   file binutils
   faketime libfaketime
   zlib1g-dev
+  libxml2-dev libxml2-utils
   libssl-dev libmbedtls-dev openssl
 )
 i386_packages=(
   libc6-dev:i386
   libfaketime:i386
   zlib1g-dev:i386
+  libxml2-dev:i386
   libssl-dev:i386 libmbedtls-dev:i386
 )
 
