@@ -14,6 +14,7 @@ native_packages=(
   zlib1g-dev
   libxml2-dev libxml2-utils
   libcjson-dev
+  libssl-dev libmbedtls-dev openssl
 )
 i386_packages=(
   libc6-dev:i386
@@ -21,6 +22,7 @@ i386_packages=(
   zlib1g-dev:i386
   libxml2-dev:i386
   libcjson-dev:i386
+  libssl-dev:i386 libmbedtls-dev:i386
 )
 
 sudo_cmd=()
