@@ -126,13 +126,8 @@ int Zhora_valida(int hhmm);
 
 /* ---- 6-bit text packing --------------------------------------------------------------------------------- */
 
-/* Packs n characters of text (each as it is: 32..95 as c - 32, 96..122 as c - 64, others and the positions
-   after the end as blanks) into (6n + 7) / 8 bytes; returns that count (0 for n below 1). */
-int Zalfapack(void *out, const char *texto, int n);
-/* Unpacks n characters (upper case) and a terminating zero; returns n (0 for n below 1). */
-int Zalfaunpack(char *out, const void *packed, int n);
-/* Unpacks min(n, 60) characters into a static buffer and returns it. */
-char *Zdescomp(const void *packed, int n);
+/* Zalfapack, Zalfaunpack and Zdescomp, declared in pvvalue.h, are defined here too: this build takes each
+   character as it is (accented letters pack as blanks), and the first library loaded serves the process. */
 
 #pragma GCC visibility pop
 
