@@ -10,13 +10,7 @@
 
 namespace pvfields {
 
-using pvbytes::com_sinal;
-using pvbytes::eh_branco;
-using pvbytes::eh_digito;
-using pvbytes::grava_bytes;
-using pvbytes::le_bytes;
-using pvbytes::maior;
-using pvbytes::menor;
+using namespace pvbytes;
 
 // Unit count of a 6-byte amount (VALOR or VALOR4M) and back, through libpvvalue's operand form.
 int64_t unidades(const void *v);

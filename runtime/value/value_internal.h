@@ -9,13 +9,7 @@
 
 namespace pvvalue {
 
-using pvbytes::com_sinal;
-using pvbytes::eh_branco;
-using pvbytes::eh_digito;
-using pvbytes::grava_bytes;
-using pvbytes::le_bytes;
-using pvbytes::maior;
-using pvbytes::menor;
+using namespace pvbytes;
 
 // The 6-byte amount sign-extended to 64 bits.
 int64_t para_operando(const void *v);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pvtest_valor.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -15,17 +17,8 @@
 
 namespace {
 
-void grava(uint8_t *v, int64_t unidades) {
-    uint64_t u = static_cast<uint64_t>(unidades);
-    for (int i = 0; i < 6; ++i, u >>= 8) v[i] = static_cast<uint8_t>(u);
-}
-
-int64_t unidades(const uint8_t *v) {
-    uint64_t u = 0;
-    for (int i = 5; i >= 0; --i) u = (u << 8) | v[i];
-    if (u & UINT64_C(0x800000000000)) u |= UINT64_C(0xFFFF000000000000);
-    return static_cast<int64_t>(u);
-}
+using pvtest::grava;
+using pvtest::unidades;
 
 // A percentage field of any precision holding p (little-endian, the field's width).
 struct Porc {

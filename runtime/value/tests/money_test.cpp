@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pvtest_valor.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,17 +14,8 @@ namespace {
 constexpr int64_t kMaximo = (INT64_C(1) << 47) - 1;
 constexpr int64_t kMinimo = -(INT64_C(1) << 47);
 
-void grava(uint8_t *v, int64_t unidades) {
-    uint64_t u = static_cast<uint64_t>(unidades);
-    for (int i = 0; i < 6; ++i, u >>= 8) v[i] = static_cast<uint8_t>(u);
-}
-
-int64_t unidades(const uint8_t *v) {
-    uint64_t u = 0;
-    for (int i = 5; i >= 0; --i) u = (u << 8) | v[i];
-    if (u & UINT64_C(0x800000000000)) u |= UINT64_C(0xFFFF000000000000);
-    return static_cast<int64_t>(u);
-}
+using pvtest::grava;
+using pvtest::unidades;
 
 // Every test leaves the process-wide decimals as it found them.
 class Money : public ::testing::Test {
