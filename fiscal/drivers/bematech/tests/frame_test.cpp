@@ -66,6 +66,16 @@ TEST_F(Bematech, CooDoDiaExistenteNaoEReescritoEZAvancaDois) {
   EXPECT_EQ(conteudo("BMTCOOIN.TXT"), "1236");
 }
 
+TEST_F(Bematech, CooDoDiaQueNaoPodeSerGravadoSoFicaNoLog) {
+  ASSERT_EQ(mkdir("BMTCOOIN.TXT", 0777), 0);
+  ECFLOG_modo = 0x10;
+  EXPECT_EQ(ECFIF_abre(), 0) << "the day opens without the file";
+  ECFBEMAT2_grava_coo_do_proximo_dia();
+  const std::string log = texto_do_log();
+  EXPECT_THAT(log, HasSubstr("gr(BMTCOOIN.TXT,4b):errno="));
+  EXPECT_THAT(log, HasSubstr("gr(BMTCOOIN.TXT)=82."));
+}
+
 TEST_F(Bematech, ModeloLongoComecadoPorUmDaTabelaEModeloDesconhecido) {
   sim().modelo("MP4200FIIIXYZ");
   ASSERT_EQ(ECFIF_abre(), 0);
