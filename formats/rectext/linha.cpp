@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "codigos_internal.h"
 #include "pvbase64.h"
 #include "pvfields.h"
 #include "pvformat.h"
@@ -15,6 +16,25 @@
 namespace {
 
 constexpr size_t kMaxColuna = 1020;
+
+using pvcodigos::kBstr;
+using pvcodigos::kCodalf;
+using pvcodigos::kOpcoesCodalf;
+
+// The code fields by type: 39 to 45 then 57, in the order of kCodalf; -1 for other types.
+int indice_codalf(int tipo) {
+    if (tipo >= 39 && tipo <= 45) return tipo - 39;
+    return tipo == 57 ? 7 : -1;
+}
+
+// Bytes of the BINQ quantity of types 46 to 55.
+int bytes_binq(int tipo) { return tipo - 37; }
+
+// Text padded with blanks on the right up to w characters.
+std::string com_brancos(std::string t, size_t w) {
+    if (t.size() < w) t.append(w - t.size(), ' ');
+    return t;
+}
 
 int bytes_inteiro(int tipo) { return tipo <= 3 ? 1 : tipo <= 5 ? 2 : 4; }
 bool com_sinal(int tipo) { return tipo % 2 == 0; }
@@ -117,8 +137,7 @@ std::string texto_da_coluna(const SDFCAMPO &e, const void *f) {
     case 2: case 3: case 4: case 5: case 6: case 7:
         return texto_inteiro(e.tipo, f, w);
     case 10: {
-        std::string t(static_cast<const char *>(f), strnlen(static_cast<const char *>(f), w));
-        return t + std::string(w - t.size(), ' ');
+        return com_brancos(std::string(static_cast<const char *>(f), strnlen(static_cast<const char *>(f), w)), w);
     }
     case 11:
         return static_cast<const char *>(e.endereco);
@@ -133,7 +152,7 @@ std::string texto_da_coluna(const SDFCAMPO &e, const void *f) {
         std::memcpy(v, f, 6);
         if (e.tipo == 58) escala_6(v, true);
         _VALOR_btoa(v, buf, w);
-        return std::string(buf) + std::string(w > static_cast<int>(std::strlen(buf)) ? w - std::strlen(buf) : 0, ' ');
+        return com_brancos(buf, w);
     }
     case 16: case 17: case 18: case 19: case 20: case 21: case 22: case 23:
         return ultimos_digitos(le_bytes(f, e.tipo - 15), w);
@@ -161,7 +180,33 @@ std::string texto_da_coluna(const SDFCAMPO &e, const void *f) {
         std::memcpy(v, f, 6);
         if (e.tipo == 60) escala_6(v, false);
         VALOR4M_btoa(v, buf, w);
-        return std::string(buf) + std::string(w > static_cast<int>(std::strlen(buf)) ? w - std::strlen(buf) : 0, ' ');
+        return com_brancos(buf, w);
+    }
+    case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 38: {
+        const pvcodigos::DigitStr &b = kBstr[e.tipo - 31];
+        std::string t(b.digitos + 1, '\0');
+        b.btoa(&t[0], f);
+        return com_brancos(t.c_str(), w);
+    }
+    case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 57: {
+        const pvcodigos::Codalf &c = kCodalf[indice_codalf(e.tipo)];
+        std::string t(c.caracteres + 1, '\0');
+        c.btoa(&t[0], f, kOpcoesCodalf, 0);
+        if (w <= c.caracteres) return com_brancos(t.c_str(), w);
+        return std::string(w - c.caracteres, '0') + com_brancos(t.c_str(), c.caracteres);
+    }
+    case 46: case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55: {
+        std::string t(w + 1, '\0');
+        ZBINARIO_converteu_n_de_binario(&t[0], f, bytes_binq(e.tipo), w);
+        t.resize(w);
+        return t;
+    }
+    case 61: case 62: {
+        // A text shorter than the column is left-aligned, as code 10 writes it.
+        const int s = e.tipo == 61 ? sizeof(CODSTR50) : sizeof(CODSTR52);
+        std::string t(s + 1, '\0');
+        CODSTR_extrai(&t[0], f, s);
+        return com_brancos(t.c_str(), w);
     }
     default:
         return std::string(w, ' ');
@@ -211,6 +256,24 @@ void le_coluna(const SDFCAMPO &e, void *f, const std::string &t) {
         std::memcpy(f, v, 6);
         return;
     }
+    case 31: case 32: case 33: case 34: case 35: case 36: case 37: case 38:
+        kBstr[e.tipo - 31].atob(f, t.c_str());
+        return;
+    case 39: case 40: case 41: case 42: case 43: case 44: case 45: case 57: {
+        const pvcodigos::Codalf &c = kCodalf[indice_codalf(e.tipo)];
+        const size_t n = static_cast<size_t>(c.caracteres);
+        c.atob(f, (t.size() > n ? t.substr(t.size() - n) : t).c_str(), kOpcoesCodalf);
+        return;
+    }
+    case 46: case 47: case 48: case 49: case 50: case 51: case 52: case 53: case 54: case 55:
+        ZBINARIO_converteu_para_binario(f, bytes_binq(e.tipo), t.c_str());
+        return;
+    case 61:
+        CODSTR50_atob(f, t.c_str());
+        return;
+    case 62:
+        CODSTR52_atob(f, t.c_str());
+        return;
     default:
         return;
     }

@@ -10,68 +10,20 @@
 #include "pvrecxml.h"
 #include "pvvalue.h"
 #include "pvvalue4.h"
+#include "codigos_internal.h"
 #include "recxml_internal.h"
 
 namespace pvrecxml {
 namespace {
 
-uint64_t le_binario(const unsigned char *p, int n) {
-    uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void grava_binario(unsigned char *p, int n, uint64_t v) {
-    for (int i = 0; i < n; ++i) {
-        p[i] = static_cast<unsigned char>(v & 0xFF);
-        v >>= 8;
-    }
-}
-
-bool cabe(uint64_t v, int n) { return n >= 8 || (v >> (8 * n)) == 0; }
+using pvcodigos::kBstr;
+using pvcodigos::kCodalf;
+using pvcodigos::kOpcoesCodalf;
 
 int64_t estende_sinal(uint64_t v, int n) {
     if (n >= 8) return static_cast<int64_t>(v);
     const uint64_t bit = uint64_t{1} << (8 * n - 1);
     return static_cast<int64_t>((v ^ bit) - bit);
-}
-
-// Magnitude with decimals digits after a '.', as the decimal writers do.
-std::string texto_fixo(uint64_t v, int decimals) {
-    std::string s = std::to_string(v);
-    if (decimals <= 0) return s;
-    if (static_cast<int>(s.size()) <= decimals) s.insert(0, decimals + 1 - s.size(), '0');
-    s.insert(s.size() - decimals, ".");
-    return s;
-}
-
-// Unsigned decimal with up to decimals digits after the point, scaled by 10^decimals; false on overflow or no digit.
-bool le_fixo(const char *t, int decimals, uint64_t &out) {
-    while (*t == ' ') ++t;
-    uint64_t v = 0;
-    bool algum = false, ponto = false;
-    int casas = 0;
-    auto soma = [&](int d) {
-        if (v > (UINT64_MAX - d) / 10) return false;
-        v = v * 10 + d;
-        return true;
-    };
-    for (; *t != '\0'; ++t) {
-        if (*t >= '0' && *t <= '9') {
-            if (ponto && casas >= decimals) continue;
-            if (!soma(*t - '0')) return false;
-            if (ponto) ++casas;
-            algum = true;
-        } else if ((*t == '.' || *t == ',') && !ponto) {
-            ponto = true;
-        } else {
-            break;
-        }
-    }
-    for (; casas < decimals; ++casas)
-        if (!soma(0)) return false;
-    out = v;
-    return algum;
 }
 
 int parte(const char *t, size_t len, size_t pos, size_t n) {
@@ -118,26 +70,6 @@ constexpr LetraParaBinario kParaBinario[] = {LETRABIN_para_binario, LETR0BIN_par
                                              LETR0NBIN_para_binario};
 constexpr BinarioParaLetra kParaLetra[] = {LETRABIN_para_letra, LETR0BIN_para_letra, LETRNBIN_para_letra,
                                            LETR0NBIN_para_letra};
-
-struct DigitStr {
-    int (*atob)(void *, const char *);
-    char *(*btoa)(char *, const void *);
-    int digitos;
-};
-constexpr DigitStr kBstr[] = {{BSTR38_atob, BSTR38_btoa, 38}, {BSTR35_atob, BSTR35_btoa, 35},
-                              {BSTR33_atob, BSTR33_btoa, 33}, {BSTR31_atob, BSTR31_btoa, 31},
-                              {BSTR28_atob, BSTR28_btoa, 28}, {BSTR26_atob, BSTR26_btoa, 26},
-                              {BSTR23_atob, BSTR23_btoa, 23}, {BSTR21_atob, BSTR21_btoa, 21}};
-
-struct Codalf {
-    int (*atob)(void *, const char *, int);
-    char *(*btoa)(char *, const void *, int, int);
-    int caracteres;
-};
-constexpr Codalf kCodalf[] = {{CODALF17_opc_atob, CODALF17_opc_btoa, 17}, {CODALF14_opc_atob, CODALF14_opc_btoa, 14},
-                              {CODALF32_opc_atob, CODALF32_opc_btoa, 32}, {CODALF12_opc_atob, CODALF12_opc_btoa, 12},
-                              {CODALF05_opc_atob, CODALF05_opc_btoa, 5},  {CODALF36_opc_atob, CODALF36_opc_btoa, 36},
-                              {CODALF40_opc_atob, CODALF40_opc_btoa, 40}, {CODALF20_opc_atob, CODALF20_opc_btoa, 20}};
 
 struct BitField {
     unsigned bits, shift;
@@ -191,11 +123,14 @@ bool texto_numero_data(const CNVCAMPO &c, const unsigned char *f, int options, s
     return true;
 }
 
-void grava_numero(unsigned char *f, int tamanho, const std::string &digitos) {
-    uint64_t v = 0;
-    if (!le_fixo(digitos.c_str(), 0, v) || !cabe(v, tamanho)) return;
-    if (tamanho > 8) std::memset(f + 8, 0, tamanho - 8);
-    grava_binario(f, tamanho > 8 ? 8 : tamanho, v);
+void grava_numero(unsigned char *f, int tamanho, const std::string &texto) {
+    std::string digitos;
+    if (digitos_escalados(texto.c_str(), 0, digitos)) grava_digitos(f, tamanho, digitos);
+}
+
+// The last w digits of a number's text, zero-padded on the left.
+std::string exatos_digitos(const std::string &d, size_t w) {
+    return d.size() >= w ? d.substr(d.size() - w) : std::string(w - d.size(), '0') + d;
 }
 
 }  // namespace
@@ -239,21 +174,16 @@ bool texto_do_campo(const CNVCAMPO &c, int options, const unsigned char *record,
     out.clear();
     char buf[128];
     switch (c.tipo) {
-    case 0: case 10: {
-        if (n > 8) return false;
-        const uint64_t v = le_binario(f, n);
-        if (v == 0 && sem_zeros) return false;
-        if (c.tipo == 0) {
-            out = texto_fixo(v, static_cast<int>(c.parametro));
-        } else {
-            const std::string d = std::to_string(v);
-            const size_t w = c.parametro;
-            out = d.size() >= w ? d.substr(d.size() - w) : std::string(w - d.size(), '0') + d;
-        }
+    case 0:
+        return texto_numero(f, n, static_cast<int>(c.parametro), sem_zeros, out);
+    case 10:
+        if (!texto_numero(f, n, 0, sem_zeros, out)) return false;
+        out = exatos_digitos(out, c.parametro);
         return true;
-    }
     case 9: {
-        if (n > 8 || n < 1) return false;
+        // No sign bit is kept past 8 bytes: a wider field holds a BINQ value, as code 0.
+        if (n > 8) return texto_numero(f, n, static_cast<int>(c.parametro), sem_zeros, out);
+        if (n < 1) return false;
         const int64_t v = estende_sinal(le_binario(f, n), n);
         if (v == 0 && sem_zeros) return false;
         const uint64_t mag = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
@@ -344,7 +274,7 @@ bool texto_do_campo(const CNVCAMPO &c, int options, const unsigned char *record,
         }
         if (c.tipo >= 42 && c.tipo <= 49) {
             std::string t(kCodalf[c.tipo - 42].caracteres + 8, '\0');
-            kCodalf[c.tipo - 42].btoa(&t[0], f, 6, 0);
+            kCodalf[c.tipo - 42].btoa(&t[0], f, kOpcoesCodalf, 0);
             out = t.c_str();
             return !texto_vazio(out, options);
         }
@@ -357,21 +287,13 @@ void grava_no_campo(const CNVCAMPO &c, const char *t, unsigned char *record) {
     const int n = c.tamanho;
     uint64_t v = 0;
     switch (c.tipo) {
-    case 0: case 10:
-        if (n <= 8 && le_fixo(t, c.tipo == 0 ? static_cast<int>(c.parametro) : 0, v) && cabe(v, n))
-            grava_binario(f, n, v);
-        return;
-    case 9: {
-        if (n > 8 || n < 1) return;
-        const bool negativo = *t == '-';
-        if (!le_fixo(negativo ? t + 1 : t, static_cast<int>(c.parametro), v)) return;
-        if (!negativo) {
-            if (cabe(v, n)) grava_binario(f, n, v);
+    case 0: case 9: case 10: {
+        const bool negativo = c.tipo == 9 && *t == '-';
+        std::string digitos;
+        if (n < 1 || !digitos_escalados(negativo ? t + 1 : t, c.tipo == 10 ? 0 : static_cast<int>(c.parametro), digitos))
             return;
-        }
-        const uint64_t limite = n >= 8 ? uint64_t{1} << 63 : uint64_t{1} << (8 * n - 1);
-        if (v > limite) return;
-        grava_binario(f, n, 0 - v);
+        if (!negativo) grava_digitos(f, n, digitos);
+        else if (negativo_em(digitos, n, v)) grava_binario(f, n, v);
         return;
     }
     case 1:
@@ -491,7 +413,7 @@ void grava_no_campo(const CNVCAMPO &c, const char *t, unsigned char *record) {
     }
     default:
         if (c.tipo >= 32 && c.tipo <= 39) kBstr[c.tipo - 32].atob(f, t);
-        else if (c.tipo >= 42 && c.tipo <= 49) kCodalf[c.tipo - 42].atob(f, t, 6);
+        else if (c.tipo >= 42 && c.tipo <= 49) kCodalf[c.tipo - 42].atob(f, t, kOpcoesCodalf);
         return;
     }
 }

@@ -254,4 +254,117 @@ TEST(CnvxmlLog, DumpWritesAddressBytesAndLineBreaks) {
     EXPECT_STREQ("CNVXML 1.5.12", CNVXML_versao_da_biblioteca());
 }
 
+// Unsigned (and code 9 non-negative) numbers wider than 8 bytes, held as BINQ groups of 10^19.
+class NumeroLargo : public ::testing::Test {
+protected:
+    void SetUp() override { CNVXML_inicia(); }
+    void TearDown() override { CNVXML_termina(); }
+
+    static CNVXMLTAB entrada(int tipo, int tamanho, uint32_t parametro) {
+        return {"n", {static_cast<int8_t>(tipo), 0, static_cast<uint8_t>(tamanho), parametro}};
+    }
+    std::string grava(const CNVXMLTAB &e, int options = 0) {
+        EXPECT_EQ(0, CNVXML_grava_arquivo("n.xml", &e, 1, options, campo, sizeof campo, nullptr, "R", nullptr));
+        return le_arquivo("n.xml");
+    }
+    void le(const CNVXMLTAB &e, const char *texto) {
+        std::ofstream("n.xml") << "<R><n>" << texto << "</n></R>";
+        ASSERT_EQ(0, CNVXML_le_arquivo("n.xml", &e, 1, 0, campo, sizeof campo, nullptr, "R", nullptr));
+    }
+    std::string valor(int tamanho) const {
+        char t[64] = {};
+        ZBINARIO_converteu_de_binario(t, campo, tamanho);
+        return t;
+    }
+    uint8_t campo[24] = {};
+};
+
+#define K42 "123456789012345678901234567890123456789012"
+
+struct Largo {
+    int tipo;
+    int tamanho;
+    uint32_t parametro;
+    const char *valor; // the field's value
+    const char *texto; // the element written from it
+    const char *lido;  // the value read back from that element (nullptr: valor)
+};
+
+const Largo kLargos[] = {
+    {0, 9, 0, "123456789012345678901", "123456789012345678901", nullptr},
+    {0, 12, 3, "12345678901234567890123", "12345678901234567890.123", nullptr},
+    {0, 16, 0, "5", "5", nullptr},
+    {0, 16, 2, "5", "0.05", nullptr},
+    {0, 17, 20, "10000000000000000005", "0.10000000000000000005", nullptr},
+    {0, 18, 2, K42, "1234567890123456789012345678901234567890.12", nullptr},
+    {0, 21, 0, K42, K42, nullptr},
+    {9, 10, 2, "100000000000000000000", "1000000000000000000.00", nullptr},
+    {10, 11, 25, "12345678901234567890", "0000012345678901234567890", nullptr},
+    {10, 9, 5, "123456789012345678901", "78901", "78901"},
+};
+
+TEST_F(NumeroLargo, WideNumbersAreWrittenAsDecimalTextAndReadBack) {
+    for (const Largo &c : kLargos) {
+        SCOPED_TRACE(testing::Message() << "type " << c.tipo << ", " << c.tamanho << " bytes, " << c.valor);
+        const CNVXMLTAB e = entrada(c.tipo, c.tamanho, c.parametro);
+        std::memset(campo, 0, sizeof campo);
+        ZBINARIO_converteu_para_binario(campo, c.tamanho, c.valor);
+        EXPECT_NE(std::string::npos, grava(e).find(std::string("<n>") + c.texto + "</n>"));
+        std::memset(campo, 0xAB, sizeof campo);
+        le(e, c.texto);
+        EXPECT_EQ(c.lido != nullptr ? c.lido : c.valor, valor(c.tamanho));
+        EXPECT_EQ(0xAB, campo[c.tamanho]) << "nothing written past the field";
+    }
+}
+
+struct Leitura {
+    int tipo;
+    int tamanho;
+    uint32_t parametro;
+    const char *texto;
+    const char *lido; // the field's value after reading; "7" is the value it held before
+};
+
+const Leitura kLeituras[] = {
+    {0, 9, 0, "2550000000000000000001", "2550000000000000000001"},
+    {0, 9, 0, "2560000000000000000000", "7"},
+    {0, 17, 0, "255" "00000000000000000000000000000000000000", "255" "00000000000000000000000000000000000000"},
+    {0, 17, 0, "256" "00000000000000000000000000000000000000", "7"},
+    {0, 18, 0, "000" K42, K42},
+    {0, 18, 0, "9" K42, "7"},
+    {0, 12, 2, "  12.345", "1234"},
+    {0, 12, 2, "12.3", "1230"},
+    {9, 12, 0, "-5", "7"},
+    {9, 12, 0, "5", "5"},
+    {10, 10, 4, "abc", "7"},
+};
+
+TEST_F(NumeroLargo, ReadingRefusesWhatTheFieldCannotHold) {
+    for (const Leitura &c : kLeituras) {
+        SCOPED_TRACE(testing::Message() << "type " << c.tipo << ", " << c.tamanho << " bytes, " << c.texto);
+        std::memset(campo, 0, sizeof campo);
+        ZBINARIO_converteu_para_binario(campo, c.tamanho, "7");
+        le(entrada(c.tipo, c.tamanho, c.parametro), c.texto);
+        EXPECT_EQ(c.lido, valor(c.tamanho));
+    }
+}
+
+TEST_F(NumeroLargo, ReadingClearsTheBytesPast18AndWritingNeedsThemClear) {
+    const CNVXMLTAB e = entrada(0, 21, 0);
+    std::memset(campo, 0xFF, sizeof campo);
+    le(e, "5");
+    EXPECT_EQ("5", valor(21));
+    EXPECT_NE(std::string::npos, grava(e).find("<n>5</n>"));
+    campo[18] = 1;
+    EXPECT_EQ(std::string::npos, grava(e).find("<n>"));
+}
+
+TEST_F(NumeroLargo, ZeroIsLeftOutOnlyWithTheOption) {
+    std::memset(campo, 0, sizeof campo);
+    const CNVXMLTAB e = entrada(0, 12, 2);
+    EXPECT_NE(std::string::npos, grava(e).find("<n>0.00</n>"));
+    EXPECT_EQ(std::string::npos, grava(e, CNVXML_OPC_SEM_ZEROS).find("<n>"));
+    EXPECT_NE(std::string::npos, grava(e, CNVXML_OPC_ATRIBUTO_T).find("<n T=\"3\">0.00</n>"));
+}
+
 }  // namespace
