@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "logconv_internal.h"
 #include "pvrecxml.h"
 
 extern "C" {
@@ -41,25 +42,12 @@ int CNVXML_tamanho_da_string(const char *text) {
 }
 
 void CNVXML_printlog(const char *format, ...) {
-    if (CNVXML_nome_do_log == nullptr || format == nullptr) return;
-    FILE *f = std::fopen(CNVXML_nome_do_log, "a");
-    if (f == nullptr) return;
     va_list ap;
     va_start(ap, format);
-    std::vfprintf(f, format, ap);
+    logconv::anexa(CNVXML_nome_do_log, format, ap);
     va_end(ap);
-    std::fclose(f);
 }
 
-void CNVXML_dump(const void *bytes, int n) {
-    if (bytes == nullptr) {
-        CNVXML_printlog("Ponteiro = NULL!\n");
-        return;
-    }
-    CNVXML_printlog("0x%lx, %d bytes:", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(bytes)), n);
-    const auto *p = static_cast<const unsigned char *>(bytes);
-    for (int i = 0; i < n; ++i) CNVXML_printlog("%s%02x", i % 32 == 0 ? "\n" : i % 8 == 0 ? " " : "", p[i]);
-    CNVXML_printlog("\n");
-}
+void CNVXML_dump(const void *bytes, int n) { logconv::dump(CNVXML_printlog, bytes, n); }
 
 }  // extern "C"
