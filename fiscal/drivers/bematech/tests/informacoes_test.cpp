@@ -293,8 +293,8 @@ TEST_F(Leituras, BitsDasFlagsFiscais) {
   impressora().leituras.flags_extras = 0;
   EXPECT_EQ(ECFIF_pode_canc_anterior(), 0) << "a failed read answers 0";
   EXPECT_EQ(ECFIF_mf_dia_livre(), 0);
-  EXPECT_NE(log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
-  EXPECT_NE(log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
 }
 
 TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
@@ -306,7 +306,7 @@ TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
   }
   app_.passa_argumentos({"ECFBEMATECH_MAXIMO_DE_ITENS=300"});
   for (int i = 0; i < 3; ++i) ECFIF_maximo_de_itens();
-  EXPECT_EQ(ocorrencias(log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
+  EXPECT_EQ(ocorrencias(texto_do_log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
 }
 
 TEST_F(Leituras, ModoDeMultiplicacao) {
