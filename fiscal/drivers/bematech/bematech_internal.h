@@ -269,6 +269,11 @@ int elemento_de_lista(char *saida, const char *lista, int maximo, int n, int k, 
 int le_estado_uma_vez(uint8_t *estado);
 int le_sensores_uma_vez(int selecao);
 
+// ---- Readings and reduction -------------------------------------------------------------------------------
+
+extern int32_t rz_pendente;   // deferred-reduction flag: set by ECFIF_rz_sem_esperar, cleared by the wait
+int pode_reduzir_uma_vez();   // 0 when the fiscal flags say the day's reduction is done, else 1
+
 }  // namespace bema
 
 #endif

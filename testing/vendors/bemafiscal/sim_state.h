@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "sim_leituras.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -134,6 +136,8 @@ typedef struct BEMASIM_ESTADO {
   /* Everything printed, in order (lines end with a line feed). */
   int32_t tam_impresso;
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
+
+  BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
