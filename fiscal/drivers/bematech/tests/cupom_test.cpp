@@ -141,8 +141,8 @@ TEST_P(CupomCompleto, VendeTotalizaPagaFechaECancela) {
 INSTANTIATE_TEST_SUITE_P(
     Grupos, CupomCompleto,
     ::testing::Values(
-        CasoCupom{kPrimeiraGeracao, "Bematech_FI_AbreCupom", "Bematech_FI_VendeItem", "Bematech_FI_IniciaFechamentoCupom",
-                  "Bematech_FI_EfetuaFormaPagamentoIndiceDescricaoForma",
+        CasoCupom{kPrimeiraGeracao, "Bematech_FI_AbreCupom", "Bematech_FI_VendeItem",
+                  "Bematech_FI_IniciaFechamentoCupom", "Bematech_FI_EfetuaFormaPagamentoIndiceDescricaoForma",
                   "Bematech_FI_CancelaCupom", "Bematech_FI_CancelaCupom",
                   "AbreCupom=-27 AbreCupom=1 VendeItem=1 VendeItem=-27 VendeItem=-27 VendeItem=1 CancelaItemGenerico=1 "
                   "IniciaFechamentoCupom=-27 IniciaFechamentoCupom=1 EfetuaFormaPagamentoIndice=1 "
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "TerminaFechamentoCupom=1 CancelaCupom=-27 CancelaCupom=1 AbreCupom=1 VendeItem=1 CancelaCupom=-27 "
                   "CancelaCupom=1"},
         CasoCupom{kMp4200, "Bematech_FI_AbreCupomCV0909", "Bematech_FI_VendeItemCV0909",
-                  "Bematech_FI_AcrescimoDescontoSubtotalCV0909", "Bematech_FI_EfetuaFormaPagamentoIndiceCV0909", "Bematech_FI_CancelaCupomCV0909",
-                  "Bematech_FI_CancelaCupomAtualCV0909",
+                  "Bematech_FI_AcrescimoDescontoSubtotalCV0909", "Bematech_FI_EfetuaFormaPagamentoIndiceCV0909",
+                  "Bematech_FI_CancelaCupomCV0909", "Bematech_FI_CancelaCupomAtualCV0909",
                   "AbreCupomCV0909=-27 AbreCupomCV0909=1 VendeItemCV0909=1 VendeItemCV0909=-27 VendeItemCV0909=-27 "
                   "VendeItemCV0909=1 AcrescimoDescontoItemCV0909=1 CancelaItemGenerico=1 "
                   "AcrescimoDescontoSubtotalCV0909=-27 AcrescimoDescontoSubtotalCV0909=1 SubTotalizaCupomMFD=1 "
@@ -160,8 +160,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "CancelaCupomCV0909=1 AbreCupomCV0909=1 VendeItemCV0909=1 CancelaCupomAtualCV0909=-27 "
                   "CancelaCupomAtualCV0909=1"},
         CasoCupom{kMfd, "Bematech_FI_AbreCupomMFD", "Bematech_FI_VendeItemDepartamento",
-                  "Bematech_FI_AcrescimoDescontoSubtotalMFD", "Bematech_FI_EfetuaFormaPagamentoIndiceMFD", "Bematech_FI_CancelaCupomMFD",
-                  "Bematech_FI_CancelaCupomMFD",
+                  "Bematech_FI_AcrescimoDescontoSubtotalMFD", "Bematech_FI_EfetuaFormaPagamentoIndiceMFD",
+                  "Bematech_FI_CancelaCupomMFD", "Bematech_FI_CancelaCupomMFD",
                   "AbreCupomMFD=-27 AbreCupomMFD=1 VendeItemDepartamento=1 VendeItemDepartamento=-27 "
                   "VendeItemDepartamento=-27 VendeItemDepartamento=1 AcrescimoDescontoItemMFD=1 CancelaItemGenerico=1 "
                   "AcrescimoDescontoSubtotalMFD=-27 AcrescimoDescontoSubtotalMFD=1 SubTotalizaCupomMFD=1 "
