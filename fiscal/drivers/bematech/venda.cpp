@@ -18,8 +18,8 @@ using fpcomum::ou_null;
 constexpr int kDescricao = 200;
 constexpr int kLinhasDescritivas = 4;
 
-// What a failed call may have left behind: the last item number read before a sale that was sent but not
-// confirmed. A replay of the same item first looks whether the printer's number moved on since.
+// The last item number read before a sale that failed: whatever the answer was, the replay of that item first
+// looks whether the printer's number moved on since, so that a sale the printer did make is not sent again.
 struct Duvida {
   bool pendente;
   int antes;
