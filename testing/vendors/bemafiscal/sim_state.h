@@ -70,6 +70,15 @@ typedef struct BEMASIM_NAO_FISCAL {
   int64_t total;           /* cents */
 } BEMASIM_NAO_FISCAL;
 
+/* What the sale functions keep beyond the open document. */
+typedef struct BEMASIM_VENDA {
+  int32_t coo_ultimo_cupom;   /* COO of the last sale receipt closed; it may be cancelled while no document followed */
+  int32_t cupons_cancelados;
+  char mensagem[1024];        /* closing message of the last receipt */
+  int32_t tabela_recusa_apos; /* when not 0: the MP-4200 payment-form table answers this many more times, then
+                                 refuses once */
+} BEMASIM_VENDA;
+
 typedef struct BEMASIM_ESTADO {
   /* Printer identity. */
   char modelo[32];            /* answer of Bematech_FI_ModeloImpressora */
@@ -138,6 +147,7 @@ typedef struct BEMASIM_ESTADO {
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
 
   BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
+  BEMASIM_VENDA venda;
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
