@@ -10,6 +10,7 @@ extern "C" int ECFIF_repete(void) {
     case REP_ABRE_COM_RELAT: return ECFIF_abre_com_relat();
     case REP_ABRE_GAVETA: return ECFIF_abre_gaveta();
     case REP_VERSAO: return ECFIF_versao();
+    case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
     default: return 0;
   }
 }

@@ -68,6 +68,13 @@ typedef struct BEMASIM_NAO_FISCAL {
   int64_t total;           /* cents */
 } BEMASIM_NAO_FISCAL;
 
+/* Identity answers of the fiscal-memory files (zero after a reset). */
+typedef struct BEMASIM_ARQUIVOS {
+  int32_t substituicoes;      /* owner substitutions, the user number of the tape-memory files */
+  char marca[16];             /* brand and model of the MFD query ("" answers "BEMATECH" and the model text) */
+  char modelo[21];
+} BEMASIM_ARQUIVOS;
+
 typedef struct BEMASIM_ESTADO {
   /* Printer identity. */
   char modelo[32];            /* answer of Bematech_FI_ModeloImpressora */
@@ -134,6 +141,8 @@ typedef struct BEMASIM_ESTADO {
   /* Everything printed, in order (lines end with a line feed). */
   int32_t tam_impresso;
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
+
+  BEMASIM_ARQUIVOS arquivos;
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
