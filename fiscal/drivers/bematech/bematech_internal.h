@@ -269,27 +269,27 @@ int elemento_de_lista(char *saida, const char *lista, int maximo, int n, int k, 
 int le_estado_uma_vez(uint8_t *estado);
 int le_sensores_uma_vez(int selecao);
 
+// ---- Readings and reduction -------------------------------------------------------------------------------
+
+extern int32_t rz_pendente;   // deferred-reduction flag: set by ECFIF_rz_sem_esperar, cleared by the wait
+int pode_reduzir_uma_vez();   // 0 when the fiscal flags say the day's reduction is done, else 1
+
 // ---- Configuration, identity and fiscal-memory files ----------------------------------------------------
 
-// Slots of the identity, tax-rate and fiscal-memory functions.
+// Slots of the tax-rate and fiscal-memory functions (the identity queries are in leituras.h).
 enum SlotArquivos : int {
   S_ARQUIVO_MFD_PATH = 21, S_ESPELHO_MFD = 59, S_LEITURA_MF_DATA = 80, S_LEITURA_MF_DATA_MFD = 81,
   S_LEITURA_MF_DATA_CV0909 = 82, S_LEITURA_MF_REDUCAO = 83, S_LEITURA_MF_REDUCAO_MFD = 84,
   S_LEITURA_MF_REDUCAO_CV0909 = 85, S_LEITURA_MF_SERIAL_DATA = 86, S_LEITURA_MF_SERIAL_DATA_MFD = 87,
   S_LEITURA_MF_SERIAL_DATA_CV0909 = 88, S_LEITURA_MF_SERIAL_REDUCAO = 89, S_LEITURA_MF_SERIAL_REDUCAO_MFD = 90,
-  S_LEITURA_MF_SERIAL_REDUCAO_CV0909 = 91, S_MARCA_MODELO_TIPO_MFD = 94, S_MFD_DOWNLOAD = 95,
-  S_MFD_DOWNLOAD_CV0909 = 96, S_MF_DOWNLOAD = 97, S_MF_DOWNLOAD_CV0909 = 98, S_NUMERO_CAIXA = 102,
-  S_NUMERO_INTERVENCOES = 106, S_NUMERO_REDUCOES = 109, S_NUMERO_SERIE = 110, S_NUMERO_SERIE_MFD = 111,
-  S_NUMERO_SERIE_CV0909 = 112, S_NUMERO_SUBSTITUICOES_PROPRIETARIO = 114, S_REDUCOES_RESTANTES_MFD = 124,
-  S_RETORNO_ALIQUOTAS = 132, S_VERIFICA_ALIQUOTAS_ISS = 155
+  S_LEITURA_MF_SERIAL_REDUCAO_CV0909 = 91, S_MFD_DOWNLOAD = 95, S_MFD_DOWNLOAD_CV0909 = 96, S_MF_DOWNLOAD = 97,
+  S_MF_DOWNLOAD_CV0909 = 98, S_REDUCOES_RESTANTES_MFD = 124, S_RETORNO_ALIQUOTAS = 132,
+  S_VERIFICA_ALIQUOTAS_ISS = 155
 };
 
 // The RSA key pair of the signed tape-memory files is missing or cannot be read.
 constexpr int FALHA_CHAVE_RSA = 84;
 
-// Binds the slot, calls the function into texto (tamanho bytes, cleared first), maps the result and logs
-// "<nome>(%s)=%d." under LOG_STATUS: 0 or the failure code.
-int le_texto(int slot, const char *nome, char *texto, size_t tamanho);
 // n digit characters (n even) as n / 2 BCD bytes, each digit's low four bits, the first in the high half.
 void digitos_bcd(uint8_t *destino, const char *digitos, int n);
 // The owner-substitution count as the user number "1" to "9" (outside that range "1"): 0 or a failure code.

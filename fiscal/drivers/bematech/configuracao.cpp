@@ -1,9 +1,10 @@
-// The configuration record (ECFIF_le_configuracao, ECFIF_pega_configuracao) and the text-answer reads it
-// shares with the manufacture and fiscal-memory sources.
+// The configuration record (ECFIF_le_configuracao, ECFIF_pega_configuracao) and the BCD digits it shares
+// with the manufacture record.
 #include <algorithm>
 #include <cstring>
 
 #include "bematech_internal.h"
+#include "leituras.h"
 #include "pvfpbase.h"
 
 namespace bema {
@@ -46,7 +47,7 @@ int marca_e_modelo(uint8_t *cfg) {
   }
   using FnMarca = int (*)(char *, char *, char *);
   FnMarca consulta;
-  int r = pega_funcao(&consulta, S_MARCA_MODELO_TIPO_MFD, "Bematech_FI_MarcaModeloTipoImpressoraMFD");
+  int r = pega_funcao(&consulta, leituras::S_MARCA_MODELO_TIPO_MFD, "Bematech_FI_MarcaModeloTipoImpressoraMFD");
   if (r != 0) return r;
   char marca[64], modelo[64], tipo[64];
   std::memset(marca, 0, sizeof marca);
@@ -64,7 +65,7 @@ int marca_e_modelo(uint8_t *cfg) {
 // Steps 6 to 8: terminal number, movement date, COO, brand and model.
 int dados_da_impressora(uint8_t *cfg) {
   char texto[64];
-  int r = le_texto(S_NUMERO_CAIXA, "Bematech_FI_NumeroCaixa", texto, sizeof texto);
+  int r = leituras::consulta_texto(leituras::S_NUMERO_CAIXA, "Bematech_FI_NumeroCaixa", texto, sizeof texto);
   if (r != 0) return r;
   if (mp4200()) {
     cfg[kCaixa] = nibble(texto[0]);
@@ -123,17 +124,6 @@ int uma_leitura(uint8_t *cfg) {
 
 void digitos_bcd(uint8_t *destino, const char *digitos, int n) {
   for (int i = 0; i < n; i += 2) destino[i / 2] = static_cast<uint8_t>(nibble(digitos[i]) << 4 | nibble(digitos[i + 1]));
-}
-
-int le_texto(int slot, const char *nome, char *texto, size_t tamanho) {
-  std::memset(texto, 0, tamanho);
-  FnTexto funcao;
-  int r = pega_funcao(&funcao, slot, nome);
-  if (r != 0) return r;
-  r = mapeia_resultado(funcao(texto), nome);
-  texto[tamanho - 1] = '\0';
-  log(LOG_STATUS, "%s(%s)=%d.", nome, texto, r);
-  return r;
 }
 
 }  // namespace bema

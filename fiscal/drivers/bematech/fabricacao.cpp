@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "bematech_internal.h"
+#include "leituras.h"
 
 namespace bema {
 
@@ -28,18 +29,18 @@ int le_fabricacao(uint8_t *registro) {
   std::memcpy(registro + kCgc, cgc, sizeof cgc);
 
   char texto[64];
-  r = le_texto(S_NUMERO_INTERVENCOES, "Bematech_FI_NumeroIntervencoes", texto, sizeof texto);
+  r = leituras::consulta_texto(leituras::S_NUMERO_INTERVENCOES, "Bematech_FI_NumeroIntervencoes", texto, sizeof texto);
   if (r != 0) return r;
   digitos_bcd(registro + kCro, texto, 4);
-  r = le_texto(S_NUMERO_REDUCOES, "Bematech_FI_NumeroReducoes", texto, sizeof texto);
+  r = leituras::consulta_texto(leituras::S_NUMERO_REDUCOES, "Bematech_FI_NumeroReducoes", texto, sizeof texto);
   if (r != 0) return r;
   digitos_bcd(registro + kCrz, texto, 4);
 
-  const Grupo g = primeira_geracao() ? Grupo{{S_NUMERO_SERIE, "Bematech_FI_NumeroSerie"}, 7, 2280}
-                  : mp4200()         ? Grupo{{S_NUMERO_SERIE_CV0909, "Bematech_FI_NumeroSerieCV0909"}, 12, 3650}
-                                     : Grupo{{S_NUMERO_SERIE_MFD, "Bematech_FI_NumeroSerieMFD"}, 12, 2046};
+  const Grupo g = primeira_geracao() ? Grupo{{leituras::S_NUMERO_SERIE, "Bematech_FI_NumeroSerie"}, 7, 2280}
+                  : mp4200()         ? Grupo{{leituras::S_NUMERO_SERIE_CV0909, "Bematech_FI_NumeroSerieCV0909"}, 12, 3650}
+                                     : Grupo{{leituras::S_NUMERO_SERIE_MFD, "Bematech_FI_NumeroSerieMFD"}, 12, 2046};
   if (mfd()) {
-    r = le_texto(S_REDUCOES_RESTANTES_MFD, "Bematech_FI_ReducoesRestantesMFD", texto, sizeof texto);
+    r = leituras::consulta_texto(S_REDUCOES_RESTANTES_MFD, "Bematech_FI_ReducoesRestantesMFD", texto, sizeof texto);
     if (r != 0) return r;
     digitos_bcd(registro + kRestantes, texto, 4);
   } else {
@@ -47,7 +48,7 @@ int le_fabricacao(uint8_t *registro) {
     // A CRZ beyond the capacity leaves nothing, not a wrapped count.
     numero_bcd(registro + kRestantes, crz < g.total ? g.total - crz : 0);
   }
-  r = le_texto(g.serie.slot, g.serie.nome, texto, sizeof texto);
+  r = leituras::consulta_texto(g.serie.slot, g.serie.nome, texto, sizeof texto);
   if (r != 0) return r;
   digitos_bcd(registro + kSerie, texto + g.primeiro, 8);
   numero_bcd(registro + kTotal, g.total);

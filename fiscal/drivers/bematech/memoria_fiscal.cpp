@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bematech_internal.h"
+#include "leituras.h"
 
 namespace bema {
 
@@ -207,8 +208,8 @@ int ac1704_em_arq(const char *nome, const char *arquivo, int *saida, int tipo, c
 
 int le_usuario(char usuario[2]) {
   char texto[64];
-  const int r = le_texto(S_NUMERO_SUBSTITUICOES_PROPRIETARIO, "Bematech_FI_NumeroSubstituicoesProprietario", texto,
-                         sizeof texto);
+  const int r = leituras::consulta_texto(leituras::S_NUMERO_SUBSTITUICOES_PROPRIETARIO,
+                                         "Bematech_FI_NumeroSubstituicoesProprietario", texto, sizeof texto);
   if (r != 0) return r;
   int valor = 0;
   for (int i = 0; i < 4 && texto[i] >= '0' && texto[i] <= '9'; ++i) valor = valor * 10 + (texto[i] - '0');

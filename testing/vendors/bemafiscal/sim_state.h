@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "sim_leituras.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -67,13 +69,6 @@ typedef struct BEMASIM_NAO_FISCAL {
   char nome[20];
   int64_t total;           /* cents */
 } BEMASIM_NAO_FISCAL;
-
-/* Identity answers of the fiscal-memory files (zero after a reset). */
-typedef struct BEMASIM_ARQUIVOS {
-  int32_t substituicoes;      /* owner substitutions, the user number of the tape-memory files */
-  char marca[16];             /* brand and model of the MFD query ("" answers "BEMATECH" and the model text) */
-  char modelo[21];
-} BEMASIM_ARQUIVOS;
 
 typedef struct BEMASIM_ESTADO {
   /* Printer identity. */
@@ -142,7 +137,7 @@ typedef struct BEMASIM_ESTADO {
   int32_t tam_impresso;
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
 
-  BEMASIM_ARQUIVOS arquivos;
+  BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus

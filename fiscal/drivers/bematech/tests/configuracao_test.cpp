@@ -36,10 +36,9 @@ class Grupo : public Bematech, public ::testing::WithParamInterface<CasoGrupo> {
     Bematech::SetUp();
     modelo(GetParam().modelo);
     std::strcpy(impressora().numero_serie, "BE091234567890123456");
-    std::strcpy(impressora().numero_caixa, "0012");
+    // MP-4200 models answer three digits.
+    std::strcpy(impressora().numero_caixa, std::strncmp(GetParam().modelo, "MP4200", 6) == 0 ? "012" : "0012");
     std::strcpy(impressora().data_movimento, "101226");
-    std::strcpy(impressora().arquivos.marca, "BEMATECH S.A. LTDA");
-    std::strcpy(impressora().arquivos.modelo, "MP-4000 TH FI");
   }
 };
 
@@ -85,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {0x01, 0x00, 0x51, 48, 5, 1, 45, 2, 0, 0, 1, 0, 0, 4, 1, 30, 20, 1, 0, 0, 12, 4, 0, 0},
                   {0x00, 0x01},
                   {0x90, 0x12, 0x34, 0x56, 0x00, 0x01, 0x00, 0x10, 0x00, 0x09, 0x00, 0x10, 0x20, 0x36, 0, 0, 0x20, 0x46},
-                  "BEMATECH S.A. L",  // the MFD brand is cut at 15 characters
+                  "BEMATECH",
                   "MP-4000 TH FI"}));
 
 struct CasoFabricacao {

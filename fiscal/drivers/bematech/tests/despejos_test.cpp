@@ -43,7 +43,7 @@ class Binario : public Bematech, public ::testing::WithParamInterface<CasoDespej
 TEST_P(Binario, FuncaoPeloGrupoEArquivoNoCaminho) {
   const CasoDespejo &c = GetParam();
   modelo(c.modelo);
-  impressora().arquivos.substituicoes = 3;
+  impressora().leituras.substituicoes = 3;
   cria("despejo.bin");
   int saida = -1;
   EXPECT_EQ(despeja(c.despejo, "despejo.bin", &saida, c.inicio, c.fim), c.resultado);
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, FaixaRecusada,
 
 TEST_F(Bematech, DespejoUsuarioForaDaFaixaViraUm) {
   for (int substituicoes : {0, 12}) {
-    impressora().arquivos.substituicoes = substituicoes;
+    impressora().leituras.substituicoes = substituicoes;
     sim().limpa_diario();
     ASSERT_EQ(ECFIF_binMFD_por_coo("d.bin", nullptr, nullptr, 0, "1", "2"), 0);
     EXPECT_THAT(diario(), HasSubstr("\"2\",\"1\",\"2\",\"1\")=1"));

@@ -215,7 +215,7 @@ TEST_F(ArquivosFiscais, EspelhoPorCooAssinadoComAChaveConfigurada) {
   const ChaveDeTeste chave("chave_rsa_1024.pem");
   ASSERT_TRUE(chave.chave);
   usa_chave("chave_rsa_1024.pem");
-  impressora().arquivos.substituicoes = 3;
+  impressora().leituras.substituicoes = 3;
   std::strcpy(impressora().impresso, "CUPOM FISCAL 001234\n");
   ECFLOG_modo = 0xFF;
   int saida = -1;
@@ -264,7 +264,7 @@ class Usuario : public ArquivosFiscais, public ::testing::WithParamInterface<Cas
 
 TEST_P(Usuario, ForaDeUmANoveViraUm) {
   usa_chave("chave_rsa_1024.pem");
-  impressora().arquivos.substituicoes = GetParam().substituicoes;
+  impressora().leituras.substituicoes = GetParam().substituicoes;
   ASSERT_EQ(ECFIF_mfd_em_arq_por_coo("espelho.txt", nullptr, "000010000020"), 0);
   EXPECT_THAT(diario(), HasSubstr(std::string("\"C\",\"") + GetParam().usuario + "\""));
 }
