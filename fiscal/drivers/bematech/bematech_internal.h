@@ -312,6 +312,8 @@ struct ChaveRsa {
   ChaveRsa(const ChaveRsa &) = delete;
   ChaveRsa &operator=(const ChaveRsa &) = delete;
   int carrega();  // 0, or FALHA_CHAVE_RSA (logged without the key's content)
+  // The same from the PEM text itself; origem names it in the log.
+  int de_pem(const char *pem, const char *origem);
 };
 
 }  // namespace bema

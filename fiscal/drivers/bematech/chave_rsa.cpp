@@ -98,18 +98,23 @@ int ChaveRsa::carrega() {
     log(LOG_RESULTADO, "chave_rsa(%s):errno=%d.", g_arquivo_chave, errno);
     return FALHA_CHAVE_RSA;
   }
-  pvcripto::Chave chave = pvcripto::le_privada(pem.data());
+  const int r = de_pem(pem.data(), g_arquivo_chave);
   OPENSSL_cleanse(pem.data(), pem.size());
+  return r;
+}
+
+int ChaveRsa::de_pem(const char *pem, const char *origem) {
+  pvcripto::Chave chave = pvcripto::le_privada(pem);
   if (!chave) {
-    log(LOG_RESULTADO, "chave_rsa(%s): chave RSA privada ilegivel.", g_arquivo_chave);
+    log(LOG_RESULTADO, "chave_rsa(%s): chave RSA privada ilegivel.", origem);
     return FALHA_CHAVE_RSA;
   }
   if (EVP_PKEY_get_bits(chave.get()) != kBitsChave || !parametro_hex(chave.get(), OSSL_PKEY_PARAM_RSA_N, modulo) ||
       !parametro_hex(chave.get(), OSSL_PKEY_PARAM_RSA_D, expoente)) {
     OPENSSL_cleanse(modulo, sizeof modulo);
     OPENSSL_cleanse(expoente, sizeof expoente);
-    log(LOG_RESULTADO, "chave_rsa(%s): chave de %d bits, esperada de %d.", g_arquivo_chave,
-        EVP_PKEY_get_bits(chave.get()), kBitsChave);
+    log(LOG_RESULTADO, "chave_rsa(%s): chave de %d bits, esperada de %d.", origem, EVP_PKEY_get_bits(chave.get()),
+        kBitsChave);
     return FALHA_CHAVE_RSA;
   }
   return 0;
