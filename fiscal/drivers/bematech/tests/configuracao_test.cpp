@@ -144,6 +144,14 @@ TEST_F(Bematech, ConfiguracaoRepeteTresVezesERetornaAUltimaFalha) {
   EXPECT_EQ(ECFIF_le_configuracao(nullptr), 2);
 }
 
+TEST_F(Bematech, ConfiguracaoSemMovimentoNoDia) {
+  uint8_t cfg[ECFIF_TAM_CFG];
+  ASSERT_EQ(ECFIF_le_configuracao(cfg), 0);
+  // Day not opened: state 1, movement date zero.
+  EXPECT_EQ(bytes(cfg + 46, 4), std::string("\x01\x00\x00\x00", 4));
+  EXPECT_EQ(bytes(cfg + 44, 2), std::string("\x00\x01", 2));
+}
+
 TEST_F(Bematech, PegaConfiguracaoUmaVezPorProcessoComPadroesNaFalha) {
   std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
   falha("Bematech_FI_VersaoFirmwareMFD", 3, -27, 6, 0, 0, 2);
