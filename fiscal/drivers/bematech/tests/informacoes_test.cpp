@@ -31,6 +31,8 @@ struct CasoInfo {
   const char *firmware;   // null: the model's own
 };
 
+std::ostream &operator<<(std::ostream &o, const CasoInfo &c) { return o << c.modelo << ":" << c.codigo; }
+
 class InfoPorCodigo : public Informacoes, public ::testing::WithParamInterface<CasoInfo> {};
 
 TEST_P(InfoPorCodigo, Responde) {
@@ -252,6 +254,8 @@ struct CasoGrupo {
   int desc_item, suporta_pos, anteriores;
 };
 
+std::ostream &operator<<(std::ostream &o, const CasoGrupo &c) { return o << c.modelo; }
+
 class ConsultasPorGrupo : public Leituras, public ::testing::WithParamInterface<CasoGrupo> {};
 
 TEST_P(ConsultasPorGrupo, RespondemPeloGrupo) {
@@ -293,8 +297,8 @@ TEST_F(Leituras, BitsDasFlagsFiscais) {
   impressora().leituras.flags_extras = 0;
   EXPECT_EQ(ECFIF_pode_canc_anterior(), 0) << "a failed read answers 0";
   EXPECT_EQ(ECFIF_mf_dia_livre(), 0);
-  EXPECT_NE(log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
-  EXPECT_NE(log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
 }
 
 TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
@@ -306,7 +310,7 @@ TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
   }
   app_.passa_argumentos({"ECFBEMATECH_MAXIMO_DE_ITENS=300"});
   for (int i = 0; i < 3; ++i) ECFIF_maximo_de_itens();
-  EXPECT_EQ(ocorrencias(log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
+  EXPECT_EQ(ocorrencias(texto_do_log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
 }
 
 TEST_F(Leituras, ModoDeMultiplicacao) {
