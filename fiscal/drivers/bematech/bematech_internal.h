@@ -278,6 +278,48 @@ int pode_reduzir_uma_vez();   // 0 when the fiscal flags say the day's reduction
 
 int le_ultimo_item(int *numero);  // the printer's last item number: 0 or a failure code
 
+// ---- Configuration, identity and fiscal-memory files ----------------------------------------------------
+
+// Slots of the tax-rate and fiscal-memory functions (the identity queries are in leituras.h).
+enum SlotArquivos : int {
+  S_ARQUIVO_MFD_PATH = 21, S_ESPELHO_MFD = 59, S_LEITURA_MF_DATA = 80, S_LEITURA_MF_DATA_MFD = 81,
+  S_LEITURA_MF_DATA_CV0909 = 82, S_LEITURA_MF_REDUCAO = 83, S_LEITURA_MF_REDUCAO_MFD = 84,
+  S_LEITURA_MF_REDUCAO_CV0909 = 85, S_LEITURA_MF_SERIAL_DATA = 86, S_LEITURA_MF_SERIAL_DATA_MFD = 87,
+  S_LEITURA_MF_SERIAL_DATA_CV0909 = 88, S_LEITURA_MF_SERIAL_REDUCAO = 89, S_LEITURA_MF_SERIAL_REDUCAO_MFD = 90,
+  S_LEITURA_MF_SERIAL_REDUCAO_CV0909 = 91, S_MFD_DOWNLOAD = 95, S_MFD_DOWNLOAD_CV0909 = 96, S_MF_DOWNLOAD = 97,
+  S_MF_DOWNLOAD_CV0909 = 98, S_REDUCOES_RESTANTES_MFD = 124, S_RETORNO_ALIQUOTAS = 132,
+  S_VERIFICA_ALIQUOTAS_ISS = 155
+};
+
+// The RSA key pair of the signed tape-memory files is missing or cannot be read.
+constexpr int FALHA_CHAVE_RSA = 84;
+
+// n digit characters (n even) as n / 2 BCD bytes, each digit's low four bits, the first in the high half.
+void digitos_bcd(uint8_t *destino, const char *digitos, int n);
+// The owner-substitution count as the user number "1" to "9" (outside that range "1"): 0 or a failure code.
+int le_usuario(char usuario[2]);
+// The reading to file of the fiscal memory ("Retorno.txt"), by date or by reduction; completa 1 for the
+// complete form.
+int mf_serial_por_data(const char *faixa, int completa);
+int mf_serial_por_reducao(const char *faixa, int completa);
+
+// The start-up option naming the RSA key file (the rest of the argument after "ECFBEMATECH_"): true when
+// taken.
+bool trata_opcao_chave(const char *resto);
+// The configured key pair as two texts of 256 uppercase hexadecimal digits (modulus, private exponent),
+// read from the key file at each call and wiped by the destructor.
+struct ChaveRsa {
+  char modulo[257];
+  char expoente[257];
+  ChaveRsa();
+  ~ChaveRsa();
+  ChaveRsa(const ChaveRsa &) = delete;
+  ChaveRsa &operator=(const ChaveRsa &) = delete;
+  int carrega();  // 0, or FALHA_CHAVE_RSA (logged without the key's content)
+  // The same from the PEM text itself; origem names it in the log.
+  int de_pem(const char *pem, const char *origem);
+};
+
 }  // namespace bema
 
 #endif

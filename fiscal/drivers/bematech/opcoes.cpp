@@ -167,6 +167,7 @@ int ECFIF_tratou_argumento(const char *argumento) {
   constexpr size_t n = sizeof kPrefixo - 1;
   if (argumento == nullptr || strncasecmp(argumento, kPrefixo, n) != 0) return ECFCOMUM_tratou_argumento(argumento);
   const char *resto = argumento + n;
+  if (trata_opcao_chave(resto)) return 1;
   for (const Bandeira &b : kBandeiras) {
     if (strcasecmp(resto, b.nome) == 0) {
       g_opcoes.*b.campo = 1;

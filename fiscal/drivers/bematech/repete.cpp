@@ -31,6 +31,7 @@ extern "C" int ECFIF_repete(void) {
     case REP_INICIO_VENDA: return ECFIF_inicio_venda();
     case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(bloco().totalizador, bloco().valor);
     case REP_REGISTRA_ITEM: return repete_registra_item();
+    case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
     default: return 0;
   }
 }

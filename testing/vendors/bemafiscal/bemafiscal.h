@@ -89,6 +89,33 @@ int Bematech_FI_Cancelamentos(char *valor);
 int Bematech_FI_Descontos(char *valor);
 int Bematech_FI_Acrescimos(char *valor);
 
+/* Tax rates, reductions left and the fiscal-memory files. */
+int Bematech_FI_ReducoesRestantesMFD(char *restantes);
+int Bematech_FI_RetornoAliquotas(char *aliquotas);
+int Bematech_FI_VerificaAliquotasIss(char *aliquotas);
+int Bematech_FI_LeituraMemoriaFiscalData(const char *inicio, const char *fim);
+int Bematech_FI_LeituraMemoriaFiscalDataMFD(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalDataCV0909(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalReducao(const char *inicio, const char *fim);
+int Bematech_FI_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalReducaoCV0909(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalSerialData(const char *inicio, const char *fim);
+int Bematech_FI_LeituraMemoriaFiscalSerialDataMFD(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalSerialDataCV0909(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalSerialReducao(const char *inicio, const char *fim);
+int Bematech_FI_LeituraMemoriaFiscalSerialReducaoMFD(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_LeituraMemoriaFiscalSerialReducaoCV0909(const char *inicio, const char *fim, const char *forma);
+int Bematech_FI_EspelhoMFD(const char *arquivo, const char *inicio, const char *fim, const char *tipo,
+                           const char *usuario, const char *modulo, const char *expoente);
+int Bematech_FI_ArquivoMFDPath(const char *origem, const char *arquivo, const char *inicio, const char *fim,
+                               const char *tipo, const char *usuario, int geracao, const char *modulo,
+                               const char *expoente, int unico);
+int Bematech_FI_MFDownload(const char *arquivo);
+int Bematech_FI_MFDownloadCV0909(const char *arquivo, const char *tipo, const char *inicio, const char *fim);
+int Bematech_FI_MFDDownload(const char *arquivo, const char *tipo, const char *inicio, const char *fim,
+                            const char *usuario);
+int Bematech_FI_MFDDownloadCV0909(const char *arquivo, const char *tipo, const char *inicio, const char *fim);
+
 #ifdef __cplusplus
 }
 #endif
