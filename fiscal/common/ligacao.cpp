@@ -1,9 +1,30 @@
 // Binding of the vendor library by slot, and the waits that keep the application's waiting hook running.
+#include <cstring>
+#include <map>
+#include <utility>
+
 #include "fpcomum.h"
 #include "pvclock.h"
 #include "pvfpbase.h"
 
 namespace fpcomum {
+
+namespace {
+
+// The binding service keeps the first name registered into a slot, so a second function given the same slot
+// would silently be called through the first one's address. Each slot's name is kept here to refuse that.
+bool slot_de_outra_funcao(const Driver &d, int slot, const char *nome) {
+  static std::map<std::pair<const Driver *, int>, const char *> nomes;
+  try {
+    const char *&registrado = nomes[{&d, slot}];
+    if (registrado == nullptr) registrado = nome;
+    return std::strcmp(registrado, nome) != 0;
+  } catch (...) {
+    return false;  // out of memory: the check is a guard only
+  }
+}
+
+}  // namespace
 
 int pega_funcao(Driver &d, void *funcao, int slot, const char *nome) {
   int r = 0;
@@ -16,6 +37,7 @@ int pega_funcao(Driver &d, void *funcao, int slot, const char *nome) {
       if (c != 0) r = ECFIF_ERRO_LIGACAO + c;
     }
   }
+  if (r == 0 && nome != nullptr && slot_de_outra_funcao(d, slot, nome)) r = ECFIF_ERRO_LIGACAO + VARIASLB_SLOT_INVALIDO;
   if (r == 0) {
     int c = VARIASLB_registra_funcao(d.ligacao, slot, nome);
     if (c == 0) c = VARIASLB_pega_funcao(d.ligacao, slot, d.alias, funcao);
