@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "sim_documentos.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -134,6 +136,9 @@ typedef struct BEMASIM_ESTADO {
   /* Everything printed, in order (lines end with a line feed). */
   int32_t tam_impresso;
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
+
+  /* Document slot, cutter, bar codes, identity (sim_documentos.h). */
+  BEMASIM_DOCUMENTOS documentos;
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
