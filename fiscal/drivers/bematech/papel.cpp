@@ -47,7 +47,7 @@ int ECFIF_espaceja(int linhas) {
   }
   const int n = linhas < 1 ? kLinhasDeFim : linhas;
   int r = 0;
-  for (int i = 0; i < n && r == 0; ++i) r = acrescenta_linha_pendente(0, nullptr);
+  for (int i = 0; i < n && r == 0; ++i) r = ECFIF_imprime_linha(nullptr);
   if (r == 0 && linhas < 1) {
     // The end of the document: what is pending is printed and the paper cut; neither fails the request.
     if (bloco().pendentes[0] != '\0') {

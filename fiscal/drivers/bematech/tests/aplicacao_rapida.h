@@ -3,8 +3,6 @@
 #ifndef BEMATECH_TESTS_APLICACAO_RAPIDA_H
 #define BEMATECH_TESTS_APLICACAO_RAPIDA_H
 
-#include <dirent.h>
-
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -52,24 +50,6 @@ class BematechComAplicacao : public Bematech {
   }
 
   static uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
-
-  // The whole driver log so far (every file of the log folder, in the order read).
-  static std::string log_do_driver() {
-    ECFLOG_flush();
-    std::string todo;
-    if (DIR *d = opendir(ECFLOG_path)) {
-      while (dirent *e = readdir(d)) {
-        const std::string nome = e->d_name;
-        if (nome == "." || nome == "..") continue;
-        std::ifstream in(std::string(ECFLOG_path) + "/" + nome, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        todo += s.str();
-      }
-      closedir(d);
-    }
-    return todo;
-  }
 
   // The notices as "code" or "code:text", in order.
   std::vector<std::string> avisos() const {

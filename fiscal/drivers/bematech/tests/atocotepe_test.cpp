@@ -17,13 +17,6 @@ namespace {
 
 using ::testing::HasSubstr;
 
-std::string conteudo(const std::string &arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 bool existe(const char *arquivo) {
   struct stat st;
   return stat(arquivo, &st) == 0;
@@ -33,7 +26,7 @@ std::string esperado(const char *grupo, const char *tipo) {
   const char *fonte = std::getenv("PV_SOURCE_DIR");
   const std::string arquivo = std::string(fonte != nullptr ? fonte : ".") +
                               "/fiscal/drivers/bematech/tests/fixtures/atocotepe/" + grupo + "/" + tipo + ".txt";
-  const std::string texto = conteudo(arquivo);
+  const std::string texto = conteudo(arquivo.c_str());
   EXPECT_FALSE(texto.empty()) << arquivo;
   return texto;
 }
@@ -106,7 +99,7 @@ TEST_P(RegistrosDoGrupo, ArquivosIguaisAosEsperados) {
   for (const char *tipo : g.produzidos) {
     const std::string arquivo = std::string(tipo) + ".txt";
     EXPECT_EQ(ECFIF_atocotepe_gera(&registro_, tipo, arquivo.c_str(), 0), 0) << tipo;
-    EXPECT_EQ(conteudo(arquivo), esperado(g.nome, tipo)) << tipo;
+    EXPECT_EQ(conteudo(arquivo.c_str()), esperado(g.nome, tipo)) << tipo;
   }
   for (const char *tipo : g.recusados) {
     std::ofstream("velho.txt") << "antes\n";
@@ -214,7 +207,7 @@ TEST_P(ConsultaQueFalha, NaoDeixaArquivo) {
   sim().falha_simples(GetParam().funcao, 1, -27, 6, 0, 0, 66);
   EXPECT_EQ(ECFIF_atocotepe_gera(&registro_, GetParam().tipo, "saida.txt", 7), 15);
   EXPECT_FALSE(existe("saida.txt"));
-  const std::string log = log_do_driver();
+  const std::string log = texto_do_log();
   EXPECT_THAT(log, HasSubstr(std::string("atocotepe_gera(") + GetParam().tipo + ",saida.txt,opc=7)."));
   EXPECT_THAT(log, HasSubstr(std::string(GetParam().funcao) + "()=-27(*)."));
   EXPECT_THAT(log, HasSubstr("err=-27:16[status:66]"));
@@ -237,7 +230,7 @@ TEST_F(AtoCotepe, LinhaQueNaoPodeSerGravadaFalhaAGeracao) {
   ASSERT_EQ(ECFIF_atocotepe_inicia(&registro_, 0), 0);
   EXPECT_EQ(ECFIF_atocotepe_gera(&registro_, "E06", "nao_existe/E06.txt", 0), 15);
   EXPECT_FALSE(existe("nao_existe"));
-  EXPECT_THAT(log_do_driver(), HasSubstr("gr(nao_existe/E06.txt,77b):errno="));
+  EXPECT_THAT(texto_do_log(), HasSubstr("gr(nao_existe/E06.txt,77b):errno="));
 }
 
 TEST_F(AtoCotepe, TabelaSemNomesNaoCriaArquivo) {
@@ -253,7 +246,7 @@ TEST_F(AtoCotepe, LinhasEConsultasNoLog) {
   ECFLOG_modo = 0xFF;
   ASSERT_EQ(ECFIF_atocotepe_inicia(&registro_, 3), 0);
   EXPECT_EQ(ECFIF_atocotepe_gera(&registro_, "E11", "E11.txt", 0), 0);
-  const std::string log = log_do_driver();
+  const std::string log = texto_do_log();
   EXPECT_THAT(log, HasSubstr("atocotepe_inicia(3)."));
   EXPECT_THAT(log, HasSubstr("Bematech_FI_NumeroReducoes(0012)=0."));
   EXPECT_THAT(log, HasSubstr("Bematech_FI_DataHoraImpressora(101226,093000)=0."));
@@ -261,7 +254,7 @@ TEST_F(AtoCotepe, LinhasEConsultasNoLog) {
   linha.pop_back();
   EXPECT_THAT(log, HasSubstr("atocotepe(E11)[" + linha + "]"));
   ECFIF_atocotepe_termina(&registro_);
-  EXPECT_THAT(log_do_driver(), HasSubstr("atocotepe_termina."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("atocotepe_termina."));
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(Documento, ChequeImpressoAvisaEsperaELibera) {
   EXPECT_THAT(avisos(), ElementsAre("2", "0", "3:ImprimindoCheque", "0", "1", "0"));
   EXPECT_GE(segundos_esperados(), 20);  // insert 5, printing 10, take out 5
   EXPECT_EQ(sim().chamadas("Bematech_FI_CancelaImpressaoCheque"), 1);
-  const std::string log = log_do_driver();
+  const std::string log = texto_do_log();
   EXPECT_THAT(log, HasSubstr("imprime_cheque(Fulano,Natal,101226,1,100,(null),(null),(null))..."));
   EXPECT_THAT(log, HasSubstr("Bematech_FI_ImprimeChequeMFD(001;1,00;Fulano;Natal;10/12/2026;;0;0)..."));
   EXPECT_THAT(log, HasSubstr("imprime_cheque()=0."));
@@ -138,7 +138,7 @@ TEST_F(Documento, ChequeRecusadoEDesculpadoComAvisoDeFalha) {
   EXPECT_EQ(sim().chamadas("Bematech_FI_CancelaImpressaoCheque"), 1);
   EXPECT_EQ(ECFIF_tam_retorno, 3);
   EXPECT_EQ(ECFIF_retornado[0], 1);
-  EXPECT_THAT(log_do_driver(), HasSubstr("imprime_cheque()=16, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("imprime_cheque()=16, tratado como OK."));
 }
 
 TEST_F(Documento, ChequeSemValorNaoVaiAImpressora) {
@@ -147,7 +147,7 @@ TEST_F(Documento, ChequeSemValorNaoVaiAImpressora) {
   EXPECT_EQ(ECFCHQ_imprime_cheque("Fulano", "Natal", "101226", "1", nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(sim().chamadas("Bematech_FI_ImprimeChequeMFD"), 0);
   EXPECT_TRUE(avisos().empty());
-  EXPECT_THAT(log_do_driver(), HasSubstr("imprime_cheque()=2, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("imprime_cheque()=2, tratado como OK."));
 }
 
 TEST_F(Documento, ModeloSemEncaixeDesculpaTudoMenosOCmc7) {
@@ -161,7 +161,7 @@ TEST_F(Documento, ModeloSemEncaixeDesculpaTudoMenosOCmc7) {
   EXPECT_TRUE(avisos().empty());
   EXPECT_EQ(diario(), "");
   EXPECT_STREQ(cmc7, "antes");
-  const std::string log = log_do_driver();
+  const std::string log = texto_do_log();
   EXPECT_THAT(log, HasSubstr("imprime_cheque()=61, tratado como OK."));
   EXPECT_THAT(log, HasSubstr("cancela_cheque()=61, tratado como OK."));
   EXPECT_THAT(log, HasSubstr("autenticacao()=61, tratado como OK."));
@@ -218,7 +218,7 @@ TEST_F(Documento, Cmc7QueFalhaEDesculpadoEDeixaOBuffer) {
   EXPECT_EQ(ECFIF_le_cmc7(cmc7, sizeof cmc7), 0);
   EXPECT_STREQ(cmc7, "antes");
   EXPECT_THAT(avisos(), ElementsAre("2", "0", "3:ImpressoraFalhou", "0", "1", "0"));
-  EXPECT_THAT(log_do_driver(), HasSubstr("le_cmc7()=16, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("le_cmc7()=16, tratado como OK."));
 }
 
 TEST_F(Documento, Cmc7SemPortaDevolveOCodigoDaPorta) {
@@ -274,7 +274,7 @@ TEST_F(Documento, AutenticacaoQueFalhaLiberaODocumento) {
   EXPECT_EQ(ECFIF_autenticacao("Pago"), 0);
   EXPECT_THAT(avisos(), ElementsAre("2", "0", "3:ImpressoraFalhou", "0", "1", "0"));
   EXPECT_EQ(sim().chamadas("Bematech_FI_CancelaImpressaoCheque"), 1);
-  EXPECT_THAT(log_do_driver(), HasSubstr("autenticacao()=16, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("autenticacao()=16, tratado como OK."));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(CodigoRecusado, Da2SemFalarComAImpressora) {
   EXPECT_EQ(ECFIF_imprime_codbarras(c.tipo, c.codigo, nullptr), 2);
   EXPECT_EQ(diario(), "");
   if (c.motivo != nullptr) {
-    EXPECT_THAT(log_do_driver(), HasSubstr(c.motivo));
+    EXPECT_THAT(texto_do_log(), HasSubstr(c.motivo));
   }
 }
 
@@ -176,7 +176,7 @@ TEST_F(CodigoDeBarras, PermiteSemPortaDevolveOCodigoDaPorta) {
 TEST_F(CodigoDeBarras, CabecalhoSoRegistra) {
   ECFLOG_modo = 0xFF;
   EXPECT_EQ(ECFIF_cabecalho(), 0);
-  EXPECT_THAT(log_do_driver(), HasSubstr("cabecalho()"));
+  EXPECT_THAT(texto_do_log(), HasSubstr("cabecalho()"));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST_P(FimDeDocumento, TresLinhasEnviadasECorteDoModelo) {
     EXPECT_EQ(impressora().documentos.cortes, 0);
     EXPECT_THAT(d, Not(HasSubstr("Guilhotina")));
   }
-  EXPECT_THAT(log_do_driver(), HasSubstr("espaceja(0)=0."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("espaceja(0)=0."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,7 +83,7 @@ TEST_F(Espaceja, ModeloSemGuilhotinaRegistraO15ComoOk) {
   abre_documento("MP3000FI", 1);
   ECFLOG_modo = 0xFF;
   EXPECT_EQ(ECFIF_espaceja(0), 0);
-  EXPECT_THAT(log_do_driver(), HasSubstr("aciona_guilhotina()=15, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("aciona_guilhotina()=15, tratado como OK."));
 }
 
 TEST_F(Espaceja, ForaDeRelatorioOuAntesDoDiaNadaImprime) {
@@ -95,7 +95,7 @@ TEST_F(Espaceja, ForaDeRelatorioOuAntesDoDiaNadaImprime) {
   EXPECT_EQ(ECFIF_espaceja(5), 0);
   EXPECT_STREQ(pendentes(), "");
   EXPECT_EQ(diario(), "");
-  const std::string log = log_do_driver();
+  const std::string log = texto_do_log();
   EXPECT_THAT(log, HasSubstr("espaceja(0), tratado como OK."));
   EXPECT_THAT(log, HasSubstr("espaceja(5), tratado como OK."));
 }
@@ -111,7 +111,7 @@ TEST_F(Espaceja, FalhaDoEnvioFinalNaoFalhaOPedidoEDescartaAsLinhas) {
 
   EXPECT_STREQ(pendentes(), "");
   EXPECT_NE(ECFIF_nvmem.flags & ECFIF_NVMEM_ALTERADO, 0);
-  EXPECT_THAT(log_do_driver(), HasSubstr("dispara_impressao_linhas()=16, tratado como OK."));
+  EXPECT_THAT(texto_do_log(), HasSubstr("dispara_impressao_linhas()=16, tratado como OK."));
   EXPECT_THAT(diario(), HasSubstr("Bematech_FI_AcionaGuilhotinaMFD(0)=1"));
 }
 
@@ -127,9 +127,9 @@ TEST_F(Espaceja, MemoriaFiscalEmDiscoNaoESuportadaENadaRegistra) {
   EXPECT_EQ(ECFIF_mf_em_disco(nullptr, nullptr), 15);
   EXPECT_EQ(ECFIF_mf_em_disco_por_data(nullptr, nullptr, "010126-311226", 1), 15);
   EXPECT_EQ(ECFIF_mf_em_disco_por_reducao(nullptr, nullptr, "1-10", 0), 15);
-  EXPECT_EQ(log_do_driver(), "");
+  EXPECT_EQ(texto_do_log(), "");
   EXPECT_EQ(ECFIF_mf_estat(), 0);
-  EXPECT_THAT(log_do_driver(), HasSubstr("mf_estat()"));
+  EXPECT_THAT(texto_do_log(), HasSubstr("mf_estat()"));
 }
 
 }  // namespace
