@@ -1,5 +1,6 @@
 // The Ato COTEPE 17/04 records E06, E07, E08, E10, E11, E17 and E18: which printer answer goes into each
 // field, for each model group.
+#include <cstdio>
 #include <cstring>
 
 #include "atocotepe.h"
@@ -278,10 +279,8 @@ int registro_e11(Geracao &g) {
   if (e != 0) return e;
   // The printer answers ddmmyy; the record wants 20yymmdd.
   const size_t n = std::strlen(data);
-  char aaaammdd[9] = "20";
-  std::strncat(aaaammdd, n > 4 ? data + 4 : "", 2);
-  std::strncat(aaaammdd, n > 2 ? data + 2 : "", 2);
-  std::strncat(aaaammdd, data, 2);
+  char aaaammdd[9];
+  std::snprintf(aaaammdd, sizeof aaaammdd, "20%.2s%.2s%.2s", n > 4 ? data + 4 : "", n > 2 ? data + 2 : "", data);
   l.alfa(aaaammdd, 8).alfa(hora, 6);
   return l.grava(g.arquivo);
 }
