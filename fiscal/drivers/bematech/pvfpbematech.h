@@ -33,6 +33,9 @@ int ECFBEMAT2_registra_item(const char *codigo, const char *descricao, const cha
 int ECFBEMAT2_cnfcd_segunda_via(void);
 int ECFBEMAT2_leitura_x_pela_serial(void);
 void ECFBEMAT2_grava_coo_do_proximo_dia(void);
+/* Authenticates the document in the slot: count times (1 to 99; other values 1) on the tape-memory models, with
+   the text; always 0, a failure is shown to the operator and logged. */
+int ECFBEMAT2_autenticacao(int vezes, const char *texto);
 
 /* ---- Shared routines ----------------------------------------------------------------------------------------- */
 

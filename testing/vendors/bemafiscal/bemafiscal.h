@@ -116,6 +116,39 @@ int Bematech_FI_MFDDownload(const char *arquivo, const char *tipo, const char *i
                             const char *usuario);
 int Bematech_FI_MFDDownloadCV0909(const char *arquivo, const char *tipo, const char *inicio, const char *fim);
 
+/* Paper cutter, document slot and bar codes. */
+int Bematech_FI_AcionaGuilhotinaMFD(int modo);
+int Bematech_FI_AcionaGuilhotinaCV0909(void);
+int Bematech_FI_ImprimeCheque(const char *banco, const char *valor, const char *favorecido, const char *cidade,
+                              const char *data, const char *mensagem);
+int Bematech_FI_ImprimeChequeMFD(const char *banco, const char *valor, const char *favorecido, const char *cidade,
+                                 const char *data, const char *mensagem, const char *p1, const char *p2);
+int Bematech_FI_ImprimeChequeMFDEx(const char *banco, const char *valor, const char *favorecido,
+                                   const char *cidade, const char *data, const char *mensagem, const char *p1);
+int Bematech_FI_CancelaImpressaoCheque(void);
+int Bematech_FI_LeituraChequeMFD(char *cmc7);
+int Bematech_FI_Autenticacao(void);
+int Bematech_FI_AutenticacaoMFD(const char *vezes, const char *texto);
+int Bematech_FI_ConfiguraCodigoBarrasMFD(int altura, int largura, int posicao, int fonte, int margem);
+int Bematech_FI_CodigoBarrasEAN8MFD(const char *codigo);
+int Bematech_FI_CodigoBarrasEAN13MFD(const char *codigo);
+int Bematech_FI_CodigoBarrasCODE39MFD(const char *codigo);
+int Bematech_FI_CodigoBarrasCODE128MFD(const char *codigo);
+int Bematech_FI_CodigoBarrasCODABARMFD(const char *codigo);
+int Bematech_FI_CodigoBarrasITFMFD(const char *codigo);
+
+/* Identity, counters and tables of the regulatory file. */
+int Bematech_FI_NumeroSerieMemoriaMFD(char *serie);
+int Bematech_FI_ContadorFitaDetalheMFD(char *n);
+int Bematech_FI_SimboloMoeda(char *simbolo);
+int Bematech_FI_VerificaRecebimentoNaoFiscal(char *tabela);
+int Bematech_FI_VerificaRecebimentoNaoFiscalMFD(char *tabela);
+int Bematech_FI_VerificaRecebimentoNaoFiscalCV0909(char *lista);
+int Bematech_FI_VerificaTotalizadoresNaoFiscaisCV0909(char *nomes);
+int Bematech_FI_VerificaFormasPagamento(char *tabela);
+int Bematech_FI_VerificaFormasPagamentoMFD(char *tabela);
+int Bematech_FI_VerificaFormasPagamentoCV0909(char *valores);
+
 #ifdef __cplusplus
 }
 #endif

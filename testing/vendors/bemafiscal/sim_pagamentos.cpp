@@ -73,29 +73,6 @@ int termina(Chamada &c, const char *mensagem) {
   return c.fim(1);
 }
 
-// A fixed-width table: each form's name blank-filled to 16, then its total in cents in the columns after it.
-void tabela_fixa(char *saida, int posicoes, int tam_entrada) {
-  const BEMASIM_ESTADO &e = estado();
-  for (int i = 0; i < posicoes; ++i) {
-    char entrada[64];
-    const char *nome = i < e.n_formas ? e.formas[i].nome : "";
-    const long long total = i < e.n_formas ? static_cast<long long>(e.formas[i].total) : 0;
-    std::snprintf(entrada, sizeof entrada, "%-16.16s%020lld%-*s", nome, total, tam_entrada - 36, "");
-    std::memcpy(saida + i * tam_entrada, entrada, static_cast<size_t>(tam_entrada));
-  }
-  saida[posicoes * tam_entrada] = '\0';
-}
-
-int le_tabela_fixa(const char *nome, char *saida, int posicoes, int tam_entrada) {
-  Chamada c(nome);
-  c.saida_marcada();
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  if (saida != nullptr) tabela_fixa(saida, posicoes, tam_entrada);
-  return c.fim(1);
-}
-
 }  // namespace
 
 extern "C" {
@@ -169,14 +146,6 @@ int Bematech_FI_TabelaFormasPagamento(char *tabela) {
                        e.formas[i].vincula != 0 ? 1 : 0);
   }
   return c.fim(1);
-}
-
-int Bematech_FI_VerificaFormasPagamento(char *tabela) {
-  return le_tabela_fixa("Bematech_FI_VerificaFormasPagamento", tabela, 50, 58);
-}
-
-int Bematech_FI_VerificaFormasPagamentoMFD(char *tabela) {
-  return le_tabela_fixa("Bematech_FI_VerificaFormasPagamentoMFD", tabela, 20, 46);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "sim_leituras.h"
+#include "sim_documentos.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -148,6 +149,8 @@ typedef struct BEMASIM_ESTADO {
 
   BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
   BEMASIM_VENDA venda;
+  /* Document slot, cutter, bar codes, identity (sim_documentos.h). */
+  BEMASIM_DOCUMENTOS documentos;
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus

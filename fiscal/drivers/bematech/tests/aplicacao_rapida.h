@@ -1,0 +1,92 @@
+// A simulated printer with the application's notice and waiting hooks installed, under a faked clock that
+// moves one second at every wait: the driver's fixed waits of 5 to 15 seconds pass at once.
+#ifndef BEMATECH_TESTS_APLICACAO_RAPIDA_H
+#define BEMATECH_TESTS_APLICACAO_RAPIDA_H
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pvtest_aplicacao.h"
+#include "simulador.h"
+
+namespace bematest {
+
+// Offsets in the driver's persistent block.
+constexpr int kPendentes = 3425;
+constexpr int kDocumento = 3965;
+constexpr int kDia = 3966;
+
+class BematechComAplicacao : public Bematech {
+ protected:
+  void SetUp() override {
+    Bematech::SetUp();
+    app_ = std::make_unique<pvtest::Aplicacao>();
+    app_->instala_aviso();
+    app_->instala_escalador();
+    segundo_ = 0;
+    marca_relogio();
+    app_->ao_esperar([this] {
+      ++segundo_;
+      marca_relogio();
+    });
+  }
+
+  void TearDown() override {
+    app_.reset();
+    std::remove("faketime.rc");
+  }
+
+  // The printer of the model with the driver's port open and its columns read, the journal cleared.
+  void abre(const char *modelo) {
+    sim().modelo(modelo);
+    ASSERT_EQ(ECFIF_abre(), 0);
+    sim().limpa_diario();
+    app_->esquece();
+  }
+
+  static uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
+
+  // The notices as "code" or "code:text", in order.
+  std::vector<std::string> avisos() const {
+    std::vector<std::string> v;
+    for (const pvtest::Aviso &a : app_->avisos()) {
+      v.push_back(a.com_texto ? std::to_string(a.codigo) + ":" + a.texto : std::to_string(a.codigo));
+    }
+    return v;
+  }
+
+  int segundos_esperados() const { return segundo_; }
+
+  std::unique_ptr<pvtest::Aplicacao> app_;
+
+ private:
+  // 10 December 2026, 09:30 local time, plus one second per wait.
+  void marca_relogio() {
+    std::tm t{};
+    t.tm_year = 126;
+    t.tm_mon = 11;
+    t.tm_mday = 10;
+    t.tm_hour = 9;
+    t.tm_min = 30;
+    t.tm_sec = segundo_;
+    t.tm_isdst = -1;
+    std::mktime(&t);
+    char texto[32];
+    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &t);
+    if (std::FILE *f = std::fopen("faketime.rc", "w")) {
+      std::fprintf(f, "%s\n", texto);
+      std::fclose(f);
+    }
+  }
+
+  int segundo_ = 0;
+};
+
+}  // namespace bematest
+
+#endif
