@@ -48,72 +48,18 @@ long long recebido() {
 
 extern "C" {
 
-int Bematech_FI_NumeroSerie(char *s) { return responde("Bematech_FI_NumeroSerie", s, estado().numero_serie); }
-int Bematech_FI_NumeroSerieMFD(char *s) { return responde("Bematech_FI_NumeroSerieMFD", s, estado().numero_serie); }
-int Bematech_FI_NumeroSerieCV0909(char *s) {
-  return responde("Bematech_FI_NumeroSerieCV0909", s, estado().numero_serie);
-}
 int Bematech_FI_NumeroSerieMemoriaMFD(char *s) {
   return responde("Bematech_FI_NumeroSerieMemoriaMFD", s, ou_padrao(doc().serie_mfd, "MD000000000000054321"));
 }
 
-int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo) {
-  Chamada c("Bematech_FI_MarcaModeloTipoImpressoraMFD");
-  c.saida_marcada().saida_marcada().saida_marcada();
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (estado().porta_aberta == 0) return c.fim(0);
-  bemasim::copia(marca, ou_padrao(doc().marca, "BEMATECH"));
-  bemasim::copia(modelo, ou_padrao(doc().modelo, "MP-4000 TH FI"));
-  bemasim::copia(tipo, ou_padrao(doc().tipo, "ECF-IF"));
-  return c.fim(1);
-}
 
-int Bematech_FI_NumeroSubstituicoesProprietario(char *n) {
-  return responde("Bematech_FI_NumeroSubstituicoesProprietario", n, formata("%04lld", doc().substituicoes));
-}
-int Bematech_FI_NumeroReducoes(char *n) { return responde("Bematech_FI_NumeroReducoes", n, formata("%04lld", estado().crz)); }
-int Bematech_FI_NumeroIntervencoes(char *n) {
-  return responde("Bematech_FI_NumeroIntervencoes", n, formata("%04lld", estado().cro));
-}
-int Bematech_FI_NumeroOperacoesNaoFiscais(char *n) {
-  return responde("Bematech_FI_NumeroOperacoesNaoFiscais", n, formata("%06lld", estado().gnf));
-}
-int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n) {
-  return responde("Bematech_FI_NumeroOperacoesNaoFiscaisCV0909", n, formata("%06lld", estado().gnf));
-}
-int Bematech_FI_ContadorCupomFiscal(char *n) {
-  return responde("Bematech_FI_ContadorCupomFiscal", n, formata("%06lld", estado().ccf));
-}
-int Bematech_FI_ContadorCupomFiscalMFD(char *n) {
-  return responde("Bematech_FI_ContadorCupomFiscalMFD", n, formata("%06lld", estado().ccf));
-}
-int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n) {
-  return responde("Bematech_FI_ContadorRelatoriosGerenciaisMFD", n, formata("%06lld", estado().grg));
-}
 int Bematech_FI_ContadorFitaDetalheMFD(char *n) {
   return responde("Bematech_FI_ContadorFitaDetalheMFD", n, formata("%06lld", estado().cfd));
-}
-int Bematech_FI_GrandeTotal(char *gt) {
-  return responde("Bematech_FI_GrandeTotal", gt, formata("%018lld", estado().grande_total));
 }
 int Bematech_FI_SimboloMoeda(char *s) {
   return responde("Bematech_FI_SimboloMoeda", s, ou_padrao(doc().simbolo_moeda, "R$"));
 }
-int Bematech_FI_CNPJMFD(char *cnpj) {
-  return responde("Bematech_FI_CNPJMFD", cnpj, ou_padrao(doc().cnpj, "12.345.678/0001-95"));
-}
 
-int Bematech_FI_CGC_IE(char *cgc, char *ie) {
-  Chamada c("Bematech_FI_CGC_IE");
-  c.saida_marcada().saida_marcada();
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (estado().porta_aberta == 0) return c.fim(0);
-  bemasim::copia(cgc, ou_padrao(doc().cnpj, "12.345.678/0001-95"));
-  bemasim::copia(ie, ou_padrao(doc().ie, "111.222.333.444"));
-  return c.fim(1);
-}
 
 // First generation: 50 entries of 44 characters (use count, value, name, filler and a comma).
 int Bematech_FI_VerificaRecebimentoNaoFiscal(char *tabela) {
