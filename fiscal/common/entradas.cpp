@@ -1,0 +1,149 @@
+// Entry points that the vendor-library drivers carry unchanged; each driver exports them as one-line wrappers
+// and they reach the driver's own routines through its exported names or its hooks.
+#include <cstring>
+
+#include "fpcomum.h"
+#include "pvecfif.h"
+#include "pvfplog.h"
+
+namespace fpcomum {
+
+namespace {
+constexpr const char *kArquivoRelatorio = "ZRELATG.TMP";
+constexpr int kRepAbreComRelat = 2;
+constexpr int kRepVersao = 33;
+constexpr int kEsperaSegundos = 5;
+constexpr int kChequeVersoNaoSuportado = 61;
+}  // namespace
+
+int abre_com_relat(const Driver &d) {
+  log(d.bit_entrada, "abre_com_relat()...");
+  d.zera_repeticao();
+  int r = ECFIF_abre();
+  if (r == 0) {
+    const int rr = ECFIF_abre_relatorio();
+    if (rr != 0) log(d.bit_resultado, "abre_com_relat()=%d, tratado como OK.", rr);
+  }
+  log(d.bit_resultado, "abre_com_relat()=%d.", r);
+  if (r != 0) d.marca_repeticao(kRepAbreComRelat);
+  return r;
+}
+
+int abre_relatorio(const Driver &d) {
+  int32_t tipo = 0;
+  const int32_t padrao = d.relatorio_padrao();
+  if (le_numero_de_arquivo(kArquivoRelatorio, 2, &tipo) == 0) tipo = padrao;
+  int r = ECFIF_c85_abrir_relatorio(tipo);
+  if (r == ECFIF_ERRO_ARGUMENTO) {
+    r = ECFIF_c85_abrir_relatorio(padrao);
+    log(d.bit_resultado, "assume padrao: abre_relatorio()=%d.", r);
+  }
+  return r;
+}
+
+int apenas_versao(const Driver &d) {
+  log(d.bit_entrada, "apenas_versao()...");
+  d.zera_repeticao();
+  const int r = ECFIF_versao();
+  log(d.bit_resultado, "apenas_versao()=%d.", r);
+  if (r != 0) d.marca_repeticao(kRepVersao);
+  return r;
+}
+
+int publicit(const Driver &d, uint8_t *linhas, int linha, const char *texto) {
+  log(d.bit_fornecedor, "publicit(%d,%s)", linha, ou_null(texto));
+  guarda_linha(d, linhas, 8, linha, texto);
+  return 0;
+}
+
+int descritivo(const Driver &d, uint8_t *linhas, int linha, const char *texto) {
+  log(d.bit_entrada, "descritivo(%d,%s)", linha, ou_null(texto));
+  guarda_linha(d, linhas, 4, linha, texto);
+  return 0;
+}
+
+int identifica_consumidor(const Driver &d, int campo, const char *texto) {
+  static const int limites[4] = {0, 20, 30, 79};
+  if (campo == 0) {
+    for (int c = 1; c <= 3; ++c) d.campo_consumidor(c)[0] = '\0';
+  } else if (campo >= 1 && campo <= 3) {
+    char *destino = d.campo_consumidor(campo);
+    if (texto == nullptr) {
+      destino[0] = '\0';
+    } else {
+      std::strncpy(destino, texto, static_cast<size_t>(limites[campo]));
+      destino[limites[campo]] = '\0';
+    }
+  }
+  d.marca_alterado();
+  log(d.bit_entrada, "identifica_consumidor(%d,%s).", campo, ou_null(texto));
+  return 0;
+}
+
+int suporta_id_consumidor(const Driver &d) {
+  log(d.bit_entrada, "suporta_id_consumidor()=1.");
+  return 1;
+}
+
+int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
+  unsigned documento = 0, dia = 0;
+  d.bytes_de_estado(&documento, &dia);
+  log(d.bit_entrada, "Estado(%u;%u)...", documento, dia);
+  uint8_t lido = 0;
+  while (d.le_estado_uma_vez(&lido) != 0) {
+    ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
+    espera_segundos(d, kEsperaSegundos);
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  if (estado != nullptr) *estado = lido;
+  d.bytes_de_estado(&documento, &dia);
+  log(d.bit_entrada, "Estado(%u;%u)=%u.", documento, dia, static_cast<unsigned>(lido));
+  return 0;
+}
+
+int le_selec_sensores(const Driver &d, int selecao, const char *) {
+  while (d.le_sensores_uma_vez(selecao) != 0) {
+    ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo sensores");
+    espera_segundos(d, kEsperaSegundos);
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  dump(d.bit_resultado, "le_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
+  return 0;
+}
+
+int maximo_de_itens(const Driver &d) {
+  int32_t valor = d.maximo_de_itens();
+  if (valor <= 0 || valor >= 1000) {
+    valor = 999;
+    log(d.bit_entrada, "maximo_de_itens()=%d.", static_cast<int>(valor));
+  }
+  return valor;
+}
+
+int modo_multiplicacao(const Driver &d) {
+  int forcado = 0;
+  const int r = d.modo_multiplicacao(&forcado);
+  log(d.bit_entrada, "Multipl=%d(forc=%d)", r, forcado);
+  return r;
+}
+
+int mf_aborta_leitura(const Driver &d) {
+  log(d.bit_entrada, "mf_aborta_leitura()");
+  return ECFIF_NAO_SUPORTADO;
+}
+
+int assina_paf(const Driver &d, const char *origem, const char *destino) {
+  return ECFCOMUM_assina_paf(origem, destino, (ECFLOG_modo & d.bit_resultado) != 0 ? &ECFLOG_print : nullptr);
+}
+
+int usa_verso_cheque(const Driver &d, const char *t1, const char *t2) {
+  log(d.bit_entrada, "ECFCHQ_usa_verso_cheque(%s,%s)", ou_null(t1), ou_null(t2));
+  return kChequeVersoNaoSuportado;
+}
+
+int imprime_verso_cheque(const Driver &d, const char *t1, const char *t2, const char *t3) {
+  log(d.bit_entrada, "ECFCHQ_imprime_verso_cheque(%s,%s,%s)", ou_null(t1), ou_null(t2), ou_null(t3));
+  return kChequeVersoNaoSuportado;
+}
+
+}  // namespace fpcomum

@@ -1,0 +1,174 @@
+// Routines and carried entry points shared by the vendor-library fiscal-printer drivers, parameterised by
+// each driver's constants and hooks; built into every such driver, hidden.
+#ifndef FPCOMUM_H
+#define FPCOMUM_H
+
+#include <cstdint>
+#include <cstdio>
+
+#include "pvdynlib.h"
+
+namespace fpcomum {
+
+// One row of a driver's bar-code table (10 bytes as drivers keep it).
+#pragma pack(push, 1)
+struct CodBarras {
+  int32_t tipo;
+  int32_t maximo;            // longest code
+  uint8_t permite_menor;     // shorter codes allowed
+  uint8_t so_digitos;        // digits only
+};
+#pragma pack(pop)
+static_assert(sizeof(CodBarras) == 10, "bar-code row");
+
+constexpr int kLinhasCodBarras = 6;
+constexpr int kTamSlotLinha = 50;  // flag byte and up to 49 characters
+
+// A driver's constants, its binding handle and the routines of its own that the shared code calls. Each
+// driver keeps one, constant-initialised.
+struct Driver {
+  const char *alias;        // binding alias, e.g. "BFI1"
+  int32_t slots;            // function slots of the binding handle
+  const char *biblioteca;   // vendor library file
+  const char *arquivo_coo;  // COO-of-day file
+  const CodBarras *codbarras;  // kLinhasCodBarras rows
+  int32_t tam_slot_linha;   // bytes per publicity/descriptive line slot
+
+  // ECFLOG_modo bits.
+  uint8_t bit_fornecedor;   // vendor results and mapping
+  uint8_t bit_ligacao;      // binding failures
+  uint8_t bit_status;       // status words and information answers
+  uint8_t bit_espera;       // waits
+  uint8_t bit_resultado;    // entry results, "tratado como OK", files
+  uint8_t bit_entrada;      // entry of entry points, retries, parsed fields
+
+  VARIASLB *ligacao;        // created on first use, lives until the process ends
+
+  // Hooks into the driver.
+  int32_t (*colunas)();                        // printer columns (0 until detected)
+  void (*zera_repeticao)();                    // clears the replay code
+  void (*marca_repeticao)(int32_t codigo);     // stores a replay code
+  void (*marca_alterado)();                    // marks the persistent block changed
+  void (*bytes_de_estado)(unsigned *documento, unsigned *dia);  // for the state log lines
+  int (*le_estado_uma_vez)(uint8_t *estado);   // one state read; 0 when it answered
+  int (*le_sensores_uma_vez)(int selecao);     // one sensor read; 0 when it answered
+  int (*grava_coo_inicial)(int incremento);    // COO-of-day writer
+  char *(*campo_consumidor)(int campo);        // 1 document, 2 name, 3 address: the block's field
+  int32_t (*relatorio_padrao)();               // default management-report index
+  int (*le_numero_de_itens)(int *itens);       // number of the last item sold
+  int32_t (*maximo_de_itens)();                // item-limit option (unchecked)
+  int (*modo_multiplicacao)(int *forcado);     // rounding answer, and the forced option
+  int (*pode_reduzir)();                       // Z reading due: 1 or 0
+  int32_t *rz_pendente;                        // deferred-reduction flag
+};
+
+// ---- Log ------------------------------------------------------------------------------------------------
+// One line on the fiscal-printer log when bit is set in ECFLOG_modo.
+void log(uint8_t bit, const char *formato, ...) __attribute__((format(printf, 2, 3)));
+void dump(uint8_t bit, const char *rotulo, const void *dados, int tamanho);
+const char *ou_null(const char *texto);  // "(null)" for a null text
+
+// ---- Binding ----------------------------------------------------------------------------------------------
+// Stores the slot's function at funcao; 0, 20900 when the handle cannot be made, else 20900 + the binding code.
+int pega_funcao(Driver &d, void *funcao, int slot, const char *nome);
+void destroi_ligacao(Driver &d);
+
+// ---- Waits ------------------------------------------------------------------------------------------------
+void retardo(const Driver &d, long milissegundos);
+void espera_segundos(const Driver &d, int segundos);
+
+// Runs corpo up to tentativas times while it fails, logging "executa_retentando[%d/%d]=%d." after each
+// failure; the last result.
+template <typename F>
+int executa_retentando(const Driver &d, int tentativas, F corpo) {
+  int r = 0;
+  for (int i = 1; i <= tentativas; ++i) {
+    r = corpo();
+    if (r == 0) break;
+    log(d.bit_entrada, "executa_retentando[%d/%d]=%d.", i, tentativas, r);
+  }
+  return r;
+}
+
+// ---- Fields and texts -------------------------------------------------------------------------------------
+enum : int { CAMPO_ZEROS = 1, CAMPO_DIREITA = 2, CAMPO_COMPLETO = 4 };
+void formata_campo(char **cursor, const char *texto, int flags, int largura, int grupo);
+void formata_valor(char **cursor, const char *digitos, int largura, int p);
+int formata_consumidor(char *doc, char *nome, char *endereco, const char *t_doc, const char *t_nome,
+                       const char *t_endereco);
+void copia_ajustando(char *saida, const char *texto, int n);   // through ECFIF_ajusta_carac
+char *copia_campo(char *saida, const char *origem, int n);     // n bytes and a NUL; the address after them
+void tira_brancos_finais(char *texto);
+void completa_com_brancos(char *texto, int largura);
+int so_letras(const char *texto);
+int filtra_texto_autenticacao(char *saida, const char *texto, int n);
+int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_branco);
+int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
+
+// ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
+int bcd4_para_int(uint16_t valor);
+void incrementa_bcd(uint8_t *bcd);
+void decrementa_bcd(uint8_t *bcd);
+int dias_do_mes(int mes, int ano);
+void valor_na_faixa(int32_t *resultado, int32_t padrao, int32_t minimo, int32_t maximo, const int32_t *valor);
+void atrasa_relogio(uint8_t *registro, int segundos);   // six BCD bytes: day, month, year, hour, min, sec
+void adianta_relogio(uint8_t *registro, int segundos);
+int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
+
+// ---- Files ------------------------------------------------------------------------------------------------
+int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
+int le_arquivo(const Driver &d, const char *caminho, char *buffer, int tamanho);          // 0 or 83
+void acrescenta_em_arquivo(const char *caminho, const char *texto);
+void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
+int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
+int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
+void garante_coo_inicial(const Driver &d);
+int le_coo_inicial(const Driver &d, char *texto);  // at least 7 bytes
+
+// ---- Line slots -------------------------------------------------------------------------------------------
+void limpa_linhas(const Driver &d, uint8_t *linhas, int n);
+void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto);
+
+// ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
+// They call the driver's own entry points through their exported ECFIF_* names and its routines through the
+// hooks of Driver.
+int abre_com_relat(const Driver &d);        // ECFIF_abre, then ECFIF_abre_relatorio; replay code 2
+int abre_relatorio(const Driver &d);        // "ZRELATG.TMP" index to ECFIF_c85_abrir_relatorio
+int apenas_versao(const Driver &d);         // ECFIF_versao; replay code 33
+int publicit(const Driver &d, uint8_t *linhas, int linha, const char *texto);    // 8 lines
+int descritivo(const Driver &d, uint8_t *linhas, int linha, const char *texto);  // 4 lines
+int identifica_consumidor(const Driver &d, int campo, const char *texto);
+int suporta_id_consumidor(const Driver &d);
+int le_estado_do_ecf(const Driver &d, uint8_t *estado);            // repeats le_estado_uma_vez every 5 s
+int le_selec_sensores(const Driver &d, int selecao, const char *); // repeats le_sensores_uma_vez every 5 s
+int maximo_de_itens(const Driver &d);
+int modo_multiplicacao(const Driver &d);
+int mf_aborta_leitura(const Driver &d);
+int assina_paf(const Driver &d, const char *origem, const char *destino);
+int usa_verso_cheque(const Driver &d, const char *t1, const char *t2);
+int imprime_verso_cheque(const Driver &d, const char *t1, const char *t2, const char *t3);
+// The fixed answers that only log their call ("cabecalho()", "sensores_ok()", ...) and return 0.
+int so_registra(const Driver &d, const char *formato, ...) __attribute__((format(printf, 2, 3)));
+
+// Carried entry points that call the driver's sale, reading and information entries (ECFIF_leitura_x,
+// ECFIF_reducao_z, ECFIF_inicio_venda, ECFIF_desc_item_pos, ECFIF_le_relogio, ECFIF_le_configuracao, the
+// CMC-7 reader, ECFIF_le_info_modo, ECFIF_mfd_em_arq_por_coo): defined in their own sources of this module
+// together with those entries, in this shape.
+int leitura_x_com_relat(const Driver &d);          // replay code 27
+int reducao_z_com_relat(const Driver &d);          // replay code 32
+int leit_x_troca(const Driver &d, int n);          // "leit_x_troca%d()..."
+int inic_venda_txt(const Driver &d, const char *texto);
+int desconto_item(const Driver &d, const char *valor);   // d.le_numero_de_itens, then ECFIF_desc_item_pos
+int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(texto, codigo, 1)
+int le_datalida(const Driver &d, uint8_t *data);
+int le_cmc7(const Driver &d, char *texto, int tamanho, int (*leitor)(char *, int));
+int pega_configuracao(const Driver &d);
+int pode_reduzir(const Driver &d);                       // d.pode_reduzir
+int rz_sem_esperar(const Driver &d);                     // d.rz_pendente
+int espera_terminar_reducao(const Driver &d);
+int mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa);
+int atocotepe_termina(const Driver &d, void *registro);
+
+}  // namespace fpcomum
+
+#endif

@@ -1,0 +1,11 @@
+// Entry points that the frame calls and that the sale, reading and table work supplies: each answers 15
+// (not supported) until its own source replaces the line here.
+#include "bematech_internal.h"
+
+extern "C" {
+
+int ECFIF_leitura_x(void) { return ECFIF_NAO_SUPORTADO; }
+int ECFIF_c85_abrir_relatorio(int) { return ECFIF_NAO_SUPORTADO; }
+int ECFIF_le_forma_de_pagamento(int, char *) { return ECFIF_NAO_SUPORTADO; }
+
+}  // extern "C"
