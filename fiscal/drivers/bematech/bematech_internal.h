@@ -269,6 +269,10 @@ int elemento_de_lista(char *saida, const char *lista, int maximo, int n, int k, 
 int le_estado_uma_vez(uint8_t *estado);
 int le_sensores_uma_vez(int selecao);
 
+// ---- Sale -------------------------------------------------------------------------------------------------
+
+int le_ultimo_item(int *numero);  // the printer's last item number: 0 or a failure code
+
 }  // namespace bema
 
 #endif

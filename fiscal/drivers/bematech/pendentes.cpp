@@ -6,6 +6,5 @@ extern "C" {
 
 int ECFIF_leitura_x(void) { return ECFIF_NAO_SUPORTADO; }
 int ECFIF_c85_abrir_relatorio(int) { return ECFIF_NAO_SUPORTADO; }
-int ECFIF_le_forma_de_pagamento(int, char *) { return ECFIF_NAO_SUPORTADO; }
 
 }  // extern "C"

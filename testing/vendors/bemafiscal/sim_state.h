@@ -68,6 +68,13 @@ typedef struct BEMASIM_NAO_FISCAL {
   int64_t total;           /* cents */
 } BEMASIM_NAO_FISCAL;
 
+/* What the sale functions keep beyond the open document. */
+typedef struct BEMASIM_VENDA {
+  int32_t coo_ultimo_cupom;   /* COO of the last sale receipt closed; it may be cancelled while no document followed */
+  int32_t cupons_cancelados;
+  char mensagem[1024];        /* closing message of the last receipt */
+} BEMASIM_VENDA;
+
 typedef struct BEMASIM_ESTADO {
   /* Printer identity. */
   char modelo[32];            /* answer of Bematech_FI_ModeloImpressora */
@@ -134,6 +141,8 @@ typedef struct BEMASIM_ESTADO {
   /* Everything printed, in order (lines end with a line feed). */
   int32_t tam_impresso;
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
+
+  BEMASIM_VENDA venda;
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
