@@ -112,10 +112,13 @@ int le_selec_sensores(const Driver &d, int selecao, const char *) {
 }
 
 int maximo_de_itens(const Driver &d) {
+  // The answer is logged when it changes, not at every item the application checks.
+  static int32_t registrado = -1;
   int32_t valor = d.maximo_de_itens();
-  if (valor <= 0 || valor >= 1000) {
-    valor = 999;
-    log(d.bit_entrada, "maximo_de_itens()=%d.", static_cast<int>(valor));
+  if (valor <= 0 || valor >= 1000) valor = 999;
+  if (valor != registrado) {
+    log(d.bit_resultado, "maximo_de_itens()=%d.", static_cast<int>(valor));
+    registrado = valor;
   }
   return valor;
 }
@@ -123,7 +126,7 @@ int maximo_de_itens(const Driver &d) {
 int modo_multiplicacao(const Driver &d) {
   int forcado = 0;
   const int r = d.modo_multiplicacao(&forcado);
-  log(d.bit_entrada, "Multipl=%d(forc=%d)", r, forcado);
+  log(d.bit_fornecedor, "Multipl=%d(forc=%d)", r, forcado);
   return r;
 }
 

@@ -273,6 +273,11 @@ int le_sensores_uma_vez(int selecao);
 
 int le_ultimo_item(int *numero);  // the printer's last item number: 0 or a failure code
 
+// ---- Readings and reduction -------------------------------------------------------------------------------
+
+extern int32_t rz_pendente;   // deferred-reduction flag: set by ECFIF_rz_sem_esperar, cleared by the wait
+int pode_reduzir_uma_vez();   // 0 when the fiscal flags say the day's reduction is done, else 1
+
 }  // namespace bema
 
 #endif

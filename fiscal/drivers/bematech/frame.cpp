@@ -199,7 +199,7 @@ fpcomum::Driver driver = {
     nullptr,
     &colunas_do_driver, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,
     &le_estado_uma_vez, &le_sensores_uma_vez, &grava_coo_inicial, &campo_consumidor, &relatorio_padrao,
-    &le_ultimo_item, &maximo_opcao, &multiplicacao, nullptr, nullptr,
+    &le_ultimo_item, &maximo_opcao, &multiplicacao, &pode_reduzir_uma_vez, &rz_pendente,
 };
 
 int32_t familia() { return g_familia; }

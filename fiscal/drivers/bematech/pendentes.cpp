@@ -4,7 +4,7 @@
 
 extern "C" {
 
-int ECFIF_leitura_x(void) { return ECFIF_NAO_SUPORTADO; }
 int ECFIF_c85_abrir_relatorio(int) { return ECFIF_NAO_SUPORTADO; }
+int ECFIF_le_tributacao(int, void *) { return ECFIF_NAO_SUPORTADO; }
 
 }  // extern "C"

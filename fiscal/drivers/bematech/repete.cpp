@@ -9,6 +9,12 @@ extern "C" int ECFIF_repete(void) {
     case REP_ABRE: return ECFIF_abre();
     case REP_ABRE_COM_RELAT: return ECFIF_abre_com_relat();
     case REP_ABRE_GAVETA: return ECFIF_abre_gaveta();
+    case REP_LE_RELOGIO: return ECFIF_le_relogio();
+    case REP_LEITURA_X: return ECFIF_leitura_x();
+    case REP_LEITURA_X_COM_RELAT: return ECFIF_leitura_x_com_relat();
+    case REP_LEITURA_X_PELA_SERIAL: return ECFBEMAT2_leitura_x_pela_serial();
+    case REP_REDUCAO_Z: return ECFIF_reducao_z();
+    case REP_REDUCAO_Z_COM_RELAT: return ECFIF_reducao_z_com_relat();
     case REP_VERSAO: return ECFIF_versao();
     case REP_CANC_CUPOM: return ECFIF_canc_cupom();
     case REP_CANC_ANTERIOR: return ECFIF_canc_anterior();

@@ -48,6 +48,47 @@ int Bematech_FI_UsaRelatorioGerencialMFD(const char *texto);
 int Bematech_FI_UsaRelatorioGerencialCV0909(const char *texto);
 int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const char *texto);
 
+/* Readings, reductions and their data; counters, totals and owner data. */
+int Bematech_FI_LeituraX(void);
+int Bematech_FI_LeituraXSerial(void);
+int Bematech_FI_ReducaoZ(const char *data, const char *hora);
+int Bematech_FI_ReducaoZCV0909(const char *data, const char *hora, int sefaz);
+int Bematech_FI_FechamentoDoDia(void);
+int Bematech_FI_DadosUltimaReducao(char *dados);
+int Bematech_FI_DadosUltimaReducaoMFD(char *dados);
+int Bematech_FI_DadosUltimaReducaoCV0909(char *dados);
+int Bematech_FI_GrandeTotal(char *gt);
+int Bematech_FI_VendaBruta(char *venda);
+int Bematech_FI_SubTotal(char *subtotal);
+int Bematech_FI_SubTotalComprovanteNaoFiscalMFD(char *subtotal);
+int Bematech_FI_FlagsFiscais3MFD(int16_t *flags);
+int Bematech_FI_NumeroCaixa(char *caixa);
+int Bematech_FI_NumeroSerie(char *serie);
+int Bematech_FI_NumeroSerieMFD(char *serie);
+int Bematech_FI_NumeroSerieCV0909(char *serie);
+int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo);
+int Bematech_FI_NumeroSubstituicoesProprietario(char *n);
+int Bematech_FI_CGC_IE(char *cgc, char *ie);
+int Bematech_FI_CNPJMFD(char *cnpj);
+int Bematech_FI_InscricaoEstadualMFD(char *ie);
+int Bematech_FI_InscricaoMunicipal(char *im);
+int Bematech_FI_InscricaoMunicipalMFD(char *im);
+int Bematech_FI_ClicheProprietario(char *cliche);
+int Bematech_FI_PercentualLivreMFD(char *livre);
+int Bematech_FI_NumeroReducoes(char *n);
+int Bematech_FI_NumeroIntervencoes(char *n);
+int Bematech_FI_ContadorCupomFiscal(char *n);
+int Bematech_FI_ContadorCupomFiscalMFD(char *n);
+int Bematech_FI_NumeroOperacoesNaoFiscais(char *n);
+int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n);
+int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n);
+int Bematech_FI_ContadorComprovantesCredito(char *n);
+int Bematech_FI_VerificaTotalizadoresParciais(char *texto);
+int Bematech_FI_VerificaTotalizadoresParciaisMFD(char *texto);
+int Bematech_FI_Cancelamentos(char *valor);
+int Bematech_FI_Descontos(char *valor);
+int Bematech_FI_Acrescimos(char *valor);
+
 #ifdef __cplusplus
 }
 #endif

@@ -22,6 +22,7 @@ int16_t flags_fiscais() {
   }
   if (e.horario_verao != 0) f |= 0x04;
   if (e.z_feita != 0) f |= 0x08;
+  f |= e.leituras.flags_extras;
   return f;
 }
 

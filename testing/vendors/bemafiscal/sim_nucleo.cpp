@@ -204,6 +204,7 @@ void BEMASIM_reinicia(void) {
   g_status_definido = false;
   g_sem_resposta = false;
   bemasim::status_ok();
+  bemasim::reinicia_leituras();
 }
 
 void BEMASIM_modelo(const char *modelo) {

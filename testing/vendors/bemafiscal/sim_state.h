@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "sim_leituras.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -143,6 +145,7 @@ typedef struct BEMASIM_ESTADO {
   char impresso[BEMASIM_MAX_TEXTO_IMPRESSO];
 
   BEMASIM_VENDA venda;
+  BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus

@@ -1,0 +1,84 @@
+// Carried entry points of the readings: X reading and Z reduction followed by a management report, the
+// deferred reduction, the reduction query, the clock copy and the fresh information read.
+#include <cstring>
+
+#include "fpcomum.h"
+#include "pvecfif.h"
+
+namespace fpcomum {
+
+namespace {
+constexpr int kRepLeituraXComRelat = 27;
+constexpr int kRepReducaoZComRelat = 32;
+constexpr int kRelogioCurto = 30;
+constexpr int kTamRelogio = 8;
+}  // namespace
+
+int leitura_x_com_relat(const Driver &d) {
+  log(d.bit_entrada, "leitura_x_com_relat()...");
+  d.zera_repeticao();
+  int r = ECFIF_leitura_x();
+  if (r == 0) r = ECFIF_abre_relatorio();
+  log(d.bit_resultado, "leitura_x_com_relat()=%d.", r);
+  if (r != 0) d.marca_repeticao(kRepLeituraXComRelat);
+  return r;
+}
+
+int reducao_z_com_relat(const Driver &d) {
+  log(d.bit_entrada, "reducao_z_com_relat()...");
+  d.zera_repeticao();
+  const int r = ECFIF_reducao_z();
+  if (r == 0) {
+    const int relatorio = ECFIF_abre_relatorio();
+    if (relatorio != 0) log(d.bit_resultado, "reducao_z_com_relat()=%d, tratado como OK.", relatorio);
+  }
+  log(d.bit_resultado, "reducao_z_com_relat()=%d.", r);
+  if (r != 0) d.marca_repeticao(kRepReducaoZComRelat);
+  return r;
+}
+
+int leit_x_troca(const Driver &d, int n) {
+  log(d.bit_entrada, "leit_x_troca%d()...", n);
+  const int r = ECFIF_leitura_x();
+  log(d.bit_resultado, "leit_x_troca%d()=%d.", n, r);
+  return r;
+}
+
+int rz_sem_esperar(const Driver &d) {
+  if (ECFIF_modo_reducao == 1) {
+    *d.rz_pendente = 1;
+    return 0;
+  }
+  return ECFIF_reducao_z();
+}
+
+int espera_terminar_reducao(const Driver &d) {
+  log(d.bit_entrada, "espera_terminar_reducao()...");
+  int r = 0;
+  if (ECFIF_modo_reducao == 1) {
+    *d.rz_pendente = 0;
+    r = ECFIF_reducao_z();
+  }
+  log(d.bit_resultado, "espera_terminar_reducao()=%d.", r);
+  return r;
+}
+
+int pode_reduzir(const Driver &d) {
+  log(d.bit_entrada, "pode_reduzir()...");
+  const int r = d.pode_reduzir();
+  log(d.bit_resultado, "pode_reduzir()=%d.", r);
+  return r;
+}
+
+int le_datalida(const Driver &d, uint8_t *data) {
+  log(d.bit_entrada, "le_datalida()...");
+  int r = data == nullptr ? ECFIF_ERRO_ARGUMENTO : ECFIF_le_relogio();
+  if (r == 0 && ECFIF_tam_retorno < kTamRelogio) r = kRelogioCurto;
+  log(d.bit_resultado, "le_datalida()=%d.", r);
+  if (r == 0) std::memcpy(data, ECFIF_retornado, kTamRelogio);
+  return r;
+}
+
+int le_info(char *texto, int codigo) { return ECFIF_le_info_modo(texto, codigo, 1); }
+
+}  // namespace fpcomum

@@ -1,0 +1,151 @@
+// Fixture of the reading, reduction and information tests: a simulated printer of the chosen model, the
+// application's callbacks, the driver's log and block, and a terminal clock held by libfaketime that moves
+// on by one second at every call of the application's waiting hook.
+#ifndef BEMATECH_TESTS_LEITURAS_TESTE_H
+#define BEMATECH_TESTS_LEITURAS_TESTE_H
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pvtest_aplicacao.h"
+#include "simulador.h"
+
+namespace bematest {
+
+// Model texts of the three groups.
+constexpr const char *kPrimeiraGeracao = "MP20FI";   // family 1
+constexpr const char *kMp4200 = "MP4200FI";          // family 10
+constexpr const char *kMfd = "MP4000FI";             // family 9
+
+// Block offsets read by the tests.
+constexpr std::size_t kPago = 617;
+constexpr std::size_t kNPagamentos = 625;
+constexpr std::size_t kTotalizador = 3946;
+constexpr std::size_t kValor = 3950;
+constexpr std::size_t kDocumento = 3965;
+constexpr std::size_t kDia = 3966;
+
+class Leituras : public Bematech {
+ protected:
+  void SetUp() override {
+    Bematech::SetUp();
+    app_.instala_ganchos();
+    ECFIF_modo_reducao = 0;
+  }
+
+  void TearDown() override { std::remove("faketime.rc"); }
+
+  // The printer's model, its port still closed.
+  void usa_modelo(const char *modelo) {
+    sim().modelo(modelo);
+    sim().limpa_diario();
+  }
+
+  // The next vezes calls of the function are refused (failure 1 on every model group).
+  void recusa(const char *funcao, int vezes = 1) { sim().falha_simples(funcao, vezes, -27, 6, 0x02, 0, 2); }
+
+  // A day with sales in every totalizer that the readings carry (cents).
+  void movimenta_o_dia() {
+    BEMASIM_ESTADO &e = impressora();
+    e.aliquotas[0].total = 10000;
+    e.aliquotas[1].total = 2500;
+    e.aliquotas[2].total = 700;
+    BEMASIM_LEITURAS &l = e.leituras;
+    const int64_t fixos[BEMASIM_FIXOS] = {300, 200, 100, 30, 20, 10};  // F, I, N, FS, IS, NS
+    std::memcpy(l.fixos, fixos, sizeof fixos);
+    e.descontos = 150;
+    l.descontos_iss = 15;
+    e.acrescimos = 80;
+    l.acrescimos_iss = 8;
+    e.cancelamentos = 400;
+    l.cancelamentos_iss = 40;
+    e.venda_bruta = 14313;
+    e.grande_total = 1000000;
+    std::strcpy(e.data_movimento, "101226");
+  }
+
+  uint8_t *bloco() const { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
+
+  // Holds the terminal's clock at a local time "YYYY-MM-DD HH:MM:SS"; every wait moves it on by a second.
+  void relogio(const std::string &quando) {
+    std::tm local{};
+    ASSERT_NE(strptime(quando.c_str(), "%Y-%m-%d %H:%M:%S", &local), nullptr) << quando;
+    local.tm_isdst = -1;
+    agora_ = std::mktime(&local);
+    fixa_relogio();
+    ASSERT_EQ(std::time(nullptr), agora_) << "the clock is not faked: is libfaketime preloaded?";
+    app_.ao_esperar([this] {
+      ++agora_;
+      fixa_relogio();
+    });
+  }
+
+  // The journal lines of one vendor function, oldest first.
+  std::vector<std::string> chamadas(const std::string &funcao) const {
+    std::vector<std::string> linhas;
+    std::istringstream diario(Bematech::diario());
+    for (std::string linha; std::getline(diario, linha);) {
+      if (linha.compare(0, funcao.size() + 1, funcao + "(") == 0) linhas.push_back(linha);
+    }
+    return linhas;
+  }
+  int quantas(const std::string &funcao) const { return static_cast<int>(chamadas(funcao).size()); }
+
+  // Everything the driver logged so far (the dated files of the log folder).
+  static std::string log() {
+    std::string texto;
+    if (DIR *d = opendir(ECFLOG_path)) {
+      while (dirent *e = readdir(d)) {
+        const std::string nome = e->d_name;
+        if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".ZL1") == 0) {
+          std::ifstream in(std::string(ECFLOG_path) + "/" + nome, std::ios::binary);
+          std::stringstream s;
+          s << in.rdbuf();
+          texto += s.str();
+        }
+      }
+      closedir(d);
+    }
+    return texto;
+  }
+  static int ocorrencias(const std::string &texto, const std::string &trecho) {
+    int n = 0;
+    for (std::size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
+    return n;
+  }
+
+  static std::string arquivo(const char *nome) {
+    std::ifstream in(nome, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  pvtest::Aplicacao app_;
+
+ private:
+  void fixa_relogio() {
+    std::tm local{};
+    localtime_r(&agora_, &local);
+    char texto[40];
+    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &local);
+    // libfaketime reads the seconds as a floating-point number: half a millisecond more keeps them whole.
+    if (FILE *f = std::fopen("faketime.rc", "w")) {
+      std::fprintf(f, "%s.0005\n", texto);
+      std::fclose(f);
+    }
+  }
+
+  std::time_t agora_ = 0;
+};
+
+}  // namespace bematest
+
+#endif
