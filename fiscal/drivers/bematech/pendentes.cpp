@@ -4,7 +4,6 @@
 
 extern "C" {
 
-int ECFIF_c85_abrir_relatorio(int) { return ECFIF_NAO_SUPORTADO; }
 int ECFIF_le_tributacao(int, void *) { return ECFIF_NAO_SUPORTADO; }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "sim_leituras.h"
+#include "sim_documentos.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -146,6 +147,7 @@ typedef struct BEMASIM_ESTADO {
 
   BEMASIM_VENDA venda;
   BEMASIM_LEITURAS leituras;  /* readings, reductions and owner data */
+  BEMASIM_DOCUMENTOS documentos;  /* withdrawals, supplies, linked receipts, report types */
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
