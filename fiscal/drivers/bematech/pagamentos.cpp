@@ -234,14 +234,14 @@ int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *
   zera_repeticao();
   guarda_pagamento(forma, valor, texto1, texto2);
   Bloco &b = bloco();
-  char nome[17] = "";
-  int r = ECFIF_le_forma_de_pagamento(static_cast<int>(forma) - 1, nome);
+  // A zero payment is answered before the printer is asked anything.
   const bool pagamento_zero = !valor_nao_zero(valor);
-  if (r == 0 && pagamento_zero && !valor_nao_zero(b.valor)) {
+  if (pagamento_zero && !valor_nao_zero(b.valor)) {
     log(LOG_RESULTADO, "forma_de_pagamento()=%d, tratado como OK.", FALHA_ARGUMENTO);
     return 0;
   }
-  if (r == 0 && pagamento_zero) r = FALHA_ARGUMENTO;
+  char nome[17] = "";
+  int r = pagamento_zero ? FALHA_ARGUMENTO : ECFIF_le_forma_de_pagamento(static_cast<int>(forma) - 1, nome);
   if (r != 0) {
     log(LOG_RESULTADO, "forma_de_pagamento()=%d.", r);
     marca_repeticao(REP_FORMA_DE_PAGAMENTO);

@@ -159,10 +159,12 @@ int Bematech_FI_TabelaFormasPagamento(char *tabela) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  const BEMASIM_ESTADO &e = estado();
+  BEMASIM_ESTADO &e = estado();
+  if (e.venda.tabela_recusa_apos != 0 && --e.venda.tabela_recusa_apos == 0) return c.fim(recusa_estado());
   int n = 0;
   tabela[0] = '\0';
   for (int i = 0; i < e.n_formas; ++i) {
+    if (n >= 392) break;
     n += std::snprintf(tabela + n, static_cast<size_t>(392 - n), "%s%s,%d", i == 0 ? "" : ",", e.formas[i].nome,
                        e.formas[i].vincula != 0 ? 1 : 0);
   }

@@ -76,6 +76,8 @@ typedef struct BEMASIM_VENDA {
   int32_t coo_ultimo_cupom;   /* COO of the last sale receipt closed; it may be cancelled while no document followed */
   int32_t cupons_cancelados;
   char mensagem[1024];        /* closing message of the last receipt */
+  int32_t tabela_recusa_apos; /* when not 0: the MP-4200 payment-form table answers this many more times, then
+                                 refuses once */
 } BEMASIM_VENDA;
 
 typedef struct BEMASIM_ESTADO {

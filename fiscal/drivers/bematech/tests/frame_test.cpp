@@ -159,10 +159,17 @@ TEST_F(Bematech, StatusSemRespostaFechaAPortaEReabreNaProxima) {
   EXPECT_EQ(sim().chamadas("Bematech_FI_AbrePortaSerial"), 2);
 }
 
-TEST_F(Bematech, StatusEstendidoFicaParaOsOutrosTestes) {
-  falha("Bematech_FI_AcionaGaveta", 1, -27, 6, 0, 0, 66);
+TEST_F(Bematech, FeitoMasReportadoComoErroERepetido) {
+  // The drawer opens but the command is reported as failed: the replay sends it again; then nothing is pending.
+  BEMASIM_FALHA f{};
+  f.resultado = -27;
+  f.executa = 1;
+  f.com_status = 1;
+  f.ack = 6;
+  f.st3 = 66;
+  sim().falha("Bematech_FI_AcionaGaveta", 1, &f);
   EXPECT_EQ(ECFIF_abre_gaveta(), 16);
-  // A gaveta feita mas reportada como erro: replay sends it again; afterwards nothing is pending.
+  EXPECT_EQ(impressora().gaveta, 1);
   EXPECT_EQ(ECFIF_repete(), 0);
   EXPECT_EQ(sim().chamadas("Bematech_FI_AcionaGaveta"), 2);
   sim().limpa_diario();
