@@ -8,6 +8,10 @@
 #include "bemafiscal.h"
 #include "sim_state.h"
 
+// Plain queries that other parts of the simulator answer too (owner data, counters, totals): a strong
+// definition elsewhere in the library takes the place of these.
+#define CONSULTA __attribute__((weak))
+
 using bemasim::Chamada;
 using bemasim::estado;
 
@@ -270,8 +274,8 @@ void reinicia_leituras() {
   std::memset(&l, 0, sizeof l);
   l.coo_inicial = estado().coo + 1;
   l.substituicoes = 1;
-  std::strcpy(l.cnpj, "12.345.678/0001-90");
-  std::strcpy(l.ie, "123.456.789.012");
+  std::strcpy(l.cnpj, "12.345.678/0001-95");
+  std::strcpy(l.ie, "111.222.333.444");
   std::strcpy(l.im, "9.876.543-2");
   std::strcpy(l.cliche, "MERCADO MODELO LTDA\nRUA DAS FLORES, 100\nCENTRO - SAO PAULO - SP\n");
   std::strcpy(l.percentual_livre, "87,50");
@@ -345,16 +349,16 @@ int Bematech_FI_DadosUltimaReducaoCV0909(char *dados) {
   return dados_reducao("Bematech_FI_DadosUltimaReducaoCV0909", dados, dados_cv0909());
 }
 
-int Bematech_FI_GrandeTotal(char *gt) {
+CONSULTA int Bematech_FI_GrandeTotal(char *gt) {
   return texto_simples("Bematech_FI_GrandeTotal", gt, digitos(estado().grande_total, 18));
 }
-int Bematech_FI_VendaBruta(char *venda) {
+CONSULTA int Bematech_FI_VendaBruta(char *venda) {
   return texto_simples("Bematech_FI_VendaBruta", venda, digitos(estado().venda_bruta, 18));
 }
-int Bematech_FI_SubTotal(char *subtotal) {
+CONSULTA int Bematech_FI_SubTotal(char *subtotal) {
   return texto_simples("Bematech_FI_SubTotal", subtotal, digitos(estado().subtotal, 14));
 }
-int Bematech_FI_SubTotalComprovanteNaoFiscalMFD(char *subtotal) {
+CONSULTA int Bematech_FI_SubTotalComprovanteNaoFiscalMFD(char *subtotal) {
   return texto_simples("Bematech_FI_SubTotalComprovanteNaoFiscalMFD", subtotal, digitos(estado().subtotal, 14));
 }
 
@@ -368,20 +372,20 @@ int Bematech_FI_FlagsFiscais3MFD(int16_t *flags) {
   return c.fim(1);
 }
 
-int Bematech_FI_NumeroCaixa(char *caixa) {
+CONSULTA int Bematech_FI_NumeroCaixa(char *caixa) {
   return texto_simples("Bematech_FI_NumeroCaixa", caixa, estado().numero_caixa);
 }
-int Bematech_FI_NumeroSerie(char *serie) {
+CONSULTA int Bematech_FI_NumeroSerie(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerie", serie, std::string(estado().numero_serie).substr(0, 15));
 }
-int Bematech_FI_NumeroSerieMFD(char *serie) {
+CONSULTA int Bematech_FI_NumeroSerieMFD(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerieMFD", serie, estado().numero_serie);
 }
-int Bematech_FI_NumeroSerieCV0909(char *serie) {
+CONSULTA int Bematech_FI_NumeroSerieCV0909(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerieCV0909", serie, estado().numero_serie);
 }
 
-int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo) {
+CONSULTA int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo) {
   Chamada c("Bematech_FI_MarcaModeloTipoImpressoraMFD");
   c.saida_marcada().saida_marcada().saida_marcada();
   int r;
@@ -398,11 +402,11 @@ int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *ti
   return c.fim(1);
 }
 
-int Bematech_FI_NumeroSubstituicoesProprietario(char *n) {
+CONSULTA int Bematech_FI_NumeroSubstituicoesProprietario(char *n) {
   return texto_simples("Bematech_FI_NumeroSubstituicoesProprietario", n, digitos(leituras().substituicoes, 4));
 }
 
-int Bematech_FI_CGC_IE(char *cgc, char *ie) {
+CONSULTA int Bematech_FI_CGC_IE(char *cgc, char *ie) {
   Chamada c("Bematech_FI_CGC_IE");
   c.saida_marcada().saida_marcada();
   int r;
@@ -413,43 +417,43 @@ int Bematech_FI_CGC_IE(char *cgc, char *ie) {
   return c.fim(1);
 }
 
-int Bematech_FI_CNPJMFD(char *cnpj) { return texto_simples("Bematech_FI_CNPJMFD", cnpj, leituras().cnpj); }
-int Bematech_FI_InscricaoEstadualMFD(char *ie) {
+CONSULTA int Bematech_FI_CNPJMFD(char *cnpj) { return texto_simples("Bematech_FI_CNPJMFD", cnpj, leituras().cnpj); }
+CONSULTA int Bematech_FI_InscricaoEstadualMFD(char *ie) {
   return texto_simples("Bematech_FI_InscricaoEstadualMFD", ie, leituras().ie);
 }
-int Bematech_FI_InscricaoMunicipal(char *im) {
+CONSULTA int Bematech_FI_InscricaoMunicipal(char *im) {
   return texto_simples("Bematech_FI_InscricaoMunicipal", im, leituras().im);
 }
-int Bematech_FI_InscricaoMunicipalMFD(char *im) {
+CONSULTA int Bematech_FI_InscricaoMunicipalMFD(char *im) {
   return texto_simples("Bematech_FI_InscricaoMunicipalMFD", im, leituras().im);
 }
-int Bematech_FI_ClicheProprietario(char *cliche) {
+CONSULTA int Bematech_FI_ClicheProprietario(char *cliche) {
   return texto_simples("Bematech_FI_ClicheProprietario", cliche, leituras().cliche);
 }
 int Bematech_FI_PercentualLivreMFD(char *livre) {
   return texto_simples("Bematech_FI_PercentualLivreMFD", livre, leituras().percentual_livre);
 }
 
-int Bematech_FI_NumeroReducoes(char *n) { return texto_simples("Bematech_FI_NumeroReducoes", n, digitos(estado().crz, 4)); }
-int Bematech_FI_NumeroIntervencoes(char *n) {
+CONSULTA int Bematech_FI_NumeroReducoes(char *n) { return texto_simples("Bematech_FI_NumeroReducoes", n, digitos(estado().crz, 4)); }
+CONSULTA int Bematech_FI_NumeroIntervencoes(char *n) {
   return texto_simples("Bematech_FI_NumeroIntervencoes", n, digitos(estado().cro, 4));
 }
-int Bematech_FI_ContadorCupomFiscal(char *n) {
+CONSULTA int Bematech_FI_ContadorCupomFiscal(char *n) {
   return texto_simples("Bematech_FI_ContadorCupomFiscal", n, digitos(estado().ccf, 6));
 }
-int Bematech_FI_ContadorCupomFiscalMFD(char *n) {
+CONSULTA int Bematech_FI_ContadorCupomFiscalMFD(char *n) {
   return texto_simples("Bematech_FI_ContadorCupomFiscalMFD", n, digitos(estado().ccf, 6));
 }
-int Bematech_FI_NumeroOperacoesNaoFiscais(char *n) {
+CONSULTA int Bematech_FI_NumeroOperacoesNaoFiscais(char *n) {
   return texto_simples("Bematech_FI_NumeroOperacoesNaoFiscais", n, digitos(estado().gnf, 6));
 }
-int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n) {
+CONSULTA int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n) {
   return texto_simples("Bematech_FI_NumeroOperacoesNaoFiscaisCV0909", n, digitos(estado().gnf, 9));
 }
-int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n) {
+CONSULTA int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n) {
   return texto_simples("Bematech_FI_ContadorRelatoriosGerenciaisMFD", n, digitos(estado().grg, 6));
 }
-int Bematech_FI_ContadorComprovantesCredito(char *n) {
+CONSULTA int Bematech_FI_ContadorComprovantesCredito(char *n) {
   return texto_simples("Bematech_FI_ContadorComprovantesCredito", n, digitos(estado().cdc, 4));
 }
 
@@ -460,13 +464,13 @@ int Bematech_FI_VerificaTotalizadoresParciaisMFD(char *texto) {
   return texto_simples("Bematech_FI_VerificaTotalizadoresParciaisMFD", texto, totalizadores_parciais(30));
 }
 
-int Bematech_FI_Cancelamentos(char *valor) {
+CONSULTA int Bematech_FI_Cancelamentos(char *valor) {
   return texto_simples("Bematech_FI_Cancelamentos", valor, digitos(estado().cancelamentos, 14));
 }
-int Bematech_FI_Descontos(char *valor) {
+CONSULTA int Bematech_FI_Descontos(char *valor) {
   return texto_simples("Bematech_FI_Descontos", valor, digitos(estado().descontos, 14));
 }
-int Bematech_FI_Acrescimos(char *valor) {
+CONSULTA int Bematech_FI_Acrescimos(char *valor) {
   return texto_simples("Bematech_FI_Acrescimos", valor, digitos(estado().acrescimos, 14));
 }
 

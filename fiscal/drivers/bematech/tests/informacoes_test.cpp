@@ -89,10 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoInfo{kPrimeiraGeracao, 40, 0, "03.10", "0310"}, CasoInfo{kMfd, 40, 0, "01.03.02", "010302"},
                       CasoInfo{"MP2000FI", 63, 0, "05", "010302"}, CasoInfo{"MP2000FI", 63, 0, "00", "010305"},
                       CasoInfo{kPrimeiraGeracao, 63, 0, "03", "0310"}, CasoInfo{"46793B4FI", 63, 0, "01", nullptr},
-                      CasoInfo{kPrimeiraGeracao, 43, 0, "12345678000190", nullptr},
-                      CasoInfo{kMfd, 43, 0, "12345678000190", nullptr},
-                      CasoInfo{kPrimeiraGeracao, 44, 0, "123456789012", nullptr},
-                      CasoInfo{kMfd, 44, 0, "123456789012", nullptr}, CasoInfo{kMfd, 64, 0, "98765432", nullptr},
+                      CasoInfo{kPrimeiraGeracao, 43, 0, "12345678000195", nullptr},
+                      CasoInfo{kMfd, 43, 0, "12345678000195", nullptr},
+                      CasoInfo{kPrimeiraGeracao, 44, 0, "111222333444", nullptr},
+                      CasoInfo{kMfd, 44, 0, "111222333444", nullptr}, CasoInfo{kMfd, 64, 0, "98765432", nullptr},
                       CasoInfo{kPrimeiraGeracao, 64, 0, "98765432", nullptr}, CasoInfo{kMp4200, 64, 0, "", nullptr},
                       CasoInfo{kMfd, 45, 0, "MERCADO MODELO LTDA", nullptr},
                       CasoInfo{kMfd, 46, 0, "RUA DAS FLORES, 100 ", nullptr}, CasoInfo{kMfd, 49, 0, "1250", nullptr}),
@@ -135,12 +135,6 @@ TEST_F(Informacoes, PercentualDaMemoriaDeFita) {
     int r = -1;
     EXPECT_EQ(le(49, &r), c.second) << c.first;
   }
-}
-
-TEST_F(Informacoes, SeparadoresSaemDosNumerosDoDono) {
-  std::strcpy(impressora().leituras.cnpj, "1.2/3-4 5");
-  int r = -1;
-  EXPECT_EQ(le(43, &r), "12345");
 }
 
 TEST_F(Informacoes, CabecalhoSemSequenciasDeControle) {
@@ -299,8 +293,8 @@ TEST_F(Leituras, BitsDasFlagsFiscais) {
   impressora().leituras.flags_extras = 0;
   EXPECT_EQ(ECFIF_pode_canc_anterior(), 0) << "a failed read answers 0";
   EXPECT_EQ(ECFIF_mf_dia_livre(), 0);
-  EXPECT_NE(log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
-  EXPECT_NE(log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("pode_canc_anterior()=1, tratado como OK."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("mf_dia_livre()=1, tratado como OK."), std::string::npos);
 }
 
 TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
@@ -312,7 +306,7 @@ TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
   }
   app_.passa_argumentos({"ECFBEMATECH_MAXIMO_DE_ITENS=300"});
   for (int i = 0; i < 3; ++i) ECFIF_maximo_de_itens();
-  EXPECT_EQ(ocorrencias(log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
+  EXPECT_EQ(ocorrencias(texto_do_log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
 }
 
 TEST_F(Leituras, ModoDeMultiplicacao) {

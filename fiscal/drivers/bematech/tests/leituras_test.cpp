@@ -54,7 +54,7 @@ TEST_P(LeituraX, PelaSerialNaoOlhaOPapelEGravaORetorno) {
   EXPECT_EQ(ECFBEMAT2_leitura_x_pela_serial(), 0);
   EXPECT_EQ(quantas("Bematech_FI_VerificaEstadoImpressora"), 0);
   EXPECT_EQ(chamadas("Bematech_FI_LeituraXSerial"), std::vector<std::string>{"Bematech_FI_LeituraXSerial()=1"});
-  EXPECT_NE(arquivo("Retorno.txt").find("LEITURA X"), std::string::npos);
+  EXPECT_NE(conteudo("Retorno.txt").find("LEITURA X"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Grupos, LeituraX, ::testing::Values(kPrimeiraGeracao, kMp4200, kMfd));
@@ -113,7 +113,7 @@ TEST_F(Leituras, RelogioEmBcdComHorarioDeVerao) {
     EXPECT_EQ(ECFIF_le_datalida(lido), 0);
     EXPECT_EQ(std::vector<uint8_t>(lido, lido + 8), c.registro);
   }
-  EXPECT_NE(log().find("le_relogio():31/12/2024 23:59:59 v=0."), std::string::npos);
+  EXPECT_NE(texto_do_log().find("le_relogio():31/12/2024 23:59:59 v=0."), std::string::npos);
 }
 
 TEST_F(Leituras, RelogioTentaTresVezesEFicaParaRepetir) {

@@ -1,10 +1,8 @@
 // Fixture of the reading, reduction and information tests: a simulated printer of the chosen model, the
-// application's callbacks, the driver's log and block, and a terminal clock held by libfaketime that moves
+// application's callbacks, the driver's block, and a terminal clock held by libfaketime that moves
 // on by one second at every call of the application's waiting hook.
 #ifndef BEMATECH_TESTS_LEITURAS_TESTE_H
 #define BEMATECH_TESTS_LEITURAS_TESTE_H
-
-#include <dirent.h>
 
 #include <cstdio>
 #include <cstring>
@@ -42,9 +40,9 @@ class Leituras : public Bematech {
 
   void TearDown() override { std::remove("faketime.rc"); }
 
-  // The printer's model, its port still closed.
-  void usa_modelo(const char *modelo) {
-    sim().modelo(modelo);
+  // The printer's model, its port closed, the journal empty.
+  void usa_modelo(const char *texto) {
+    modelo(texto);
     sim().limpa_diario();
   }
 
@@ -98,34 +96,10 @@ class Leituras : public Bematech {
   }
   int quantas(const std::string &funcao) const { return static_cast<int>(chamadas(funcao).size()); }
 
-  // Everything the driver logged so far (the dated files of the log folder).
-  static std::string log() {
-    std::string texto;
-    if (DIR *d = opendir(ECFLOG_path)) {
-      while (dirent *e = readdir(d)) {
-        const std::string nome = e->d_name;
-        if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".ZL1") == 0) {
-          std::ifstream in(std::string(ECFLOG_path) + "/" + nome, std::ios::binary);
-          std::stringstream s;
-          s << in.rdbuf();
-          texto += s.str();
-        }
-      }
-      closedir(d);
-    }
-    return texto;
-  }
   static int ocorrencias(const std::string &texto, const std::string &trecho) {
     int n = 0;
     for (std::size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
     return n;
-  }
-
-  static std::string arquivo(const char *nome) {
-    std::ifstream in(nome, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 
   pvtest::Aplicacao app_;

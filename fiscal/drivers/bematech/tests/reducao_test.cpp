@@ -29,7 +29,7 @@ TEST_P(ReducaoPorGrupo, FechaODiaNaImpressoraENoBloco) {
   EXPECT_EQ(bloco()[kDocumento], 0);
   EXPECT_EQ(bloco()[kDia], 32);
   EXPECT_NE(ECFIF_nvmem.flags & ECFIF_NVMEM_ALTERADO, 0);
-  EXPECT_EQ(arquivo("BMTCOOIN.TXT"), std::to_string(coo + 2)) << "the first COO after the reduction";
+  EXPECT_EQ(conteudo("BMTCOOIN.TXT"), std::to_string(coo + 2)) << "the first COO after the reduction";
   EXPECT_EQ(ECFIF_pode_reduzir(), 0);
 }
 
@@ -214,7 +214,7 @@ TEST_F(DadosDaReducao, LayoutAntigo) {
               {2, 3, 4, 8, 10, 12, 16, 17, 18, 20, 39, 43, 80, 100});
   EXPECT_EQ(bloco()[kDia], 32);
   EXPECT_NE(ECFIF_nvmem.flags & ECFIF_NVMEM_ALTERADO, 0);
-  EXPECT_EQ(arquivo("BMTCOOIN.TXT"), "1236");
+  EXPECT_EQ(conteudo("BMTCOOIN.TXT"), "1236");
 }
 
 TEST_F(DadosDaReducao, LayoutMfd) {
@@ -239,7 +239,7 @@ TEST_F(DadosDaReducao, FalhaDaLeituraAindaGravaOCooDoDia) {
   usa_modelo(kMfd);
   recusa("Bematech_FI_DadosUltimaReducaoMFD");
   EXPECT_EQ(ECFIF_le_rz(rz_.slots, 0), 1);
-  EXPECT_EQ(arquivo("BMTCOOIN.TXT"), "1235");
+  EXPECT_EQ(conteudo("BMTCOOIN.TXT"), "1235");
   rz_.confere({{19, 0}}, {6});  // slot 19 comes before the vendor call; there is no COO-of-day file yet
   EXPECT_EQ(bloco()[kDia], 0);
 }
