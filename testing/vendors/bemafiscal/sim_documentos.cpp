@@ -161,7 +161,7 @@ int abre_relatorio(const char *nome, const char *tipo) {
   BEMASIM_ESTADO &e = estado();
   if (!livre()) return c.fim(recusa_estado());
   const int n = tipo != nullptr ? std::atoi(tipo) : 0;
-  if (n < 1 || n > e.documentos.tipos_relatorio) return c.fim(recusa_estado(2));
+  if (n < 1 || n > e.documentos.tipos_relatorio) return c.fim(recusa_estado());
   abre_documento(BEMASIM_DOC_RELATORIO);
   ++e.grg;
   e.tipo_relatorio = n;
