@@ -13,7 +13,7 @@ using fpcomum::ou_null;
 // "D" discount, "A" surcharge.
 struct Ajuste {
   const char *letra;
-  const char *nome;      // entry name for the log lines
+  const char *nome;  // entry name for the log lines
   int32_t repeticao;
 };
 

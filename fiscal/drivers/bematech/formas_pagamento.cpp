@@ -82,8 +82,8 @@ extern "C" int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
   int r = abre_porta();
   if (r == 0) {
     if (primeira_geracao()) {
-      r = nome_da_tabela_fixa({{S_VERIFICA_FORMAS_PAGAMENTO, "Bematech_FI_VerificaFormasPagamento"}, 50, 58},
-                              indice, nome);
+      r = nome_da_tabela_fixa({{S_VERIFICA_FORMAS_PAGAMENTO, "Bematech_FI_VerificaFormasPagamento"}, 50, 58}, indice,
+                              nome);
     } else if (mp4200()) {
       r = nome_da_tabela_cv0909(indice, nome);
       if (r != 0) nome[0] = '\0';

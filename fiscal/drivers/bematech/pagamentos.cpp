@@ -67,8 +67,7 @@ int efetua_pagamento(unsigned forma, const char *valor, const char *texto1, cons
       r = pega_funcao(&paga, S_EFETUA_FORMA_PAGAMENTO_INDICE, "Bematech_FI_EfetuaFormaPagamentoIndice");
       if (r == 0) r = mapeia_resultado(paga(numero, quantia), "Bematech_FI_EfetuaFormaPagamentoIndice");
     } else {
-      log(LOG_ENTRADA, "Bematech_FI_EfetuaFormaPagamentoIndiceDescricaoForma(%s;%s;%s)...", numero, quantia,
-          descricao);
+      log(LOG_ENTRADA, "Bematech_FI_EfetuaFormaPagamentoIndiceDescricaoForma(%s;%s;%s)...", numero, quantia, descricao);
       FnConstTexto3 paga;
       r = pega_funcao(&paga, S_EFETUA_FORMA_PAGAMENTO_INDICE_DESCRICAO_FORMA,
                       "Bematech_FI_EfetuaFormaPagamentoIndiceDescricaoForma");
@@ -84,13 +83,15 @@ int efetua_pagamento(unsigned forma, const char *valor, const char *texto1, cons
     FnConstTexto5 paga;
     r = pega_funcao(&paga, S_EFETUA_FORMA_PAGAMENTO_INDICE_CV0909, "Bematech_FI_EfetuaFormaPagamentoIndiceCV0909");
     if (r == 0) {
-      r = mapeia_resultado(paga(numero, quantia, "01", descricao, "07"), "Bematech_FI_EfetuaFormaPagamentoIndiceCV0909");
+      r = mapeia_resultado(paga(numero, quantia, "01", descricao, "07"),
+                           "Bematech_FI_EfetuaFormaPagamentoIndiceCV0909");
     }
   } else {
     log(LOG_ENTRADA, "Bematech_FI_EfetuaFormaPagamentoIndiceMFD(%s;%s;%s;%s)...", numero, quantia, "01", descricao);
     FnConstTexto4 paga;
     r = pega_funcao(&paga, S_EFETUA_FORMA_PAGAMENTO_INDICE_MFD, "Bematech_FI_EfetuaFormaPagamentoIndiceMFD");
-    if (r == 0) r = mapeia_resultado(paga(numero, quantia, "01", descricao), "Bematech_FI_EfetuaFormaPagamentoIndiceMFD");
+    if (r == 0)
+      r = mapeia_resultado(paga(numero, quantia, "01", descricao), "Bematech_FI_EfetuaFormaPagamentoIndiceMFD");
   }
   if (r != 0 && ultimo_status_estendido() == kStatusPagamentoAceito) {
     log(LOG_RESULTADO, "forma_de_pagamento()=%d, tratado como OK.", r);
@@ -145,7 +146,8 @@ int passo_subtotal() {
     r = le_flags_fiscais(&flags);
     const uint16_t f = static_cast<uint16_t>(flags);
     if (r == 0 && (f & kCupomAberto) != 0) {
-      if ((f & kEmPagamento) == 0) r = chama_sem_argumentos({S_SUBTOTALIZA_CUPOM_MFD, "Bematech_FI_SubTotalizaCupomMFD"});
+      if ((f & kEmPagamento) == 0)
+        r = chama_sem_argumentos({S_SUBTOTALIZA_CUPOM_MFD, "Bematech_FI_SubTotalizaCupomMFD"});
     } else if (r == 0 && (f & kEmPagamento) == 0 && cnf_com_recebimento()) {
       r = chama_sem_argumentos({S_SUBTOTALIZA_RECEBIMENTO_MFD, "Bematech_FI_SubTotalizaRecebimentoMFD"});
     }
@@ -257,8 +259,7 @@ int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *
       marca_alterado();
       log(LOG_RESULTADO, "forma_de_pagamento(), tratado como OK.");
     }
-  } else if (((texto1 != nullptr && texto1[0] != '\0') || (texto2 != nullptr && texto2[0] != '\0')) &&
-             colunas() <= 0) {
+  } else if (((texto1 != nullptr && texto1[0] != '\0') || (texto2 != nullptr && texto2[0] != '\0')) && colunas() <= 0) {
     r = FALHA_ARGUMENTO;
   } else if ((r = efetua_pagamento(forma, valor, texto1, texto2)) == 0) {
     bool vincula = false;
@@ -270,8 +271,7 @@ int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *
     // The printer took the payment: a replay would pay it twice.
     if (rv != 0) log(LOG_RESULTADO, "forma_de_pagamento()=%d, tratado como OK.", rv);
   }
-  log(LOG_RESULTADO, "forma_de_pagamento(%u,%s,%s,%s)=%d.", forma, ou_null(valor), ou_null(texto1), ou_null(texto2),
-      r);
+  log(LOG_RESULTADO, "forma_de_pagamento(%u,%s,%s,%s)=%d.", forma, ou_null(valor), ou_null(texto1), ou_null(texto2), r);
   if (r != 0) marca_repeticao(REP_FORMA_DE_PAGAMENTO);
   return r;
 }

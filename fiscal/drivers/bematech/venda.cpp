@@ -18,8 +18,8 @@ using fpcomum::ou_null;
 constexpr int kDescricao = 200;
 constexpr int kLinhasDescritivas = 4;
 
-// What a failed call may have left behind: the last item number read before a sale that was sent but not
-// confirmed. A replay of the same item first looks whether the printer's number moved on since.
+// The last item number read before a sale that failed: whatever the answer was, the replay of that item first
+// looks whether the printer's number moved on since, so that a sale the printer did make is not sent again.
 struct Duvida {
   bool pendente;
   int antes;
@@ -118,8 +118,8 @@ int vende_mfd(const TextosDoItem &t) {
   escolhe_unidade(unidade, t.unidade);
   log(LOG_ENTRADA, "Bematech_FI_VendeItemDepartamento(%s;%s;%s;%s;%s;%s;%s;%s;%s)...", codigo, descricao, tributo,
       preco, quantidade, acrescimo, desconto, "01", unidade);
-  using Fn = int (*)(const char *, const char *, const char *, const char *, const char *, const char *,
-                     const char *, const char *, const char *);
+  using Fn = int (*)(const char *, const char *, const char *, const char *, const char *, const char *, const char *,
+                     const char *, const char *);
   Fn vende;
   const int r = pega_funcao(&vende, S_VENDE_ITEM_DEPARTAMENTO, "Bematech_FI_VendeItemDepartamento");
   if (r != 0) return r;
@@ -130,15 +130,14 @@ int vende_mfd(const TextosDoItem &t) {
 int vende_mp4200(const TextosDoItem &t) {
   char codigo[16], descricao[kDescricao + 1], tributo[8], quantidade[16], preco[16], unidade[4];
   codigo_do_item(codigo, t.codigo, 14);
-  monta_descricao(descricao, t.descricao, 45, 64);
-  fpcomum::tira_brancos_finais(descricao);
+  monta_descricao(descricao, t.descricao, 45, 64);  // sent with the blanks that align its lines
   tributo_do_item(tributo, t.tributo);
   campo_de_valor(quantidade, t.quantidade, 7, 4);
   campo_de_valor(preco, t.preco, 8, 3);
   escolhe_unidade(unidade, t.unidade);
   const char *multiplica = opcoes().multiplic == 2 || opcoes().multiplic == 3 ? "A" : "T";
-  log(LOG_ENTRADA, "Bematech_FI_VendeItemCV0909(%s;%s;%s;%s;%d;%s;%s;%s;%s)...", codigo, descricao, tributo,
-      quantidade, 3, preco, unidade, "2", multiplica);
+  log(LOG_ENTRADA, "Bematech_FI_VendeItemCV0909(%s;%s;%s;%s;%d;%s;%s;%s;%s)...", codigo, descricao, tributo, quantidade,
+      3, preco, unidade, "2", multiplica);
   using Fn = int (*)(const char *, const char *, const char *, const char *, int, const char *, const char *,
                      const char *, const char *);
   Fn vende;
@@ -173,8 +172,8 @@ int vende_primeira_geracao(const TextosDoItem &t) {
   fpcomum::formata_valor(&cursor, sem_zeros(t.preco != nullptr ? t.preco : ""), 8, 3);
   std::strcat(campo, "0");
   std::strcpy(preco, sem_zeros(campo));
-  log(LOG_ENTRADA, "Bematech_FI_VendeItem(%s;%s;%s;%s;%s;%d;%s;%s;%s)...", codigo, descricao, tributo, tipo,
-      quantidade, 3, preco, "%", "0000");
+  log(LOG_ENTRADA, "Bematech_FI_VendeItem(%s;%s;%s;%s;%s;%d;%s;%s;%s)...", codigo, descricao, tributo, tipo, quantidade,
+      3, preco, "%", "0000");
   using Fn = int (*)(const char *, const char *, const char *, const char *, const char *, int, const char *,
                      const char *, const char *);
   Fn vende;
@@ -234,8 +233,9 @@ int abre_cupom(const char *cpf_cnpj, const char *nome, const char *endereco) {
   if (r != 0) return r;
   char doc[24], nom[32], end[80];
   fpcomum::formata_consumidor(doc, nom, end, cpf_cnpj, nome, endereco);
-  const Funcao f = por_grupo({S_ABRE_CUPOM, "Bematech_FI_AbreCupom"}, {S_ABRE_CUPOM_CV0909, "Bematech_FI_AbreCupomCV0909"},
-                             {S_ABRE_CUPOM_MFD, "Bematech_FI_AbreCupomMFD"});
+  const Funcao f =
+      por_grupo({S_ABRE_CUPOM, "Bematech_FI_AbreCupom"}, {S_ABRE_CUPOM_CV0909, "Bematech_FI_AbreCupomCV0909"},
+                {S_ABRE_CUPOM_MFD, "Bematech_FI_AbreCupomMFD"});
   if (primeira_geracao()) {
     log(LOG_ENTRADA, "%s(%s)...", f.nome, doc);
     FnConstTexto abre;
@@ -314,8 +314,7 @@ int repete_registra_item() {
     }
   }
   const Item &item = bloco().item;
-  return ECFBEMAT2_registra_item(item.codigo, item.descricao, item.quantidade, item.unidade, item.preco,
-                                 item.tributo);
+  return ECFBEMAT2_registra_item(item.codigo, item.descricao, item.quantidade, item.unidade, item.preco, item.tributo);
 }
 
 }  // namespace bema
@@ -398,8 +397,9 @@ int ECFIF_registra_em_cnf(unsigned int totalizador, const char *valor) {
       char numero[16], quantia[16];
       std::snprintf(numero, sizeof numero, "%02u", totalizador);
       campo_de_valor(quantia, valor, 14, 3);
-      const Funcao f = por_grupo({0, nullptr}, {S_EFETUA_RECEBIMENTO_NAO_FISCAL_CV0909, "Bematech_FI_EfetuaRecebimentoNaoFiscalCV0909"},
-                                 {S_EFETUA_RECEBIMENTO_NAO_FISCAL_MFD, "Bematech_FI_EfetuaRecebimentoNaoFiscalMFD"});
+      const Funcao f = por_grupo(
+          {0, nullptr}, {S_EFETUA_RECEBIMENTO_NAO_FISCAL_CV0909, "Bematech_FI_EfetuaRecebimentoNaoFiscalCV0909"},
+          {S_EFETUA_RECEBIMENTO_NAO_FISCAL_MFD, "Bematech_FI_EfetuaRecebimentoNaoFiscalMFD"});
       log(LOG_ENTRADA, "%s(%s;%s)...", f.nome, numero, quantia);
       FnConstTexto2 recebe;
       r = pega_funcao(&recebe, f.slot, f.nome);

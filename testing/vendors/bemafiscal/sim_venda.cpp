@@ -1,10 +1,10 @@
 // Simulated vendor functions of the sale receipt: opening, items, item and subtotal adjustments,
 // cancellations, and the entries of a non-fiscal receipt.
+#include "sim_venda.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "sim_venda.h"
 
 using bemasim::Chamada;
 using bemasim::estado;
@@ -114,8 +114,8 @@ int ajusta_item(Chamada &c, const char *item, const char *tipo, const char *modo
   bool ok = false;
   const int64_t quantia = bemasim::decimal(valor, 2, &ok);
   if (!cupom_aberto() || e.fase != BEMASIM_FASE_ITENS) return c.fim(recusa_estado());
-  if (n < 1 || n > e.n_itens || e.itens[n - 1].cancelado != 0 || !ok || modo == nullptr || std::strcmp(modo, "$") != 0 ||
-      tipo == nullptr || (tipo[0] != 'D' && tipo[0] != 'A')) {
+  if (n < 1 || n > e.n_itens || e.itens[n - 1].cancelado != 0 || !ok || modo == nullptr ||
+      std::strcmp(modo, "$") != 0 || tipo == nullptr || (tipo[0] != 'D' && tipo[0] != 'A')) {
     return c.fim(recusa_estado(2));
   }
   BEMASIM_ITEM &it = e.itens[n - 1];
@@ -248,9 +248,9 @@ int Bematech_FI_VendeItemDepartamento(const char *codigo, const char *descricao,
   return vende(c, codigo, descricao, aliquota, bemasim::decimal(quantidade, 3), bemasim::decimal(preco, 3));
 }
 
-int Bematech_FI_VendeItemCV0909(const char *codigo, const char *descricao, const char *aliquota,
-                                const char *quantidade, int casas_quantidade, const char *preco, const char *unidade,
-                                const char *casas_preco, const char *arredonda) {
+int Bematech_FI_VendeItemCV0909(const char *codigo, const char *descricao, const char *aliquota, const char *quantidade,
+                                int casas_quantidade, const char *preco, const char *unidade, const char *casas_preco,
+                                const char *arredonda) {
   Chamada c("Bematech_FI_VendeItemCV0909");
   c.texto(codigo).texto(descricao).texto(aliquota).texto(quantidade).numero(casas_quantidade).texto(preco);
   c.texto(unidade).texto(casas_preco).texto(arredonda);

@@ -94,14 +94,14 @@ TEST_P(CancelaCupom, UsaOComandoDoGrupo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grupos, CancelaCupom,
-    ::testing::Values(
-        CasoCupom{kPrimeiraGeracao, false, "Bematech_FI_CancelaCupom()=1\n"},
-        CasoCupom{kPrimeiraGeracao, true, "Bematech_FI_CancelaCupom()=1\n"},
-        CasoCupom{kMp4200, false, "Bematech_FI_CancelaCupomAtualCV0909()=1\n"},
-        CasoCupom{kMp4200, true,
-                  "Bematech_FI_NumeroCupomCV0909(&)=1\nBematech_FI_CancelaCupomCV0909(\"000001234\")=1\n"},
-        CasoCupom{kMfd, false, "Bematech_FI_CancelaCupomMFD(\"\",\"\",\"\")=1\n"},
-        CasoCupom{kMfd, true, "Bematech_FI_CancelaCupomMFD(\"\",\"\",\"\")=1\n"}));
+    ::testing::Values(CasoCupom{kPrimeiraGeracao, false, "Bematech_FI_CancelaCupom()=1\n"},
+                      CasoCupom{kPrimeiraGeracao, true, "Bematech_FI_CancelaCupom()=1\n"},
+                      CasoCupom{kMp4200, false, "Bematech_FI_CancelaCupomAtualCV0909()=1\n"},
+                      CasoCupom{
+                          kMp4200, true,
+                          "Bematech_FI_NumeroCupomCV0909(&)=1\nBematech_FI_CancelaCupomCV0909(\"000001234\")=1\n"},
+                      CasoCupom{kMfd, false, "Bematech_FI_CancelaCupomMFD(\"\",\"\",\"\")=1\n"},
+                      CasoCupom{kMfd, true, "Bematech_FI_CancelaCupomMFD(\"\",\"\",\"\")=1\n"}));
 
 TEST_F(Cancelamentos, MfdLevaOConsumidorCompletadoComBrancos) {
   cupom_com_item(kMfd);

@@ -37,9 +37,9 @@ class ValorDoFornecedor : public Descontos, public ::testing::WithParamInterface
 TEST_P(ValorDoFornecedor, ChegaComVirgulaESemZerosAEsquerda) {
   cupom_com_itens(kMfd);
   EXPECT_EQ(ECFIF_desconto_subtot(GetParam().valor), 0);
-  EXPECT_THAT(chamadas_de("Bematech_FI_AcrescimoDescontoSubtotalMFD"),
-              ElementsAre(std::string("Bematech_FI_AcrescimoDescontoSubtotalMFD(\"D\",\"$\",\"") + GetParam().texto +
-                          "\")=1"));
+  EXPECT_THAT(
+      chamadas_de("Bematech_FI_AcrescimoDescontoSubtotalMFD"),
+      ElementsAre(std::string("Bematech_FI_AcrescimoDescontoSubtotalMFD(\"D\",\"$\",\"") + GetParam().texto + "\")=1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Valores, ValorDoFornecedor,
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Posicoes, PosicaoDoItem,
 
 struct CasoGrupo {
   const char *modelo;
-  int item;               // result of the item discount
+  int item;  // result of the item discount
   const char *chamada_item;
   const char *chamada_subtotal;
 };
@@ -98,12 +98,12 @@ TEST_P(DescontoPorGrupo, UsaAFuncaoDoGrupo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Grupos, DescontoPorGrupo,
-    ::testing::Values(
-        CasoGrupo{kPrimeiraGeracao, 15, nullptr, "Bematech_FI_IniciaFechamentoCupom(\"A\",\"$\",\"1,50\")=1"},
-        CasoGrupo{kMp4200, 0, "Bematech_FI_AcrescimoDescontoItemCV0909(\"2\",\"D\",\"$\",\"2,50\")=1",
-                  "Bematech_FI_AcrescimoDescontoSubtotalCV0909(\"A\",\"$\",\"1,50\")=1"},
-        CasoGrupo{kMfd, 0, "Bematech_FI_AcrescimoDescontoItemMFD(\"2\",\"D\",\"$\",\"2,50\")=1",
-                  "Bematech_FI_AcrescimoDescontoSubtotalMFD(\"A\",\"$\",\"1,50\")=1"}));
+    ::testing::Values(CasoGrupo{kPrimeiraGeracao, 15, nullptr,
+                                "Bematech_FI_IniciaFechamentoCupom(\"A\",\"$\",\"1,50\")=1"},
+                      CasoGrupo{kMp4200, 0, "Bematech_FI_AcrescimoDescontoItemCV0909(\"2\",\"D\",\"$\",\"2,50\")=1",
+                                "Bematech_FI_AcrescimoDescontoSubtotalCV0909(\"A\",\"$\",\"1,50\")=1"},
+                      CasoGrupo{kMfd, 0, "Bematech_FI_AcrescimoDescontoItemMFD(\"2\",\"D\",\"$\",\"2,50\")=1",
+                                "Bematech_FI_AcrescimoDescontoSubtotalMFD(\"A\",\"$\",\"1,50\")=1"}));
 
 TEST_F(Descontos, PrimeiraGeracaoResponde15SemChamarEARepeticaoResponde15) {
   cupom_com_itens(kPrimeiraGeracao);

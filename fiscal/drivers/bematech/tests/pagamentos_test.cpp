@@ -32,8 +32,9 @@ TEST_F(Pagamentos, PagamentoMfdEnviaOsCamposEEntraNaListaENoPago) {
   cupom_totalizado(kMfd);
   EXPECT_EQ(ECFIF_forma_de_pagamento(3, "1000", "Banco \xE7", nullptr), 0);
   const std::string descricao = "Banco c";  // folded, trailing blanks removed
-  EXPECT_THAT(chamadas_de("Bematech_FI_EfetuaFormaPagamentoIndiceMFD"),
-              ElementsAre("Bematech_FI_EfetuaFormaPagamentoIndiceMFD(\"03\",\"10,00\",\"01\",\"" + descricao + "\")=1"));
+  EXPECT_THAT(
+      chamadas_de("Bematech_FI_EfetuaFormaPagamentoIndiceMFD"),
+      ElementsAre("Bematech_FI_EfetuaFormaPagamentoIndiceMFD(\"03\",\"10,00\",\"01\",\"" + descricao + "\")=1"));
   EXPECT_EQ(bloco()[625], 1);
   EXPECT_EQ(u32(626), 3u);
   EXPECT_EQ(texto(626 + 4), "Cheque          ");  // the table's 16 characters
@@ -290,20 +291,22 @@ TEST_P(FormaDePagamento, LeONomeDaPosicao) {
   char nome[17] = "antes";
   EXPECT_EQ(ECFIF_le_forma_de_pagamento(c.indice, nome), c.resultado);
   EXPECT_STREQ(nome, c.nome);
-  EXPECT_EQ(sim().chamadas("Bematech_FI_VerificaFormasPagamento") + sim().chamadas("Bematech_FI_VerificaFormasPagamentoMFD") +
+  EXPECT_EQ(sim().chamadas("Bematech_FI_VerificaFormasPagamento") +
+                sim().chamadas("Bematech_FI_VerificaFormasPagamentoMFD") +
                 sim().chamadas("Bematech_FI_TabelaFormasPagamento"),
             c.chamadas);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grupos, FormaDePagamento,
-    ::testing::Values(CasoForma{kMfd, 0, 0, "Dinheiro        ", 1}, CasoForma{kMfd, 1, 0, "", 1},
-                      CasoForma{kMfd, 2, 0, "Vale Refeicao   ", 1}, CasoForma{kMfd, 5, 0, "", 1},
-                      CasoForma{kMfd, 20, 19, "antes", 0}, CasoForma{kMfd, -1, 19, "antes", 0},
-                      CasoForma{kPrimeiraGeracao, 0, 0, "Dinheiro        ", 1}, CasoForma{kPrimeiraGeracao, 49, 0, "", 1},
-                      CasoForma{kPrimeiraGeracao, 50, 19, "antes", 0}, CasoForma{kMp4200, 0, 0, "Dinheiro", 1},
-                      CasoForma{kMp4200, 2, 0, "Vale Refei\xE7\x61o", 1}, CasoForma{kMp4200, 3, 19, "", 1},
-                      CasoForma{kMp4200, 20, 19, "", 0}));
+INSTANTIATE_TEST_SUITE_P(Grupos, FormaDePagamento,
+                         ::testing::Values(CasoForma{kMfd, 0, 0, "Dinheiro        ", 1}, CasoForma{kMfd, 1, 0, "", 1},
+                                           CasoForma{kMfd, 2, 0, "Vale Refeicao   ", 1}, CasoForma{kMfd, 5, 0, "", 1},
+                                           CasoForma{kMfd, 20, 19, "antes", 0}, CasoForma{kMfd, -1, 19, "antes", 0},
+                                           CasoForma{kPrimeiraGeracao, 0, 0, "Dinheiro        ", 1},
+                                           CasoForma{kPrimeiraGeracao, 49, 0, "", 1},
+                                           CasoForma{kPrimeiraGeracao, 50, 19, "antes", 0},
+                                           CasoForma{kMp4200, 0, 0, "Dinheiro", 1},
+                                           CasoForma{kMp4200, 2, 0, "Vale Refei\xE7\x61o", 1},
+                                           CasoForma{kMp4200, 3, 19, "", 1}, CasoForma{kMp4200, 20, 19, "", 0}));
 
 TEST_F(Venda, FormaDeVinteLetrasDaPrimeiraGeracaoFicaCom16) {
   abre(kPrimeiraGeracao);

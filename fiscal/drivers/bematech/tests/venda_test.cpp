@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "Bematech_FI_VendeItemDepartamento(\"00000000000123\",\"ARROZ\",\"T18\",\"10,990\",\"1,500\",\",00\","
                  "\",00\",\"01\",\"UN\")=1"},
         CasoItem{kMp4200, "1500", "kg",
-                 "Bematech_FI_VendeItemCV0909(\"00000000000123\",\"ARROZ\",\"T18\",\"1,500\",3,\"10,99\",\"kg\",\"2\","
+                 "Bematech_FI_VendeItemCV0909(\"00000000000123\",\"ARROZ                                        \","
+                 "\"T18\",\"1,500\",3,\"10,99\",\"kg\",\"2\","
                  "\"T\")=1"},
         CasoItem{kPrimeiraGeracao, "1500", "kg",
                  "Bematech_FI_VendeItem(\"0000000000123\",\"0012 ARROZ\",\"T18\",\"F\",\"1,500\",3,\"10,990\",\"%\","
@@ -66,7 +67,8 @@ TEST_F(Venda, DescricaoLevaAsLinhasDescritivasQueSaoLimpasDepoisDaVenda) {
   ECFIF_descritivo(1, "VAL 12/27");
   ASSERT_EQ(ECFBEMAT2_registra_item("1", "ARROZ", "1000", "UN", "500", "T01"), 0);
   // 29 characters on the first line, then one printer line (48 columns) for each descriptive line.
-  const std::string esperado = std::string("ARROZ") + std::string(24, ' ') + "LOTE 7" + std::string(42, ' ') + "VAL 12/27";
+  const std::string esperado =
+      std::string("ARROZ") + std::string(24, ' ') + "LOTE 7" + std::string(42, ' ') + "VAL 12/27";
   EXPECT_STREQ(impressora().itens[0].descricao, esperado.c_str());
   EXPECT_EQ(bloco()[400], 0);
   EXPECT_EQ(bloco()[450], 0);
@@ -108,9 +110,9 @@ TEST_P(ItemDuvidoso, VendeUmaVezSoEARepeticaoCompletaOQueFaltou) {
   pvtest::Aplicacao app;
   abre(c.modelo);
   ASSERT_EQ(ECFBEMAT2_inicia_cf(nullptr, nullptr, nullptr), 0);
-  const char *venda = std::strcmp(c.modelo, kMfd) == 0 ? "Bematech_FI_VendeItemDepartamento"
+  const char *venda = std::strcmp(c.modelo, kMfd) == 0      ? "Bematech_FI_VendeItemDepartamento"
                       : std::strcmp(c.modelo, kMp4200) == 0 ? "Bematech_FI_VendeItemCV0909"
-                                                              : "Bematech_FI_VendeItem";
+                                                            : "Bematech_FI_VendeItem";
   switch (c.falha) {
     case Falha::FeitoComErro: feito_com_erro(venda); break;
     case Falha::NaoFeitoComErro: nao_feito_com_erro(venda); break;
@@ -141,17 +143,16 @@ TEST_P(ItemDuvidoso, VendeUmaVezSoEARepeticaoCompletaOQueFaltou) {
   EXPECT_EQ(impressora().itens[0].total, 890);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, ItemDuvidoso,
-    ::testing::Values(CasoDuvida{kMfd, Falha::FeitoComErro, 0, 1, 1},
-                      CasoDuvida{kMfd, Falha::NaoFeitoComErro, 11, 1, 0},
-                      CasoDuvida{kMfd, Falha::FeitoSemResposta, 0, 1, 1},
-                      CasoDuvida{kMfd, Falha::SemRespostaUmaVez, 0, 2, 1},
-                      CasoDuvida{kMfd, Falha::SemRespostaDuasVezes, 41, 2, 0},
-                      CasoDuvida{kMp4200, Falha::FeitoComErro, 0, 1, 1},
-                      CasoDuvida{kMp4200, Falha::SemRespostaUmaVez, 0, 2, 1},
-                      CasoDuvida{kPrimeiraGeracao, Falha::FeitoComErro, 0, 1, 1},
-                      CasoDuvida{kPrimeiraGeracao, Falha::NaoFeitoComErro, 11, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Casos, ItemDuvidoso,
+                         ::testing::Values(CasoDuvida{kMfd, Falha::FeitoComErro, 0, 1, 1},
+                                           CasoDuvida{kMfd, Falha::NaoFeitoComErro, 11, 1, 0},
+                                           CasoDuvida{kMfd, Falha::FeitoSemResposta, 0, 1, 1},
+                                           CasoDuvida{kMfd, Falha::SemRespostaUmaVez, 0, 2, 1},
+                                           CasoDuvida{kMfd, Falha::SemRespostaDuasVezes, 41, 2, 0},
+                                           CasoDuvida{kMp4200, Falha::FeitoComErro, 0, 1, 1},
+                                           CasoDuvida{kMp4200, Falha::SemRespostaUmaVez, 0, 2, 1},
+                                           CasoDuvida{kPrimeiraGeracao, Falha::FeitoComErro, 0, 1, 1},
+                                           CasoDuvida{kPrimeiraGeracao, Falha::NaoFeitoComErro, 11, 1, 0}));
 
 // When the number cannot be read again after an unanswered sale, the call fails; its replay sells the item
 // only if the printer's number shows the first send did not.
@@ -217,8 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
     Grupos, AberturaDoCupom,
     ::testing::Values(
         CasoAbertura{kPrimeiraGeracao, "Bematech_FI_AbreCupom(\"12345678909         \")=1"},
-        CasoAbertura{kMp4200, "Bematech_FI_AbreCupomCV0909(\"12345678909         \",\"Ana                           \",\"\")=1"},
-        CasoAbertura{kMfd, "Bematech_FI_AbreCupomMFD(\"12345678909         \",\"Ana                           \",\"\")=1"}));
+        CasoAbertura{kMp4200,
+                     "Bematech_FI_AbreCupomCV0909(\"12345678909         \",\"Ana                           \",\"\")=1"},
+        CasoAbertura{kMfd,
+                     "Bematech_FI_AbreCupomMFD(\"12345678909         \",\"Ana                           \",\"\")=1"}));
 
 TEST_F(Venda, AberturaRecusadaComCupomJaAbertoETratadaComoFeita) {
   abre(kMfd);
@@ -294,16 +297,14 @@ TEST_P(RegistroEmCnf, RespondeEEnviaPeloCaso) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RegistroEmCnf,
-    ::testing::Values(
-        CasoCnf{kMfd, 2, 1, "000", 2, nullptr}, CasoCnf{kMfd, 2, 1, nullptr, 2, nullptr},
-        CasoCnf{kMfd, 0, 1, "1234", 1, nullptr},
-        CasoCnf{kMfd, 2, 1, "001234", 0, "Bematech_FI_EfetuaRecebimentoNaoFiscalMFD(\"01\",\"12,34\")=1"},
-        CasoCnf{kMfd, 2, 29, "1234", 0, nullptr}, CasoCnf{kMfd, 2, 51, "1234", 2, nullptr},
-        CasoCnf{kMp4200, 2, 2, "1234", 0, nullptr},
-        CasoCnf{kMp4200, 2, 1, "1234", 0, nullptr},
-        CasoCnf{kMp4200, 2, 3, "123456789012345678", 0,
-                "Bematech_FI_EfetuaRecebimentoNaoFiscalCV0909(\"03\",\"67890123456,78\")=1"},
-        CasoCnf{kPrimeiraGeracao, 2, 5, "1234", 0, nullptr}));
+    ::testing::Values(CasoCnf{kMfd, 2, 1, "000", 2, nullptr}, CasoCnf{kMfd, 2, 1, nullptr, 2, nullptr},
+                      CasoCnf{kMfd, 0, 1, "1234", 1, nullptr},
+                      CasoCnf{kMfd, 2, 1, "001234", 0, "Bematech_FI_EfetuaRecebimentoNaoFiscalMFD(\"01\",\"12,34\")=1"},
+                      CasoCnf{kMfd, 2, 29, "1234", 0, nullptr}, CasoCnf{kMfd, 2, 51, "1234", 2, nullptr},
+                      CasoCnf{kMp4200, 2, 2, "1234", 0, nullptr}, CasoCnf{kMp4200, 2, 1, "1234", 0, nullptr},
+                      CasoCnf{kMp4200, 2, 3, "123456789012345678", 0,
+                              "Bematech_FI_EfetuaRecebimentoNaoFiscalCV0909(\"03\",\"67890123456,78\")=1"},
+                      CasoCnf{kPrimeiraGeracao, 2, 5, "1234", 0, nullptr}));
 
 TEST_F(Venda, RegistroEmCnfQueFalhaGuardaARepeticao29) {
   abre(kMfd);
