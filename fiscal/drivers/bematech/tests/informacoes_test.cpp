@@ -31,6 +31,8 @@ struct CasoInfo {
   const char *firmware;   // null: the model's own
 };
 
+std::ostream &operator<<(std::ostream &o, const CasoInfo &c) { return o << c.modelo << ":" << c.codigo; }
+
 class InfoPorCodigo : public Informacoes, public ::testing::WithParamInterface<CasoInfo> {};
 
 TEST_P(InfoPorCodigo, Responde) {
@@ -251,6 +253,8 @@ struct CasoGrupo {
   const char *modelo;
   int desc_item, suporta_pos, anteriores;
 };
+
+std::ostream &operator<<(std::ostream &o, const CasoGrupo &c) { return o << c.modelo; }
 
 class ConsultasPorGrupo : public Leituras, public ::testing::WithParamInterface<CasoGrupo> {};
 

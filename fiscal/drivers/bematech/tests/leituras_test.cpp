@@ -66,6 +66,8 @@ struct CasoPapel {
   bool lida;
 };
 
+std::ostream &operator<<(std::ostream &o, const CasoPapel &c) { return o << "PAPEL=" << c.papel << " ST1=" << c.st1; }
+
 class PapelDaLeituraX : public Leituras, public ::testing::WithParamInterface<CasoPapel> {};
 
 TEST_P(PapelDaLeituraX, RigorDoPapelDecide) {

@@ -112,6 +112,8 @@ struct CasoRelogio {
   int espera;                // seconds waited before the command, 0 without notice
 };
 
+std::ostream &operator<<(std::ostream &o, const CasoRelogio &c) { return o << c.nome; }
+
 class AjusteDoRelogio : public Reducao, public ::testing::WithParamInterface<CasoRelogio> {};
 
 TEST_P(AjusteDoRelogio, ComandoRecebeORelogioCorrigido) {
