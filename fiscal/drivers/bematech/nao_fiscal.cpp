@@ -56,7 +56,9 @@ void descricao_do_pagamento(char *saida) {
 
 int fecha_comando_unico(const char *mensagem) {
   const Bloco &b = bloco();
-  if (!valor_nao_zero(b.valor)) return ECFIF_canc_cupom();
+  // Nothing of this receipt reached the printer: with no amount there is nothing to print or cancel (a
+  // cancellation would hit the last sale receipt instead).
+  if (!valor_nao_zero(b.valor)) return 0;
   int r = abre_porta();
   if (r != 0) return r;
   const uint32_t t = b.totalizador;
@@ -185,7 +187,8 @@ int ECFIF_fim_cnf(void) {
   mensagem_de_fechamento(mensagem);
   Bloco &b = bloco();
   int r;
-  if (totalizador_comando_unico(b.totalizador)) {
+  const bool unico = totalizador_comando_unico(b.totalizador);
+  if (unico) {
     if (b.documento != DOC_CNF) {
       log(LOG_RESULTADO, "fim_cnf_simulado(), tratado como OK.");
       r = 0;
@@ -208,8 +211,9 @@ int ECFIF_fim_cnf(void) {
   estado = 0;
   if (ECFIF_le_estado_do_ecf(&estado) == 0) {
     if (estado == ECFIF_ESTADO_CNF) {
-      // A receipt left open would block the till: cancel it, and still report the failed closing.
-      if (ECFIF_canc_cupom() == 0) encerra_no_bloco();
+      // A receipt left open on the printer would block the till: cancel it, and still report the failed
+      // closing. A single-command receipt is open only in the block, and stays there for the replay.
+      if (!unico && ECFIF_canc_cupom() == 0) encerra_no_bloco();
     } else if (estado == ECFIF_ESTADO_DIA_FECHADO || estado == ECFIF_ESTADO_LIVRE || estado == ECFIF_ESTADO_RZ_FEITA ||
                estado == ECFIF_ESTADO_INCERTO) {
       log(LOG_RESULTADO, "fim_cnf()=%d, tratado como OK.", r);

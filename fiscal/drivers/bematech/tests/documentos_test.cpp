@@ -130,12 +130,21 @@ TEST_F(Documentos, SuprimentoComFalhaSeRepeteDoBlocoSalvo) {
   EXPECT_EQ(byte(kDocumento), 0);
 }
 
-TEST_F(Documentos, ComandoUnicoDeValorZeroCancela) {
+TEST_F(Documentos, ComandoUnicoSemValorNaoCancelaAVendaAnterior) {
   abre(kMfd);
+  ASSERT_EQ(ECFBEMAT2_inicia_cf(nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ECFBEMAT2_registra_item("1", "ITEM", "1000", "UN", "1000", "T01"), 0);
+  ASSERT_EQ(ECFIF_imprime_total(nullptr), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "1000", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
   ASSERT_EQ(ECFIF_inicia_cnf(29), 0);
-  ECFIF_fim_cnf();
+  sim().limpa_diario();
+  EXPECT_EQ(ECFIF_fim_cnf(), 0);
   EXPECT_EQ(sim().chamadas("Bematech_FI_Sangria"), 0);
-  EXPECT_GE(sim().chamadas("Bematech_FI_CancelaCupomMFD"), 1);
+  EXPECT_EQ(sim().chamadas("Bematech_FI_CancelaCupomMFD"), 0);
+  EXPECT_EQ(impressora().venda.cupons_cancelados, 0);
+  reinicia();
+  EXPECT_EQ(byte(kDocumento), 0);
 }
 
 TEST_F(Documentos, FechamentoSemAberturaESimulado) {
