@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every library into build/lib and runs the main job: the list of the
-# built libraries with their version stamps.
+# Installs what is missing, builds everything (the i386 build: libraries into build/lib, test stand-ins and
+# examples) and runs the main job: the example application that works a fiscal day through the Bematech driver
+# on the simulated printer, printing each call, its result and the printer state.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install.sh"
 "$top/scripts/build.sh" i386
-for lib in "$top"/build/lib/*.so.rh9; do
-  stamp=$(nm -D --defined-only "$lib" | sed -n 's/^[0-9a-f]* R \(Morvath: .*\)$/\1/p')
-  printf '%-28s %s\n' "$(basename "$lib")" "${stamp:-(no version stamp)}"
-done
+# The test runner gives the program a fresh folder, the time zone and the library path with the stand-ins.
+exec "$top/testing/run-test" "$top/build/i386/pv-test-settings.sh" "$top/build/i386/examples/bematech_dia"

@@ -43,7 +43,7 @@ constexpr int kVerificaFormasPagamentoCv0909 = 160;
 constexpr int kVerificaRecebimentoNaoFiscal = 162;
 constexpr int kVerificaRecebimentoNaoFiscalMfd = 163;
 constexpr int kVerificaRecebimentoNaoFiscalCv0909 = 164;
-constexpr int kVerificaTotalizadoresNaoFiscaisCv0909 = 167;
+constexpr int kVerificaTotalizadoresNaoFiscaisCv0909 = 168;
 }  // namespace slot
 
 // Flags of the identification block; the top bits keep the group the buffer was laid out for.

@@ -7,7 +7,6 @@ using fpcomum::ou_null;
 extern "C" {
 
 int ECFIF_abre_com_relat(void) { return fpcomum::abre_com_relat(driver); }
-int ECFIF_abre_relatorio(void) { return fpcomum::abre_relatorio(driver); }
 int ECFIF_mf_aborta_leitura(void) { return fpcomum::mf_aborta_leitura(driver); }
 int ECFIF_assina_paf(const char *origem, const char *destino) { return fpcomum::assina_paf(driver, origem, destino); }
 int ECFCHQ_usa_verso_cheque(const char *t1, const char *t2) { return fpcomum::usa_verso_cheque(driver, t1, t2); }

@@ -14,15 +14,9 @@ int ECFIF_imprime_linha(const char *texto) {
 }
 
 int ECFIF_imprime_expandido(const char *texto) {
-  if (bloco().pendentes[0] != '\0') {
-    const int f = dispara_impressao_linhas();
-    if (f != 0) {
-      log(LOG_FORNECEDOR, "dispara_impressao_linhas()=%d, tratado como OK.", f);
-      bloco().pendentes[0] = '\0';
-      marca_alterado();
-    }
-  }
-  const int r = imprime_linha_imediata(1, texto);
+  // The pending lines go first; when they cannot, the expanded line waits too, so that nothing is lost.
+  int r = dispara_impressao_linhas();
+  if (r == 0) r = imprime_linha_imediata(1, texto);
   log(LOG_FORNECEDOR, "imprime_expandido(%s)=%d.", ou_null(texto), r);
   return r;
 }

@@ -4,6 +4,5 @@
 
 extern "C" {
 
-int ECFIF_c85_abrir_relatorio(int) { return ECFIF_NAO_SUPORTADO; }
 
 }  // extern "C"

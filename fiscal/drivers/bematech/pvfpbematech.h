@@ -31,6 +31,7 @@ int ECFBEMAT2_inicia_cf(const char *cpf_cnpj, const char *nome, const char *ende
 int ECFBEMAT2_registra_item(const char *codigo, const char *descricao, const char *quantidade,
                             const char *unidade, const char *preco, const char *tributo);
 int ECFBEMAT2_cnfcd_segunda_via(void);
+int ECFBEMAT2_cnfcd_reimpressao(void);
 int ECFBEMAT2_leitura_x_pela_serial(void);
 void ECFBEMAT2_grava_coo_do_proximo_dia(void);
 /* Authenticates the document in the slot: count times (1 to 99; other values 1) on the tape-memory models, with

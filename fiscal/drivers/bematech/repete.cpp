@@ -32,6 +32,14 @@ extern "C" int ECFIF_repete(void) {
     case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(bloco().totalizador, bloco().valor);
     case REP_REGISTRA_ITEM: return repete_registra_item();
     case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
+    case REP_C85_ABRIR_RELATORIO: return ECFIF_c85_abrir_relatorio(bloco().tipo_relatorio);
+    case REP_CNF_VINCULADO: return ECFIF_cnf_vinculado();
+    case REP_COPIA_DE_CNF_VINCULADO: return ECFIF_copia_de_cnf_vinculado();
+    case REP_CNFCD_SEGUNDA_VIA: return ECFBEMAT2_cnfcd_segunda_via();
+    case REP_FIM_CNF: return ECFIF_fim_cnf();
+    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case REP_FIM_RELAT: return ECFIF_fim_relat();
+    case REP_INICIA_CNF: return ECFIF_inicia_cnf(bloco().totalizador);
     default: return 0;
   }
 }

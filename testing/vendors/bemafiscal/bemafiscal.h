@@ -149,6 +149,34 @@ int Bematech_FI_VerificaFormasPagamento(char *tabela);
 int Bematech_FI_VerificaFormasPagamentoMFD(char *tabela);
 int Bematech_FI_VerificaFormasPagamentoCV0909(char *valores);
 
+/* Non-fiscal receipts, linked receipts and their copies, management reports. */
+int Bematech_FI_AbreRecebimentoNaoFiscalMFD(const char *cpf_cnpj, const char *nome, const char *endereco);
+int Bematech_FI_AbreRecebimentoNaoFiscalCV0909(const char *cpf_cnpj, const char *nome, const char *endereco);
+int Bematech_FI_FechaRecebimentoNaoFiscalMFD(const char *mensagem);
+int Bematech_FI_FechaRecebimentoNaoFiscalCV0909(const char *mensagem, int corte);
+int Bematech_FI_Sangria(const char *valor);
+int Bematech_FI_Suprimento(const char *valor, const char *forma);
+int Bematech_FI_SangriaCV0909(const char *valor, const char *mensagem);
+int Bematech_FI_SuprimentoCV0909(const char *valor, const char *mensagem);
+int Bematech_FI_RecebimentoNaoFiscal(const char *indice, const char *valor, const char *forma);
+int Bematech_FI_VerificaTotalizadoresNaoFiscais(char *nomes);
+int Bematech_FI_VerificaTotalizadoresNaoFiscaisMFD(char *nomes);
+int Bematech_FI_AbreComprovanteNaoFiscalVinculado(const char *forma, const char *valor, const char *coo);
+int Bematech_FI_AbreComprovanteNaoFiscalVinculadoMFD(const char *forma, const char *valor, const char *coo,
+                                                     const char *cpf_cnpj, const char *nome, const char *endereco);
+int Bematech_FI_AbreComprovanteNaoFiscalVinculadoCV0909(int sequencia, const char *forma, int parcelas, int parcela,
+                                                        const char *cpf_cnpj, const char *nome,
+                                                        const char *endereco);
+int Bematech_FI_FechaComprovanteNaoFiscalVinculado(void);
+int Bematech_FI_ReimpressaoNaoFiscalVinculadoMFD(void);
+int Bematech_FI_ReimpressaoNaoFiscalVinculadoCV0909(void);
+int Bematech_FI_SegundaViaNaoFiscalVinculadoMFD(void);
+int Bematech_FI_SegundaViaNaoFiscalVinculadoCV0909(void);
+int Bematech_FI_AbreRelatorioGerencialMFD(const char *tipo);
+int Bematech_FI_AbreRelatorioGerencialCV0909(const char *tipo);
+int Bematech_FI_FechaRelatorioGerencial(void);
+int Bematech_FI_FechaRelatorioGerencialCV0909(int corte);
+
 #ifdef __cplusplus
 }
 #endif

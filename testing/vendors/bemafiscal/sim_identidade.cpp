@@ -84,16 +84,6 @@ int Bematech_FI_VerificaRecebimentoNaoFiscalMFD(char *tabela) {
 }
 
 // MP-4200: the 30 names of 20 characters, and a list of (use count, value) pairs.
-int Bematech_FI_VerificaTotalizadoresNaoFiscaisCV0909(char *nomes) {
-  std::string t;
-  char e[32];
-  for (int i = 0; i < 30; ++i) {
-    std::snprintf(e, sizeof e, "%-20.20s", nome_nao_fiscal(i));
-    t += e;
-  }
-  return responde("Bematech_FI_VerificaTotalizadoresNaoFiscaisCV0909", nomes, t);
-}
-
 int Bematech_FI_VerificaRecebimentoNaoFiscalCV0909(char *lista) {
   std::string t;
   char e[48];

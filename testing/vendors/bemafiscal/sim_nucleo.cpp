@@ -205,6 +205,7 @@ void BEMASIM_reinicia(void) {
   g_sem_resposta = false;
   bemasim::status_ok();
   bemasim::reinicia_leituras();
+  g_estado.comprovantes.tipos_relatorio = 3;
 }
 
 void BEMASIM_modelo(const char *modelo) {

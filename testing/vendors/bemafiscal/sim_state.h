@@ -7,6 +7,7 @@
 
 #include "sim_leituras.h"
 #include "sim_documentos.h"
+#include "sim_comprovantes.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -151,6 +152,7 @@ typedef struct BEMASIM_ESTADO {
   BEMASIM_VENDA venda;
   /* Document slot, cutter, bar codes, identity (sim_documentos.h). */
   BEMASIM_DOCUMENTOS documentos;
+  BEMASIM_COMPROVANTES comprovantes;  /* withdrawals, supplies, linked receipts, report types */
 } BEMASIM_ESTADO;
 
 #ifdef __cplusplus
