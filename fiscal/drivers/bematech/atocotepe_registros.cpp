@@ -247,7 +247,12 @@ int registro_e11(Geracao &g) {
     if (e != 0) return e;
     primeiros(coo, resposta, 9);
     l.numero(sem_zeros(coo), 6);
-    e = contador(l, slot::kNumeroOperacoesNaoFiscaisCv0909, "Bematech_FI_NumeroOperacoesNaoFiscaisCV0909", 6, 6);
+    // The MP-4200 answers the counter in 9 digits: its first 6 would be the count divided by 1000.
+    char gnf[kResposta];
+    e = consulta(slot::kNumeroOperacoesNaoFiscaisCv0909, "Bematech_FI_NumeroOperacoesNaoFiscaisCV0909", resposta);
+    if (e != 0) return e;
+    primeiros(gnf, resposta, 9);
+    l.numero(sem_zeros(gnf), 6);
   } else {
     e = contador(l, S_NUMERO_CUPOM, "Bematech_FI_NumeroCupom", 6, 6);
     if (e == 0) e = contador(l, slot::kNumeroOperacoesNaoFiscais, "Bematech_FI_NumeroOperacoesNaoFiscais", 6, 6);

@@ -8,10 +8,6 @@
 #include "bemafiscal.h"
 #include "sim_state.h"
 
-// Plain queries that other parts of the simulator answer too (owner data, counters, totals): a strong
-// definition elsewhere in the library takes the place of these.
-#define CONSULTA __attribute__((weak))
-
 using bemasim::Chamada;
 using bemasim::estado;
 
@@ -349,16 +345,16 @@ int Bematech_FI_DadosUltimaReducaoCV0909(char *dados) {
   return dados_reducao("Bematech_FI_DadosUltimaReducaoCV0909", dados, dados_cv0909());
 }
 
-CONSULTA int Bematech_FI_GrandeTotal(char *gt) {
+int Bematech_FI_GrandeTotal(char *gt) {
   return texto_simples("Bematech_FI_GrandeTotal", gt, digitos(estado().grande_total, 18));
 }
-CONSULTA int Bematech_FI_VendaBruta(char *venda) {
+int Bematech_FI_VendaBruta(char *venda) {
   return texto_simples("Bematech_FI_VendaBruta", venda, digitos(estado().venda_bruta, 18));
 }
-CONSULTA int Bematech_FI_SubTotal(char *subtotal) {
+int Bematech_FI_SubTotal(char *subtotal) {
   return texto_simples("Bematech_FI_SubTotal", subtotal, digitos(estado().subtotal, 14));
 }
-CONSULTA int Bematech_FI_SubTotalComprovanteNaoFiscalMFD(char *subtotal) {
+int Bematech_FI_SubTotalComprovanteNaoFiscalMFD(char *subtotal) {
   return texto_simples("Bematech_FI_SubTotalComprovanteNaoFiscalMFD", subtotal, digitos(estado().subtotal, 14));
 }
 
@@ -372,20 +368,20 @@ int Bematech_FI_FlagsFiscais3MFD(int16_t *flags) {
   return c.fim(1);
 }
 
-CONSULTA int Bematech_FI_NumeroCaixa(char *caixa) {
+int Bematech_FI_NumeroCaixa(char *caixa) {
   return texto_simples("Bematech_FI_NumeroCaixa", caixa, estado().numero_caixa);
 }
-CONSULTA int Bematech_FI_NumeroSerie(char *serie) {
+int Bematech_FI_NumeroSerie(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerie", serie, std::string(estado().numero_serie).substr(0, 15));
 }
-CONSULTA int Bematech_FI_NumeroSerieMFD(char *serie) {
+int Bematech_FI_NumeroSerieMFD(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerieMFD", serie, estado().numero_serie);
 }
-CONSULTA int Bematech_FI_NumeroSerieCV0909(char *serie) {
+int Bematech_FI_NumeroSerieCV0909(char *serie) {
   return texto_simples("Bematech_FI_NumeroSerieCV0909", serie, estado().numero_serie);
 }
 
-CONSULTA int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo) {
+int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo, char *tipo) {
   Chamada c("Bematech_FI_MarcaModeloTipoImpressoraMFD");
   c.saida_marcada().saida_marcada().saida_marcada();
   int r;
@@ -402,11 +398,11 @@ CONSULTA int Bematech_FI_MarcaModeloTipoImpressoraMFD(char *marca, char *modelo,
   return c.fim(1);
 }
 
-CONSULTA int Bematech_FI_NumeroSubstituicoesProprietario(char *n) {
+int Bematech_FI_NumeroSubstituicoesProprietario(char *n) {
   return texto_simples("Bematech_FI_NumeroSubstituicoesProprietario", n, digitos(leituras().substituicoes, 4));
 }
 
-CONSULTA int Bematech_FI_CGC_IE(char *cgc, char *ie) {
+int Bematech_FI_CGC_IE(char *cgc, char *ie) {
   Chamada c("Bematech_FI_CGC_IE");
   c.saida_marcada().saida_marcada();
   int r;
@@ -417,43 +413,43 @@ CONSULTA int Bematech_FI_CGC_IE(char *cgc, char *ie) {
   return c.fim(1);
 }
 
-CONSULTA int Bematech_FI_CNPJMFD(char *cnpj) { return texto_simples("Bematech_FI_CNPJMFD", cnpj, leituras().cnpj); }
-CONSULTA int Bematech_FI_InscricaoEstadualMFD(char *ie) {
+int Bematech_FI_CNPJMFD(char *cnpj) { return texto_simples("Bematech_FI_CNPJMFD", cnpj, leituras().cnpj); }
+int Bematech_FI_InscricaoEstadualMFD(char *ie) {
   return texto_simples("Bematech_FI_InscricaoEstadualMFD", ie, leituras().ie);
 }
-CONSULTA int Bematech_FI_InscricaoMunicipal(char *im) {
+int Bematech_FI_InscricaoMunicipal(char *im) {
   return texto_simples("Bematech_FI_InscricaoMunicipal", im, leituras().im);
 }
-CONSULTA int Bematech_FI_InscricaoMunicipalMFD(char *im) {
+int Bematech_FI_InscricaoMunicipalMFD(char *im) {
   return texto_simples("Bematech_FI_InscricaoMunicipalMFD", im, leituras().im);
 }
-CONSULTA int Bematech_FI_ClicheProprietario(char *cliche) {
+int Bematech_FI_ClicheProprietario(char *cliche) {
   return texto_simples("Bematech_FI_ClicheProprietario", cliche, leituras().cliche);
 }
 int Bematech_FI_PercentualLivreMFD(char *livre) {
   return texto_simples("Bematech_FI_PercentualLivreMFD", livre, leituras().percentual_livre);
 }
 
-CONSULTA int Bematech_FI_NumeroReducoes(char *n) { return texto_simples("Bematech_FI_NumeroReducoes", n, digitos(estado().crz, 4)); }
-CONSULTA int Bematech_FI_NumeroIntervencoes(char *n) {
+int Bematech_FI_NumeroReducoes(char *n) { return texto_simples("Bematech_FI_NumeroReducoes", n, digitos(estado().crz, 4)); }
+int Bematech_FI_NumeroIntervencoes(char *n) {
   return texto_simples("Bematech_FI_NumeroIntervencoes", n, digitos(estado().cro, 4));
 }
-CONSULTA int Bematech_FI_ContadorCupomFiscal(char *n) {
+int Bematech_FI_ContadorCupomFiscal(char *n) {
   return texto_simples("Bematech_FI_ContadorCupomFiscal", n, digitos(estado().ccf, 6));
 }
-CONSULTA int Bematech_FI_ContadorCupomFiscalMFD(char *n) {
+int Bematech_FI_ContadorCupomFiscalMFD(char *n) {
   return texto_simples("Bematech_FI_ContadorCupomFiscalMFD", n, digitos(estado().ccf, 6));
 }
-CONSULTA int Bematech_FI_NumeroOperacoesNaoFiscais(char *n) {
+int Bematech_FI_NumeroOperacoesNaoFiscais(char *n) {
   return texto_simples("Bematech_FI_NumeroOperacoesNaoFiscais", n, digitos(estado().gnf, 6));
 }
-CONSULTA int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n) {
+int Bematech_FI_NumeroOperacoesNaoFiscaisCV0909(char *n) {
   return texto_simples("Bematech_FI_NumeroOperacoesNaoFiscaisCV0909", n, digitos(estado().gnf, 9));
 }
-CONSULTA int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n) {
+int Bematech_FI_ContadorRelatoriosGerenciaisMFD(char *n) {
   return texto_simples("Bematech_FI_ContadorRelatoriosGerenciaisMFD", n, digitos(estado().grg, 6));
 }
-CONSULTA int Bematech_FI_ContadorComprovantesCredito(char *n) {
+int Bematech_FI_ContadorComprovantesCredito(char *n) {
   return texto_simples("Bematech_FI_ContadorComprovantesCredito", n, digitos(estado().cdc, 4));
 }
 
@@ -464,13 +460,13 @@ int Bematech_FI_VerificaTotalizadoresParciaisMFD(char *texto) {
   return texto_simples("Bematech_FI_VerificaTotalizadoresParciaisMFD", texto, totalizadores_parciais(30));
 }
 
-CONSULTA int Bematech_FI_Cancelamentos(char *valor) {
+int Bematech_FI_Cancelamentos(char *valor) {
   return texto_simples("Bematech_FI_Cancelamentos", valor, digitos(estado().cancelamentos, 14));
 }
-CONSULTA int Bematech_FI_Descontos(char *valor) {
+int Bematech_FI_Descontos(char *valor) {
   return texto_simples("Bematech_FI_Descontos", valor, digitos(estado().descontos, 14));
 }
-CONSULTA int Bematech_FI_Acrescimos(char *valor) {
+int Bematech_FI_Acrescimos(char *valor) {
   return texto_simples("Bematech_FI_Acrescimos", valor, digitos(estado().acrescimos, 14));
 }
 

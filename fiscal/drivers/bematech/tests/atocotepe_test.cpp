@@ -47,9 +47,9 @@ struct Grupo {
 // The scripted printer of every test: counters, totals and tables of known values.
 void prepara(BEMASIM_ESTADO &e, const Grupo &g) {
   std::snprintf(e.numero_serie, sizeof e.numero_serie, "%s", g.serie);
-  e.documentos.substituicoes = g.substituicoes;
+  e.leituras.substituicoes = g.substituicoes;
   e.crz = g.crz;
-  std::snprintf(e.documentos.cnpj, sizeof e.documentos.cnpj, "%s", g.cnpj);
+  if (g.cnpj[0] != '\0') std::snprintf(e.leituras.cnpj, sizeof e.leituras.cnpj, "%s", g.cnpj);
   std::snprintf(e.documentos.simbolo_moeda, sizeof e.documentos.simbolo_moeda, "%s", g.moeda);
   e.gnf = 45;
   e.ccf = 321;
