@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(Grupos, RegistrosDoGrupo, ::testing::Values(kPrimeira, 
 TEST_F(AtoCotepe, MeiosDePagamentoDaMp4200PelosNomesDasFormas) {
   prepara_grupo(kMp4200);
   char nome[17] = "";
-  if (ECFIF_le_forma_de_pagamento(0, nome) != 0) GTEST_SKIP() << "the payment-form table read is not built in";
+  ASSERT_EQ(ECFIF_le_forma_de_pagamento(0, nome), 0);
   sim().limpa_diario();
   ASSERT_EQ(ECFIF_atocotepe_inicia(&registro_, 0), 0);
   EXPECT_EQ(ECFIF_atocotepe_gera(&registro_, "E18", "E18.txt", 0), 0);

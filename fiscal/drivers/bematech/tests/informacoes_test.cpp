@@ -229,10 +229,6 @@ TEST_F(Informacoes, CooDoInicioDoDiaVemDoArquivo) {
 }
 
 TEST_F(Informacoes, ParcialPorAliquotaAchaAOcorrenciaDoTipo) {
-  uint8_t entrada[11];
-  if (ECFIF_le_tributacao(0, entrada) == ECFIF_NAO_SUPORTADO) {
-    GTEST_SKIP() << "the tax-rate table read is not part of this build";
-  }
   // An ISS rate first, then two ICMS rates.
   BEMASIM_ESTADO &e = impressora();
   const BEMASIM_ALIQUOTA aliquotas[3] = {{"01", 500, 1, 700}, {"02", 1800, 0, 10000}, {"03", 1200, 0, 2500}};
