@@ -4,6 +4,7 @@
 #include "pvvalueentry.h"
 
 #include "pvtest_entrada.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ namespace {
 using pvtest::Entrada;
 const uint8_t *const kFins = pvtest::kFins;
 
-uint64_t le(const uint8_t *v, int n) {
-    uint64_t x = 0;
-    for (int i = n - 1; i >= 0; --i) x = (x << 8) | v[i];
-    return x;
-}
+using pvtest::le;
 
 TEST_F(Entrada, TypesUntilTheNumberFitsTheField) {
     uint8_t v[2] = {9, 0};

@@ -1,5 +1,6 @@
 // Tests of the wide quantities BINQ9..BINQ21 and the generic binary access ZBINARIO_*.
 #include "pvfields.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,15 +36,8 @@ const Largura kLarguras[] = {
 };
 #undef LARGURA
 
-uint64_t le(const uint8_t *p, int n) {
-    uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void grava(uint8_t *p, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i, v >>= 8) p[i] = static_cast<uint8_t>(v);
-}
+using pvtest::le;
+using pvtest::grava;
 
 // A field of width n with the given parts (the middle one only for widths 17..21).
 std::vector<uint8_t> campo(int n, uint64_t alta, uint64_t media, uint64_t baixa) {

@@ -1,9 +1,12 @@
 // Tests of the VALOR4M arithmetic, cutting and rounding.
 #include "pvvalue4.h"
 
-#include "unidades.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
+
+using pvtest::grava;
+using pvtest::unidades;
 
 namespace {
 

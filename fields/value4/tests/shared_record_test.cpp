@@ -3,12 +3,15 @@
 #include "pvvalue4.h"
 
 #include "pvformat.h"
-#include "unidades.h"
+#include "pvtest_valor.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <string>
+
+using pvtest::grava;
+using pvtest::unidades;
 
 namespace {
 

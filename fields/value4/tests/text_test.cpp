@@ -1,11 +1,14 @@
 // Tests of the VALOR4M texts, its editing and its conversions to and from VALOR.
 #include "pvvalue4.h"
 
-#include "unidades.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+using pvtest::grava;
+using pvtest::unidades;
 
 namespace {
 

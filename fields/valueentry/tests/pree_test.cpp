@@ -2,6 +2,7 @@
 #include "pvvalueentry.h"
 
 #include "pvtest_entrada.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,7 @@ namespace {
 using pvtest::Entrada;
 const uint8_t *const kFins = pvtest::kFins;
 
-uint64_t le(const uint8_t *v, int n) {
-    uint64_t x = 0;
-    for (int i = n - 1; i >= 0; --i) x = (x << 8) | v[i];
-    return x;
-}
+using pvtest::le;
 
 void grava(uint8_t *v, int n, uint64_t x) {
     for (int i = 0; i < n; ++i, x >>= 8) v[i] = static_cast<uint8_t>(x);

@@ -1,5 +1,6 @@
 // Tests of the fixed-width integers: parsing, text, widening, comparison and 8-byte arithmetic.
 #include "pvvalue.h"
+#include "pvtest_valor.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,8 @@
 
 namespace {
 
-uint64_t le(const uint8_t *p, int n) {
-    uint64_t v = 0;
-    for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
-}
-
-void grava(uint8_t *p, uint64_t v, int n) {
-    for (int i = 0; i < n; ++i, v >>= 8) p[i] = static_cast<uint8_t>(v);
-}
+using pvtest::le;
+using pvtest::grava;
 
 struct CasoParse {
     const char *texto;
