@@ -3,15 +3,15 @@
 #   pv_library(libpvxxx VERSION 1.2.3 SOURCES a.cpp b.cpp
 #              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...]
 #              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [NO_STAMP] [ALLOW_UNDEFINED])
-#   pv_tests(libpvxxx SOURCES tests/a_test.cpp ... [LINKS ...] [DEPENDS target ...] [TIMEOUT s]
-#            [PRELOAD faketime|<library path>])   PRELOAD: preloaded into every test program of the set
+#   pv_tests(libpvxxx SOURCES tests/a_test.cpp ... [LINKS ...] [DEPENDS target ...] [TIMEOUT s] [SHARDS n]
+#            [PRELOAD faketime|<library path>])   PRELOAD: preloaded into every test program of the set;
+#            TIMEOUT: seconds a case may take; SHARDS: the cases split over n CTest tests (large programs)
 #   pv_fuzzer(libpvxxx NAME xxx_text SOURCES fuzz/x_fuzz.cpp [LINKS ...])
 #   pv_benchmark(libpvxxx NAME xxx_lines SOURCES bench/x_bench.cpp [LINKS ...])
 #   pv_example(name SOURCES x.c LINKS libpvxxx ... [ARGS ...] [PASS_REGULAR_EXPRESSION re])
 #   pv_stand_in(name SOURCES ... [OUTPUT_NAME file] [LINKS ...])   (test stand-ins under testing/)
 
 include_guard(GLOBAL)
-include(GoogleTest)
 
 set(PV_PLATFORM_SUFFIX ".rh9")
 
@@ -122,21 +122,47 @@ function(pv_library name)
   set_property(GLOBAL APPEND PROPERTY PV_LIBRARIES ${name})
 endfunction()
 
-# Runs each test of a GoogleTest program as a CTest test of its own, in a fresh temporary folder with TZ set,
-# under the emulator on i386.
-function(_pv_register_gtests exe label timeout preload)
-  set_target_properties(${exe} PROPERTIES CROSSCOMPILING_EMULATOR "${PV_TEST_RUNNER}")
-  set(env "")
-  if(preload STREQUAL "faketime")
-    set(env ENVIRONMENT "PV_PRELOAD=/usr/lib/${PV_MULTIARCH}/faketime/libfaketime.so.1")
-  elseif(preload)
-    set(env ENVIRONMENT "PV_PRELOAD=${preload}")
+# Test code is most of what the build compiles, so it is compiled for a cheap build: without optimisation
+# where it runs natively, at -O1 where it runs under the emulator (whose cost grows with the code it translates).
+# The libraries under test keep their own flags.
+function(_pv_test_code target)
+  if(PV_EMULATOR STREQUAL "-")
+    target_compile_options(${target} PRIVATE -O0)
+  else()
+    target_compile_options(${target} PRIVATE -O1)
   endif()
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${label}" TIMEOUT ${timeout} ${env})
+endfunction()
+
+# Registers a GoogleTest program as one CTest test (or SHARDS of them), run in a fresh temporary folder with TZ
+# set, under the emulator on i386. Its main (testing/gtest) runs each case in a process of its own; timeout is
+# a case's limit in seconds.
+function(_pv_register_gtests exe label timeout preload)
+  cmake_parse_arguments(PARSE_ARGV 4 A "" "SHARDS" "")
+  if(NOT A_SHARDS)
+    set(A_SHARDS 1)
+  endif()
+  set(env "PV_TEST_CASE_TIMEOUT=${timeout}" "PV_TEST_TIMES=${CMAKE_BINARY_DIR}/test-times.tsv")
+  if(preload STREQUAL "faketime")
+    list(APPEND env "PV_PRELOAD=/usr/lib/${PV_MULTIARCH}/faketime/libfaketime.so.1")
+  elseif(preload)
+    list(APPEND env "PV_PRELOAD=${preload}")
+  endif()
+  math(EXPR last "${A_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(name ${exe})
+    set(shard_env "")
+    if(A_SHARDS GREATER 1)
+      set(name ${exe}.${shard})
+      set(shard_env "PV_TEST_SHARD=${shard}/${A_SHARDS}")
+    endif()
+    add_test(NAME ${name} COMMAND ${PV_TEST_RUNNER} $<TARGET_FILE:${exe}>)
+    # The whole program's limit only guards against a runner that never ends; each case has its own.
+    set_tests_properties(${name} PROPERTIES LABELS "${label}" TIMEOUT 3000 ENVIRONMENT "${env};${shard_env}")
+  endforeach()
 endfunction()
 
 function(pv_tests lib)
-  cmake_parse_arguments(PARSE_ARGV 1 A "" "TIMEOUT;PRELOAD" "SOURCES;LINKS;DEPENDS")
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "TIMEOUT;PRELOAD;SHARDS" "SOURCES;LINKS;DEPENDS")
   if(NOT PV_BUILD_TESTS)
     return()
   endif()
@@ -146,12 +172,13 @@ function(pv_tests lib)
   set(exe ${lib}_tests)
   add_executable(${exe} ${A_SOURCES})
   _pv_warnings(${exe})
-  target_link_libraries(${exe} PRIVATE ${lib} ${A_LINKS} GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+  _pv_test_code(${exe})
+  target_link_libraries(${exe} PRIVATE ${lib} ${A_LINKS} pvtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/testing/include")
   if(A_DEPENDS)
     add_dependencies(${exe} ${A_DEPENDS})
   endif()
-  _pv_register_gtests(${exe} ${lib} ${A_TIMEOUT} "${A_PRELOAD}")
+  _pv_register_gtests(${exe} ${lib} ${A_TIMEOUT} "${A_PRELOAD}" SHARDS "${A_SHARDS}")
 endfunction()
 
 # A program of the fuzz or bench build: <kind>_<NAME> in ${CMAKE_BINARY_DIR}/<folder>, part of target <all_target>.

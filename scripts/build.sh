@@ -5,14 +5,26 @@
 #   fuzz    build/fuzz, libFuzzer targets in build/fuzz/fuzzers (clang)
 #   bench   build/bench, Google Benchmark programs in build/bench/benchmarks (optimised, not run by the tests)
 # Usage: scripts/build.sh [i386|x86_64|fuzz]...   (default: i386). PV_WERROR=ON makes warnings errors.
+# Compilations go through ccache when it is installed (PV_CCACHE=0 turns it off). Paths below the tree are
+# rewritten relative to it, so another clone of the tree (CI's, for one) finds the objects this one compiled.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 werror=${PV_WERROR:-OFF}
 
+launcher=()
+if [ "${PV_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null; then
+  # The working folder is left out of the hash, so debug information may name the folder of the clone that
+  # compiled an object first; sources are named relative to the tree either way.
+  cc="env;CCACHE_BASEDIR=$top;CCACHE_NOHASHDIR=true;CCACHE_MAXSIZE=${PV_CCACHE_MAXSIZE:-20G};ccache"
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER="$cc" -DCMAKE_CXX_COMPILER_LAUNCHER="$cc")
+else
+  launcher=(-UCMAKE_C_COMPILER_LAUNCHER -UCMAKE_CXX_COMPILER_LAUNCHER)
+fi
+
 configure() {
   local dir=$1
   shift
-  cmake -S "$top" -B "$top/build/$dir" -G Ninja -DPV_WERROR="$werror" "$@" >/dev/null
+  cmake -S "$top" -B "$top/build/$dir" -G Ninja -DPV_WERROR="$werror" "${launcher[@]}" "$@" >/dev/null
 }
 
 [ $# -gt 0 ] || set -- i386

@@ -4,7 +4,7 @@ set -euo pipefail
 
 # Native (x86_64) and i386 packages; an i386 entry is only the :i386 half of a -dev package.
 native_packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   gcc-multilib g++-multilib
   qemu-user
   googletest libgtest-dev libbenchmark-dev
