@@ -1,8 +1,12 @@
 # How a deliverable, its tests, its fuzz targets and the example programs are declared.
 #
 #   pv_library(libpvxxx VERSION 1.2.3 SOURCES a.cpp b.cpp
-#              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...]
+#              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...] [KITS pvzzzkit ...] [HEADERS pvxxx.h ...]
 #              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [NO_STAMP] [ALLOW_UNDEFINED])
+#     LINKS: the deliverables it loads with (its line in the overview); PACKAGES: the system libraries it loads
+#     with; together they are exactly its load-time links (checked). KITS: internal static modules built into it
+#     (their own links must be among LINKS and PACKAGES). HEADERS: its public headers (default pv<xxx>.h); it may
+#     export only names they declare, and its stamp (checked).
 #   pv_tests(libpvxxx SOURCES tests/a_test.cpp ... [LINKS ...] [DEPENDS target ...] [TIMEOUT s] [SHARDS n]
 #            [PRELOAD faketime|<library path>])   PRELOAD: preloaded into every test program of the set;
 #            TIMEOUT: seconds a case may take; SHARDS: the cases split over n CTest tests (large programs)
@@ -75,8 +79,25 @@ function(_pv_warnings target)
   endif()
 endfunction()
 
+set(PV_CHECK_CFLAGS "")
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(PV_CHECK_CFLAGS --cflag=-m32)
+endif()
+
+# A package item's library file, for the link check ("" for one that brings no load-time link, such as dl).
+function(_pv_package_file item out)
+  set(file "")
+  if(TARGET ${item})
+    set(file "$<TARGET_FILE:${item}>")
+  elseif(IS_ABSOLUTE "${item}" AND EXISTS "${item}" AND NOT item MATCHES "\\.a$")
+    set(file "${item}")
+  endif()
+  set(${out} "${file}" PARENT_SCOPE)
+endfunction()
+
 function(pv_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 A "NO_STAMP;ALLOW_UNDEFINED" "VERSION;STAMP_DATE" "SOURCES;LINKS;PACKAGES")
+  cmake_parse_arguments(PARSE_ARGV 1 A "NO_STAMP;ALLOW_UNDEFINED" "VERSION;STAMP_DATE"
+                        "SOURCES;LINKS;PACKAGES;KITS;HEADERS")
   if(NOT A_VERSION)
     message(FATAL_ERROR "${name}: VERSION is required")
   endif()
@@ -91,6 +112,11 @@ function(pv_library name)
     configure_file("${PROJECT_SOURCE_DIR}/cmake/stamp.S.in" "${stamp_file}" @ONLY)
     list(APPEND sources "${stamp_file}")
   endif()
+  if(NOT A_HEADERS)
+    string(REGEX REPLACE "^lib" "" header "${name}")
+    set(A_HEADERS "${header}.h")
+  endif()
+  list(TRANSFORM A_HEADERS PREPEND "${CMAKE_CURRENT_SOURCE_DIR}/")
 
   add_library(${name} SHARED ${sources})
   set_target_properties(${name} PROPERTIES
@@ -105,7 +131,12 @@ function(pv_library name)
     target_link_libraries(${name} PRIVATE ${dep})
     target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${dep},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  target_link_libraries(${name} PRIVATE ${A_PACKAGES})
+  target_link_libraries(${name} PRIVATE ${A_PACKAGES} ${A_KITS})
+  # Every declared link is kept, used or not (the application relies on what a library brings in), and the
+  # C++ instances of the standard library's templates stay inside.
+  target_link_options(${name} PRIVATE "LINKER:--no-as-needed"
+                      "LINKER:--version-script=${PROJECT_SOURCE_DIR}/cmake/exports.map")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/exports.map")
   if(NOT A_ALLOW_UNDEFINED AND NOT PV_SANITIZE_CLANG)
     target_link_options(${name} PRIVATE "LINKER:-z,defs")
   endif()
@@ -118,6 +149,26 @@ function(pv_library name)
       COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:${name}> -DREADELF=${CMAKE_READELF}
               -DPOINTER=${CMAKE_SIZEOF_VOID_P} -P "${PROJECT_SOURCE_DIR}/cmake/check-load-time.cmake"
       VERBATIM)
+    set(check_args "")
+    foreach(dep IN LISTS A_LINKS)
+      list(APPEND check_args --link "${dep}.so${PV_PLATFORM_SUFFIX}")
+    endforeach()
+    foreach(item IN LISTS A_PACKAGES)
+      _pv_package_file(${item} file)
+      if(file)
+        list(APPEND check_args --package "${file}")
+      endif()
+    endforeach()
+    foreach(header IN LISTS A_HEADERS)
+      list(APPEND check_args --header "${header}")
+    endforeach()
+    set(includes "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
+    add_custom_command(TARGET ${name} POST_BUILD
+      COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/check-library.py"
+              --lib $<TARGET_FILE:${name}> --readelf ${CMAKE_READELF} --cc ${CMAKE_C_COMPILER}
+              ${PV_CHECK_CFLAGS} --cflag=-D_FILE_OFFSET_BITS=64 --source-dir "${PROJECT_SOURCE_DIR}" ${check_args}
+              "$<$<BOOL:${includes}>:--include;$<JOIN:${includes},;--include;>>"
+      COMMAND_EXPAND_LISTS VERBATIM)
   endif()
   set_property(GLOBAL APPEND PROPERTY PV_LIBRARIES ${name})
 endfunction()

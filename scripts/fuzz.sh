@@ -1,15 +1,22 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer target of build/fuzz for a short while (PV_FUZZ_SECONDS, default 10), a few at a time,
-# each from its seed corpus when it has one. A crash fails the run and leaves its reproducer in build/fuzz/crashes.
+# Runs every libFuzzer target of build/fuzz for a short while, a few at a time, each from its seed corpus when
+# it has one. A crash fails the run and leaves its reproducer in build/fuzz/crashes.
+# The run has a fixed budget of CPU seconds (PV_FUZZ_BUDGET, default 240) spread evenly over the targets, at
+# least PV_FUZZ_MIN_SECONDS (default 2) each, so the run does not grow with every target added;
+# PV_FUZZ_SECONDS sets each target's time instead.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-seconds=${PV_FUZZ_SECONDS:-10}
 out="$top/build/fuzz/crashes"
 mkdir -p "$out"
 
 shopt -s nullglob
 fuzzers=("$top"/build/fuzz/fuzzers/fuzz_*)
 [ ${#fuzzers[@]} -gt 0 ] || { echo "fuzz: no fuzz targets"; exit 0; }
+budget=${PV_FUZZ_BUDGET:-240}
+minimum=${PV_FUZZ_MIN_SECONDS:-2}
+seconds=${PV_FUZZ_SECONDS:-$(( budget / ${#fuzzers[@]} ))}
+[ "$seconds" -ge "$minimum" ] || seconds=$minimum
+echo "fuzz: ${#fuzzers[@]} targets, $seconds s each"
 
 run_one() {
   local fuzzer=$1 name corpus work
