@@ -125,9 +125,14 @@ int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
 void garante_coo_inicial(const Driver &d);
 int le_coo_inicial(const Driver &d, char *texto);  // at least 7 bytes
 
-// ---- Line slots -------------------------------------------------------------------------------------------
+// ---- Line slots and pending lines -------------------------------------------------------------------------
 void limpa_linhas(const Driver &d, uint8_t *linhas, int n);
 void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto);
+// Sends the lines pending for the open report or linked receipt through the driver's own flush, which answers
+// 0 when none are pending: 0 when none are left. A failure is logged and returned with the lines kept in the
+// block, so that nothing printed after them (a cut, a bar code, a closing) goes out first and a later flush,
+// closing or replay prints them.
+int descarrega_pendentes(const Driver &d, int (*dispara)());
 
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the

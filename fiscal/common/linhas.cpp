@@ -1,4 +1,5 @@
-// The publicity and descriptive line slots kept in a driver's persistent block.
+// The publicity and descriptive line slots kept in a driver's persistent block, and the sending of the lines
+// pending for an open report or linked receipt.
 #include <cstring>
 
 #include "fpcomum.h"
@@ -29,6 +30,12 @@ void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char
   destino[i] = '\0';
   slot[0] = 1;
   d.marca_alterado();
+}
+
+int descarrega_pendentes(const Driver &d, int (*dispara)()) {
+  const int r = dispara();
+  if (r != 0) log(d.bit_fornecedor, "dispara_impressao_linhas()=%d.", r);
+  return r;
 }
 
 }  // namespace fpcomum

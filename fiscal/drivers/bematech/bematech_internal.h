@@ -257,6 +257,9 @@ int32_t colunas();
 int acrescenta_linha_pendente(int modo, const char *texto);
 int imprime_linha_imediata(int modo, const char *texto);
 int dispara_impressao_linhas();
+// The pending lines sent before what must follow them (a closing, an expanded line, the cut, a bar code): 0
+// when none are left; a failure is returned with the lines kept.
+int descarrega_pendentes();
 int envia_linha(const char *texto);               // the line-sending rule by the open-document byte
 bool totalizador_comando_unico(uint32_t totalizador);
 int formata_consumidor(char *doc, char *nome, char *endereco, const char *t_doc, const char *t_nome,

@@ -117,6 +117,8 @@ int dispara_impressao_linhas() {
   return r;
 }
 
+int descarrega_pendentes() { return fpcomum::descarrega_pendentes(driver, &dispara_impressao_linhas); }
+
 int imprime_linha_imediata(int modo, const char *texto) {
   const int cols = colunas();
   if (cols < 1) return FALHA_ARGUMENTO;

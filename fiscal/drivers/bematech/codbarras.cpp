@@ -105,14 +105,12 @@ int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *texto) {
     log(LOG_RESULTADO, "imprime_codbarras()=%d.", r);
     return r;
   }
-  // The bar code goes after the lines still waiting for the document.
-  if (bloco().pendentes[0] != '\0') {
-    const int d = dispara_impressao_linhas();
-    if (d != 0) {
-      log(LOG_FORNECEDOR, "dispara_impressao_linhas()=%d, tratado como OK.", d);
-      bloco().pendentes[0] = '\0';
-      marca_alterado();
-    }
+  // The bar code goes after the lines still waiting for the document; while they cannot be printed, neither
+  // is the code, and the lines stay pending.
+  r = descarrega_pendentes();
+  if (r != 0) {
+    log(LOG_RESULTADO, "imprime_codbarras()=%d.", r);
+    return r;
   }
   const int32_t t = tipo == 0 ? opcoes().tipo_codbar : tipo;
   fpcomum::CodBarras linha;

@@ -20,13 +20,6 @@ void mensagem_de_fechamento(char *saida) {
   }
 }
 
-int descarrega_pendentes() {
-  if (bloco().pendentes[0] == '\0') return 0;
-  const int r = dispara_impressao_linhas();
-  if (r != 0) log(LOG_FORNECEDOR, "dispara_impressao_linhas()=%d.", r);
-  return r;
-}
-
 bool fechamento_dado_por_feito(bool aceita_101) {
   if (!primeira_geracao()) {
     const int32_t st3 = ultimo_status_estendido();

@@ -32,9 +32,6 @@ void consumidor_formatado(Consumidor *c);
 constexpr int kTamMensagem = 8 * (fpcomum::kTamSlotLinha + 3) + 1;
 void mensagem_de_fechamento(char *saida);
 
-// Sends the pending lines before a closing: 0 when none are left. A failure keeps them for the replay.
-int descarrega_pendentes();
-
 // A refused closing that the printer shows done: extended status 66 (or 101 when aceita_101) on the models
 // that report it, else a printer state of no open document (1, 2, 51, 52).
 bool fechamento_dado_por_feito(bool aceita_101);

@@ -15,7 +15,7 @@ int ECFIF_imprime_linha(const char *texto) {
 
 int ECFIF_imprime_expandido(const char *texto) {
   // The pending lines go first; when they cannot, the expanded line waits too, so that nothing is lost.
-  int r = dispara_impressao_linhas();
+  int r = descarrega_pendentes();
   if (r == 0) r = imprime_linha_imediata(1, texto);
   log(LOG_FORNECEDOR, "imprime_expandido(%s)=%d.", ou_null(texto), r);
   return r;

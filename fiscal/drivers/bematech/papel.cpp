@@ -48,17 +48,11 @@ int ECFIF_espaceja(int linhas) {
   const int n = linhas < 1 ? kLinhasDeFim : linhas;
   int r = 0;
   for (int i = 0; i < n && r == 0; ++i) r = ECFIF_imprime_linha(nullptr);
+  // The end of the document: what is pending is printed, then the paper cut. Lines that cannot be printed stay
+  // pending and the paper is not cut under them; a failed cut does not fail the request.
   if (r == 0 && linhas < 1) {
-    // The end of the document: what is pending is printed and the paper cut; neither fails the request.
-    if (bloco().pendentes[0] != '\0') {
-      const int d = dispara_impressao_linhas();
-      if (d != 0) {
-        log(LOG_RESULTADO, "dispara_impressao_linhas()=%d, tratado como OK.", d);
-        bloco().pendentes[0] = '\0';
-        marca_alterado();
-      }
-    }
-    if (opcoes().desativa_corte == 0) {
+    r = descarrega_pendentes();
+    if (r == 0 && opcoes().desativa_corte == 0) {
       const int c = aciona_guilhotina();
       if (c != 0) log(LOG_FORNECEDOR, "aciona_guilhotina()=%d, tratado como OK.", c);
     }

@@ -594,5 +594,71 @@ TEST_F(Documentos, ExpandidoNaoPerdeLinhasPendentes) {
   EXPECT_EQ(ECFIF_linha_marcacao(-5), 0);
 }
 
+// ---- Lines that cannot be printed stay pending ---------------------------------------------------------
+
+struct CasoLinhasGuardadas {
+  const char *nome;
+  int (*pedido)();           // a request that sends the pending lines before its own output
+  const char *pendentes;     // what stays pending, and saved, when the lines cannot be printed
+  const char *nao_chamada;   // the vendor function that must not run then
+  const char *impresso;      // the end of the paper once the request is made again and succeeds
+};
+
+void PrintTo(const CasoLinhasGuardadas &c, std::ostream *os) { *os << c.nome; }
+
+int fim_do_documento() { return ECFIF_espaceja(0); }
+int codigo_de_barras() { return ECFIF_imprime_codbarras(4, "VT-0001", "vale"); }
+
+class LinhasGuardadas : public Documentos, public ::testing::WithParamInterface<CasoLinhasGuardadas> {};
+
+TEST_P(LinhasGuardadas, FalhaDoEnvioDevolveOCodigoEAsLinhasSaemUmaVezNaRepeticao) {
+  const CasoLinhasGuardadas &c = GetParam();
+  abre(kMfd);
+  ASSERT_EQ(ECFIF_c85_abrir_relatorio(1), 0);
+  ASSERT_EQ(ECFIF_imprime_linha("linha um"), 0);
+  ASSERT_EQ(ECFIF_imprime_linha("linha dois"), 0);
+  reinicia();
+  const std::string antes = impressora().impresso;
+  nao_feito_com_erro("Bematech_FI_UsaRelatorioGerencialMFD");
+  nao_feito_com_erro("Bematech_FI_UsaComprovanteNaoFiscalVinculado");
+  ECFLOG_modo = 0xFF;
+
+  EXPECT_EQ(c.pedido(), 11);
+
+  EXPECT_EQ(sim().chamadas(c.nao_chamada), 0);
+  EXPECT_EQ(impressora().documentos.cortes, 0);
+  EXPECT_EQ(impressora().documentos.codigos, 0);
+  EXPECT_EQ(std::string(impressora().impresso), antes) << "nothing printed";
+  const std::string log = texto_do_log();
+  EXPECT_THAT(log, HasSubstr("dispara_impressao_linhas()=11."));
+  EXPECT_THAT(log, Not(HasSubstr("tratado como OK")));
+  reinicia();
+  EXPECT_EQ(texto(kPendentes), c.pendentes);
+  EXPECT_EQ(byte(kDocumento), 1);
+  sim().limpa_diario();
+  EXPECT_EQ(ECFIF_repete(), 0);
+  EXPECT_STREQ(sim().diario(), "") << "the request has no replay code: made again, it prints the lines";
+
+  EXPECT_EQ(c.pedido(), 0);
+
+  const std::string impresso = impressora().impresso;
+  ASSERT_GE(impresso.size(), std::strlen(c.impresso));
+  EXPECT_EQ(impresso.substr(impresso.size() - std::strlen(c.impresso)), c.impresso);
+  EXPECT_EQ(impresso.find("linha um"), impresso.rfind("linha um")) << impresso;
+  reinicia();
+  EXPECT_EQ(texto(kPendentes), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pedidos, LinhasGuardadas,
+    ::testing::Values(
+        // Made again, the end of the document adds its three feeds once more before the cut.
+        CasoLinhasGuardadas{"espaceja", &fim_do_documento, "linha um\nlinha dois\n\n\n\n",
+                            "Bematech_FI_AcionaGuilhotinaMFD", "linha um\nlinha dois\n\n\n\n\n\n\n-- corte --\n"},
+        CasoLinhasGuardadas{"codbarras", &codigo_de_barras, "linha um\nlinha dois\n",
+                            "Bematech_FI_ConfiguraCodigoBarrasMFD",
+                            "linha um\nlinha dois\n[CODE 128 h=82 w=1] VT-0001\n"}),
+    [](const ::testing::TestParamInfo<CasoLinhasGuardadas> &i) { return std::string(i.param.nome); });
+
 }  // namespace
 }  // namespace bematest

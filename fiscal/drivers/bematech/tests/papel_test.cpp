@@ -100,21 +100,6 @@ TEST_F(Espaceja, ForaDeRelatorioOuAntesDoDiaNadaImprime) {
   EXPECT_THAT(log, HasSubstr("espaceja(5), tratado como OK."));
 }
 
-TEST_F(Espaceja, FalhaDoEnvioFinalNaoFalhaOPedidoEDescartaAsLinhas) {
-  abre_documento("MP4000FI", 1);
-  sim().falha_simples("Bematech_FI_UsaRelatorioGerencialMFD", 1, -27, 6, 0, 0, 66);
-  sim().falha_simples("Bematech_FI_UsaComprovanteNaoFiscalVinculado", 1, -27, 6, 0, 0, 66);
-  ECFLOG_modo = 0xFF;
-  ECFIF_nvmem.flags = 0;
-
-  EXPECT_EQ(ECFIF_espaceja(0), 0);
-
-  EXPECT_STREQ(pendentes(), "");
-  EXPECT_NE(ECFIF_nvmem.flags & ECFIF_NVMEM_ALTERADO, 0);
-  EXPECT_THAT(texto_do_log(), HasSubstr("dispara_impressao_linhas()=16, tratado como OK."));
-  EXPECT_THAT(diario(), HasSubstr("Bematech_FI_AcionaGuilhotinaMFD(0)=1"));
-}
-
 TEST_F(Espaceja, SemColunasLidasALinhaFalhaCom2) {
   abre_documento("MP4000FI", 1);
   ECFBEMAT2_colunas_ecf = 0;
