@@ -110,12 +110,18 @@ int ZURL_guardou_autenticacao(ZURL *z, const char *usuario, const char *senha) {
         ZURL_LOG_SE(z, ZURL_LOG_RESUMO, "Autent: sem senha.");
         return 0;
     }
-    const size_t total = std::strlen(usuario) + std::strlen(senha) + 2;
+    const size_t n_usuario = std::strlen(usuario);
+    const size_t n_senha = std::strlen(senha);
+    const size_t total = n_usuario + n_senha + 2;
     if (total > static_cast<size_t>(kMaximo)) {
         ZURL_LOG_SE(z, ZURL_LOG_RESUMO, "Autent muito grande:%d>%d.", static_cast<int>(total), kMaximo);
         return 0;
     }
-    std::snprintf(z->autenticacao, sizeof z->autenticacao, "%s:%s", usuario, senha);
+    // "%s:%s", which fits: total counts the colon and the terminating zero.
+    std::memcpy(z->autenticacao, usuario, n_usuario);
+    z->autenticacao[n_usuario] = ':';
+    std::memcpy(z->autenticacao + n_usuario + 1, senha, n_senha);
+    z->autenticacao[n_usuario + 1 + n_senha] = '\0';
     // The user name only: the password stays out of the log.
     ZURL_LOG_SE(z, ZURL_LOG_CABECALHOS, "autentica:%s.", usuario);
     return 1;

@@ -251,4 +251,24 @@ TEST(Requisicao, TheTraceShowsHeadersWithoutCredentials) {
     EXPECT_NE(log.find("RxD"), std::string::npos);
 }
 
+TEST(Requisicao, FlagsChooseTheMethodOnTheWire) {
+    struct Caso {
+        const char *flags;
+        const char *metodo;
+    };
+    for (const Caso &k : {Caso{"160", "PATCH"}, Caso{"32", "POST"}, Caso{"0", "GET"}}) {
+        SCOPED_TRACE(k.flags);
+        stub().limpa();
+        cfg_do_stub("M.CFG", std::string("flags=") + k.flags + "\n");
+        Contexto z = novo_contexto();
+        ZURL_carrega_uma_config(z.get(), "M.CFG");
+        ZURL_param_string(z.get(), "p", "1");  // a form parameter under POST, dropped under PATCH
+        ASSERT_EQ(executa(z.get()), 0);
+        const auto pedidos = stub().pedidos();
+        ASSERT_EQ(pedidos.size(), 1u);
+        EXPECT_EQ(pedidos[0].metodo, k.metodo);
+        EXPECT_EQ(pedidos[0].corpo, std::string(k.metodo) == "POST" ? "p=1" : "");
+    }
+}
+
 }  // namespace
