@@ -36,7 +36,7 @@ public:
 
     size_t campos() const { return n_campos_; }
     // Text i from 0; NULL past the last.
-    const char *campo(size_t i) const { return i < n_campos_ ? campo_[i] : nullptr; }
+    const char *campo(size_t i) const { return i < n_campos_ && i < kCamposPacote ? campo_[i] : nullptr; }
 
     // Internal: used by the reader.
     bool aloca();
