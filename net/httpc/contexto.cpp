@@ -226,7 +226,8 @@ ZURL **ZURL_ptr_destroi(ZURL **pz) {
 int ZURL_C_carrega_configs(ZURL *z, const char *prefixo, const char *sufixo, int a, int b, int c,
                            const char *nome_extra, unsigned opcoes) {
     if (z == nullptr) return 0;
-    ZDIC_le_arquivos_3cfg(z->cfg.dic, prefixo, sufixo, a, b, c, nome_extra, static_cast<int>(opcoes & 1));
+    ZDIC_le_arquivos_3cfg(z->cfg.dic, prefixo != nullptr ? prefixo : "", sufixo != nullptr ? sufixo : "", a, b, c,
+                          nome_extra, static_cast<int>(opcoes & 1));
     pvurl::aplica_cfg(z, opcoes);
     if ((z->cfg.opcoes_log & ZURL_LOG_RESUMO) == 0) return 0;
     if (nome_extra != nullptr) {

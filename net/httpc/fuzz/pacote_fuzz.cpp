@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes as a client certificate bundle. The reader must refuse or split them without
-// reading out of bounds; a record it accepts, sealed again, must read back into the same texts.
+// Fuzz target: the client certificate bundle reader. The bytes are read as a bundle file, which must be
+// refused or split without reading out of bounds; and they are sealed as a record, which must then be refused
+// only for what the record holds (57, 58) and otherwise read back into texts that make the same record.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -9,23 +10,38 @@
 
 #include "pacote.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
-    pvurl::RegistroPacote r;
-    const int rc = pvurl::decodifica_pacote(dados, n, &r);
-    if (rc != pvurl::kPacoteOk) return 0;
-    if (r.campos() > pvurl::kCamposPacote) std::abort();
-    pvurl::confere_validade(r, static_cast<time_t>(1700000000));
+namespace {
 
+std::vector<uint8_t> registro_de(const pvurl::RegistroPacote &r) {
     std::vector<std::string> textos;
     for (size_t i = 0; i < r.campos(); ++i) textos.emplace_back(r.campo(i));
-    const uint8_t sal[16] = {};
-    std::vector<uint8_t> selado;
-    if (!pvurl::sela_pacote(pvurl::monta_registro(textos), sal, &selado)) std::abort();
-    pvurl::RegistroPacote de_novo;
-    if (pvurl::decodifica_pacote(selado.data(), selado.size(), &de_novo) != pvurl::kPacoteOk) std::abort();
-    if (de_novo.campos() != r.campos()) std::abort();
-    for (size_t i = 0; i < r.campos(); ++i) {
-        if (std::strcmp(de_novo.campo(i), r.campo(i)) != 0) std::abort();
+    return pvurl::monta_registro(textos);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
+    pvurl::RegistroPacote arquivo;
+    if (pvurl::decodifica_pacote(dados, n, &arquivo) == pvurl::kPacoteOk) {
+        if (arquivo.campos() == 0 || arquivo.campos() > pvurl::kCamposPacote) std::abort();
+        pvurl::confere_validade(arquivo, static_cast<time_t>(1700000000));
     }
+
+    const std::vector<uint8_t> registro(dados, dados + (n < pvurl::kMaxRegistroPacote ? n : pvurl::kMaxRegistroPacote));
+    const uint8_t sal[16] = {7};
+    std::vector<uint8_t> selado;
+    if (!pvurl::sela_pacote(registro, sal, &selado)) {
+        if (!registro.empty()) std::abort();
+        return 0;
+    }
+    pvurl::RegistroPacote r;
+    const int rc = pvurl::decodifica_pacote(selado.data(), selado.size(), &r);
+    size_t zeros = 0;
+    for (uint8_t b : registro) zeros += b == 0;
+    const int esperado = registro.back() != 0 ? pvurl::kPacoteFim
+                         : zeros > pvurl::kCamposPacote ? pvurl::kPacoteCampos
+                                                        : pvurl::kPacoteOk;
+    if (rc != esperado) std::abort();
+    if (rc == pvurl::kPacoteOk && registro_de(r) != registro) std::abort();
     return 0;
 }

@@ -31,7 +31,7 @@ void grava_cfg(const std::string &arquivo, const char *credenciais, bool embaral
     ZDIC_guarda(d, "endereco", stub().endereco().c_str());
     ZDIC_guarda(d, "path", "via/proxy");
     ZDIC_guarda(d, "proxy", proxy().endereco().c_str());
-    ZDIC_guarda(d, "opcoes", "3");
+    ZDIC_guarda(d, "opcoes", "51");  // summary, detail and the headers of the trace
     if (embaralhadas) {
         ASSERT_NE(ZDIC_cript_guarda(d, "autorizacao_proxy", credenciais), 0);
     } else {
@@ -71,6 +71,8 @@ TEST(Proxy, RequestsGoThroughTheProxyWithItsCredentials) {
     EXPECT_TRUE(httpc_teste::log_tem_linha("proxy=[" + proxy().endereco() + "]"));
     EXPECT_TRUE(httpc_teste::log_tem_linha("proxyuser=[usuario]"));
     const std::string log = httpc_teste::log_inteiro();
+    EXPECT_NE(log.find("Proxy-Authorization: Basic ***"), std::string::npos);
+    EXPECT_EQ(log.find("dXN1YXJpbzpzZWdyZWRv"), std::string::npos);  // usuario:segredo in Base64
     EXPECT_EQ(log.find("segredo"), std::string::npos);
     EXPECT_EQ(log.find("errado"), std::string::npos);
 }

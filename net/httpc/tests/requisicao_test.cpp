@@ -213,11 +213,15 @@ TEST(Requisicao, TheExpectHandshakeIsOffUnlessFlag64WithoutFlag2) {
 }
 
 TEST(Requisicao, ASaasSessionGoesToTheRedirectorWithTheServiceInTheQuery) {
-    Contexto z = contexto_do_stub("path=svc/x\nsaas_endereco=" + stub().endereco() + "\nsaas_path=redir/r.php\n");
+    Contexto z = contexto_do_stub("path=svc/x\nsaas_endereco=" + stub().endereco() +
+                                  "\nsaas_path=redir/r.php\nopcoes=2\n");
     ZURL_SaaS_guarda_sessao(z.get(), "SESS 1");
     ZURL_param_string(z.get(), "q", "1");
     ASSERT_EQ(executa(z.get()), 0);
     EXPECT_EQ(unico_pedido().alvo, "/redir/r.php?sou_pdv=1&service_sessao_saas=SESS%201&saas_service=%2Fsvc%2Fx&q=1");
+    // The session stays out of the log.
+    EXPECT_TRUE(httpc_teste::log_tem_linha("URL=[http://" + stub().endereco() +
+                                           "/redir/r.php?sou_pdv=1&service_sessao_saas=***&saas_service=%2Fsvc%2Fx&q=1]"));
 
     // With a body only the terminal's mark goes in the query; a blank mark leaves it out too.
     stub().limpa();
