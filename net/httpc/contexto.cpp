@@ -212,7 +212,7 @@ void ZURL_destroi(ZURL *z) {
     std::free(z->sessao_saas);
     ZDIC_destroi(z->cfg.dic);
     std::free(z->cfg.path);
-    std::memset(z->autenticacao, 0, sizeof z->autenticacao);
+    explicit_bzero(z->autenticacao, sizeof z->autenticacao);
     std::free(z);
 }
 

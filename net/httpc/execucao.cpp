@@ -288,7 +288,7 @@ int executa(ZURL *z, curl_write_callback escritor, Alvo *alvo) {
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, z->cabecalhos);
     if (z->upload != nullptr) {
         curl_easy_setopt(curl, CURLOPT_READDATA, z->upload);
-        if (z->tam_upload > 0) curl_easy_setopt(curl, CURLOPT_INFILESIZE, z->tam_upload);
+        if (z->tam_upload > 0) curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, z->tam_upload);
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     }
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Morvath_ZURL");
@@ -400,10 +400,10 @@ int ZURL_exec_arquivo(ZURL *z, const char *arquivo) {
 
 int ZURL_exec_upload(ZURL *z, const char *arquivo, STRDINAM *s) {
     if (z == nullptr) return ZURL_ERRO_SEM_URL;
-    long tamanho = 0;
+    off_t tamanho = 0;
     int rc = ZURL_ERRO_ARQUIVO;
     if (FILE *f = arquivo != nullptr ? std::fopen(arquivo, "rb") : nullptr) {
-        if (std::fseek(f, 0, SEEK_END) == 0 && (tamanho = std::ftell(f)) >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        if (fseeko(f, 0, SEEK_END) == 0 && (tamanho = ftello(f)) >= 0 && fseeko(f, 0, SEEK_SET) == 0) {
             z->upload = f;
             z->tam_upload = tamanho;
             z->fazendo_upload = 1;
@@ -414,7 +414,7 @@ int ZURL_exec_upload(ZURL *z, const char *arquivo, STRDINAM *s) {
         }
         std::fclose(f);
     }
-    pvurl::log_printf("exec_upload(\"%s\",%ldb)=%d.", nn(arquivo), tamanho, rc);
+    pvurl::log_printf("exec_upload(\"%s\",%ldb)=%d.", nn(arquivo), static_cast<long>(tamanho), rc);
     return rc;
 }
 

@@ -45,7 +45,7 @@ struct ZURL {
     int versao_http;           // 0 libcurl's default, 1 HTTP 1.0, 2 HTTP 1.1
     char *sessao_saas;
     int enviou;                // a byte of the request went out (or the progress watch is off)
-    long tam_upload;
+    curl_off_t tam_upload;
     FILE *upload;
     int fazendo_upload;
 };

@@ -135,10 +135,7 @@ bool troca_texto(char **campo, const char *texto) {
 }
 
 void apaga_texto(char **campo) {
-    if (*campo != nullptr) {
-        volatile char *v = *campo;
-        while (*v != '\0') *v++ = '\0';
-    }
+    if (*campo != nullptr) explicit_bzero(*campo, std::strlen(*campo));
     std::free(*campo);
     *campo = nullptr;
 }
