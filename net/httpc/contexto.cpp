@@ -58,8 +58,6 @@ ZDIC *dicionario(int opcoes) {
     return d;
 }
 
-const char *token(const ZURL *z, const char *chave) { return ZDIC_recupera(z->cfg.dic, chave); }
-
 // A key that is present replaces (or combines into) the field.
 void le_unsigned(const ZURL *z, const char *chave, unsigned *campo) {
     if (const char *v = token(z, chave)) *campo = static_cast<unsigned>(numero(v));

@@ -17,8 +17,6 @@ constexpr const char *kSaasEndereco = "127.0.0.1";
 constexpr const char *kSaasPath = "halvern_saas/saas_redirect.php5";
 constexpr size_t kUrlCurta = 140;
 
-const char *token(const ZURL *z, const char *chave) { return ZDIC_recupera(z->cfg.dic, chave); }
-
 const char *prefixo(bool seguro) { return seguro ? "https:" : "http:"; }
 
 const char *separador(const ZURL *z, int qual) {

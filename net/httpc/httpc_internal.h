@@ -85,6 +85,9 @@ std::string mascara_segredos(std::string_view texto);
 
 // ---- Configuration ----------------------------------------------------------------------------------------
 
+// The configured value of a key, or NULL.
+inline const char *token(const ZURL *z, const char *chave) { return ZDIC_recupera(z->cfg.dic, chave); }
+
 // Time-outs normalised; command from general flags 32 and 128; secure mode from the ssl value.
 void aplica_derivados(ZURL *z);
 // The record from the dictionary (after a load) and the settings line under log option 1.

@@ -2,6 +2,7 @@
 // address, the derived settings and what is logged of a load.
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <string>
 
 #include "httpc_test_util.h"
@@ -225,6 +226,37 @@ TEST(Log, ALoadWritesTheCallAndTheSettingsLine) {
     EXPECT_TRUE(httpc_teste::log_tem_linha("s1[h:9][(null)]+[svc]13s/5s;log=1;f=0;cmd=0;depu=0."));
     EXPECT_TRUE(httpc_teste::log_tem_linha("====CFG(\"UM.CFG\")."));
     EXPECT_TRUE(httpc_teste::log_tem_linha("s1[h:9][px:3128]+[svc]13s/5s;log=1;f=32;cmd=1;depu=1."));
+}
+
+int pela_lista(const char *formato, ...) {
+    va_list args;
+    va_start(args, formato);
+    const int rc = ZURL_log_lista_print(formato, args);
+    va_end(args);
+    return rc;
+}
+
+int pelo_ponteiro(const char *formato, ...) {
+    va_list args;
+    va_start(args, formato);
+    const int rc = ZURL_log_p_lista_print(formato, &args);
+    va_end(args);
+    return rc;
+}
+
+TEST(Log, TheChannelWritesLinesAndDumpsOfCallers) {
+    EXPECT_EQ(ZURL_log_print("linha %d de %s.", 1, "teste"), 0);
+    EXPECT_EQ(pela_lista("lista %d.", 2), 0);
+    EXPECT_EQ(pelo_ponteiro("ponteiro %s.", "tres"), 0);
+    EXPECT_EQ(ZURL_log_txt_dump("texto", "abc<def>", 8), 0);
+    EXPECT_EQ(ZURL_log_dump("hexa", "\x01\x02\xFF", 3), 0);
+    EXPECT_TRUE(httpc_teste::log_tem_linha("linha 1 de teste."));
+    EXPECT_TRUE(httpc_teste::log_tem_linha("lista 2."));
+    EXPECT_TRUE(httpc_teste::log_tem_linha("ponteiro tres."));
+    const std::string log = httpc_teste::log_inteiro();
+    EXPECT_NE(log.find("abc<def>"), std::string::npos);
+    EXPECT_NE(log.find("hexa"), std::string::npos);
+    EXPECT_NE(log.find("FF"), std::string::npos);
 }
 
 TEST(Contexto, ProcessWideSettingsApplyUnlessFlagsBitZero) {

@@ -125,6 +125,24 @@ TEST(Tls, TheProcessWideBundleServesContextsMadeWithFlagsZeroOnly) {
     ASSERT_EQ(ZURL_inicializa(0, nullptr, nullptr, nullptr), 0);
 }
 
+TEST(Tls, AnOptionalClientCertificateIsSeenWhenSent) {
+    pvtest::ServidorHttp &s = servidor(pvtest::ServidorHttp::Cliente::opcional);
+    grava_pacote("opcional.pac", {"", "", pki().senha_cliente, pki().cliente_pem});
+    for (bool com_certificado : {false, true}) {
+        Contexto z = novo_contexto();
+        ZURL_certificados_do_servidor(z.get(), pki().ca.c_str());
+        if (com_certificado) {
+            ASSERT_EQ(ZURL_certificado_local(z.get(), "opcional.pac"), 0);
+        }
+        ZURL_guarda_url(z.get(), url(s, "localhost").c_str());
+        EXPECT_EQ(executa(z.get()), 0);
+    }
+    const auto pedidos = s.pedidos();
+    ASSERT_EQ(pedidos.size(), 2u);
+    EXPECT_EQ(pedidos[0].cliente, "");
+    EXPECT_EQ(pedidos[1].cliente, "pdv-teste");
+}
+
 // The certificate path is logged as used: without its leading blanks, and not at all when only blanks remain.
 TEST(Tls, TheCertificatePathLosesItsLeadingBlanks) {
     grava_pacote("brancos.pac", {"", "", "x", " \t /caminho/cert.pem"});
