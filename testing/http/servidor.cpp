@@ -84,12 +84,20 @@ pid_t dispara(const std::vector<std::string> &argumentos, const std::string &log
     return pid;
 }
 
+// Closing the child's standard input ends it; a child still there after a second is sent SIGTERM.
 void termina(pid_t *pid, int *vida) {
     if (*vida >= 0) close(*vida);
     *vida = -1;
     if (*pid <= 0) return;
-    kill(*pid, SIGTERM);
     int status = 0;
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(*pid, &status, WNOHANG) == *pid) {
+            *pid = -1;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(*pid, SIGTERM);
     waitpid(*pid, &status, 0);
     *pid = -1;
 }
@@ -242,7 +250,9 @@ bool ProxyHttp::inicia(const std::string &usuario, const std::string &senha) {
     const std::string cfg = pasta + "/tinyproxy.conf";
     std::ofstream(cfg) << "Port " << porta_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
                        << "Allow 127.0.0.1\nLogLevel Info\nBasicAuth " << usuario << " " << senha << "\n";
-    pid_ = dispara({"tinyproxy", "-d", "-c", cfg}, pasta + "/tinyproxy.log", &vida_, nullptr);
+    // Under a shell that ends it when its standard input closes, so that it never outlives the test.
+    pid_ = dispara({"sh", "-c", "tinyproxy -d -c \"$1\" & p=$!; cat >/dev/null; kill $p; wait $p", "sh", cfg},
+                   pasta + "/tinyproxy.log", &vida_, nullptr);
     if (pid_ <= 0) return false;
     for (int i = 0; i < 500; ++i) {
         if (aceita_conexao(porta_)) return true;

@@ -66,11 +66,10 @@ inline void grava(const std::string &caminho, const std::string &texto) {
 // The stub of this test program, started on first use and shared by its cases; each case finds it without
 // requests and without a script.
 inline pvtest::ServidorHttp &stub() {
-    static pvtest::ServidorHttp *s = [] {
-        auto *novo = new pvtest::ServidorHttp;
-        EXPECT_TRUE(novo->inicia());
-        return novo;
-    }();
+    static pvtest::ServidorHttp servidor;
+    static const bool iniciou = servidor.inicia();
+    EXPECT_TRUE(iniciou);
+    pvtest::ServidorHttp *s = &servidor;
     static const ::testing::TestInfo *caso = nullptr;
     const ::testing::TestInfo *atual = ::testing::UnitTest::GetInstance()->current_test_info();
     if (atual != caso) {
@@ -81,10 +80,14 @@ inline pvtest::ServidorHttp &stub() {
     return *s;
 }
 
-// A configuration file "<nome>" pointing at the stub, with more lines.
+// A configuration file "<nome>" pointing at the stub, with more lines. The time-out is generous (an answer
+// comes at once) so that a loaded or emulated machine makes no failure; later lines may set another.
 inline void cfg_do_stub(const std::string &nome, const std::string &mais = "") {
-    grava(nome, "endereco=" + stub().endereco() + "\n" + mais);
+    grava(nome, "endereco=" + stub().endereco() + "\ntimeout=30\n" + mais);
 }
+
+// The same for contexts that are given a URL.
+constexpr int kTimeoutFolgado = 30;
 
 // The lines of the channel's log files, line ends removed.
 inline std::vector<std::string> linhas_do_log() {

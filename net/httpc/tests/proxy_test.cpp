@@ -16,12 +16,10 @@ using httpc_teste::novo_contexto;
 using httpc_teste::stub;
 
 pvtest::ProxyHttp &proxy() {
-    static pvtest::ProxyHttp *p = [] {
-        auto *novo = new pvtest::ProxyHttp;
-        EXPECT_TRUE(novo->inicia("usuario", "segredo"));
-        return novo;
-    }();
-    return *p;
+    static pvtest::ProxyHttp p;
+    static const bool iniciou = p.inicia("usuario", "segredo");
+    EXPECT_TRUE(iniciou);
+    return p;
 }
 
 // A configuration file with the credentials scrambled ("autorizacao_proxy_cript") or plain.
@@ -31,7 +29,8 @@ void grava_cfg(const std::string &arquivo, const char *credenciais, bool embaral
     ZDIC_guarda(d, "endereco", stub().endereco().c_str());
     ZDIC_guarda(d, "path", "via/proxy");
     ZDIC_guarda(d, "proxy", proxy().endereco().c_str());
-    ZDIC_guarda(d, "opcoes", "51");  // summary, detail and the headers of the trace
+    ZDIC_guarda(d, "opcoes", "51");
+    ZDIC_guarda(d, "timeout", "30");  // summary, detail and the headers of the trace
     if (embaralhadas) {
         ASSERT_NE(ZDIC_cript_guarda(d, "autorizacao_proxy", credenciais), 0);
     } else {

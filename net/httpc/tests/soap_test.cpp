@@ -26,7 +26,7 @@ constexpr const char *kFim = "</SOAP-ENV:Body></SOAP-ENV:Envelope>\r\n";
 // The server's configuration files "WS%02d%02d.CFG": the address of the stub in the (0,0) layer and more
 // keys in the (1,2) layer.
 void configura(const std::string &chaves) {
-    grava("WS0000.CFG", "endereco=" + stub().endereco() + "\n");
+    grava("WS0000.CFG", "endereco=" + stub().endereco() + "\ntimeout=30\n");
     grava("WS0102.CFG", chaves);
 }
 
@@ -240,7 +240,7 @@ TEST(Soap, TheRequestDumpHidesPasswordsAndTheSession) {
 }
 
 TEST(Soap, EightThreadsCallAtOnceThroughTheSharedNameCache) {
-    grava("WS0000.CFG", "endereco=localhost:" + std::to_string(stub().porta()) + "\n");
+    grava("WS0000.CFG", "endereco=localhost:" + std::to_string(stub().porta()) + "\ntimeout=30\n");
     grava("WS0102.CFG", "");
     int resultados[8];
     std::vector<std::thread> threads;
