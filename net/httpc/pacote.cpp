@@ -3,10 +3,10 @@
 
 #include <openssl/evp.h>
 
-#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace pvurl {
 namespace {
