@@ -15,6 +15,9 @@ native_packages=(
   libxml2-dev libxml2-utils
   libcjson-dev
   libssl-dev libmbedtls-dev openssl
+  libcurl4-openssl-dev
+  python3
+  tinyproxy
 )
 i386_packages=(
   libc6-dev:i386
@@ -23,6 +26,7 @@ i386_packages=(
   libxml2-dev:i386
   libcjson-dev:i386
   libssl-dev:i386 libmbedtls-dev:i386
+  libcurl4-openssl-dev:i386
 )
 
 sudo_cmd=()
@@ -37,6 +41,18 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
   missing+=("${i386_packages[@]}")
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
+
+# Daemons that tests run (tinyproxy) are installed without starting their services: every test starts its own
+# copy on a free loopback port. An existing policy-rc.d is left alone.
+policy=/usr/sbin/policy-rc.d
+own_policy=0
+if [ ! -e "$policy" ]; then
+  printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+  "${sudo_cmd[@]}" chmod 755 "$policy"
+  own_policy=1
+fi
+remove_policy() { [ "$own_policy" -eq 0 ] || "${sudo_cmd[@]}" rm -f "$policy"; }
+trap remove_policy EXIT
 
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -qq
