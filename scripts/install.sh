@@ -9,7 +9,7 @@ native_packages=(
   qemu-user
   googletest libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  file binutils python3
+  file binutils
   faketime libfaketime
   zlib1g-dev
   libxml2-dev libxml2-utils
