@@ -15,6 +15,7 @@ native_packages=(
   libxml2-dev libxml2-utils
   libcjson-dev
   libssl-dev libmbedtls-dev openssl
+  unixodbc-dev libsqliteodbc
 )
 i386_packages=(
   libc6-dev:i386
@@ -23,6 +24,7 @@ i386_packages=(
   libxml2-dev:i386
   libcjson-dev:i386
   libssl-dev:i386 libmbedtls-dev:i386
+  unixodbc-dev:i386 libsqliteodbc:i386
 )
 
 sudo_cmd=()
