@@ -38,6 +38,10 @@ void objeto_libera_ptr(void **var);
 // Sorting of map entries (also used by the group and news code after bulk changes).
 void mapa_ordena(ZMapa *m);
 
+// ZSocket_recebeLinha with a bound: 1 a line, 0 time-out or failure (what arrived stays in linha), 2 more
+// than maximo bytes before the line feed.
+int recebe_linha(ZSocket *s, ZStream *linha, long prazo, unsigned int maximo);
+
 // Kernel id of the calling thread.
 unsigned int tid();
 

@@ -207,7 +207,9 @@ ZSocket *ZSocket_aceitaConexao(ZSocket *ouvinte, int porta) {
     return novo;
 }
 
-int ZSocket_recebeLinha(ZSocket *s, ZStream *linha, long prazo) {
+namespace pvobj {
+
+int recebe_linha(ZSocket *s, ZStream *linha, long prazo, unsigned int maximo) {
     volatile int resultado = 1;
     ZContextoTry t;
     ZTRY(t) {
@@ -215,12 +217,23 @@ int ZSocket_recebeLinha(ZSocket *s, ZStream *linha, long prazo) {
         for (;;) {
             const char c = recebe_byte(s, prazo);
             if (c == '\n') break;
-            if (c != '\r') ZStream_put(linha, c);
+            if (c == '\r') continue;
+            if (ZStream_tam(linha) >= maximo) {
+                resultado = 2;
+                break;
+            }
+            ZStream_put(linha, c);
         }
     }
     ZCATCH(t, ZExcRede_rtti) { resultado = 0; }
     ZTRY_FIM(t);
     return resultado;
+}
+
+}  // namespace pvobj
+
+int ZSocket_recebeLinha(ZSocket *s, ZStream *linha, long prazo) {
+    return pvobj::recebe_linha(s, linha, prazo, 0xFFFFFFFFu);
 }
 
 void ZSocket_recebeBloco(ZSocket *s, ZStream *destino, unsigned int n, long prazo) {

@@ -52,8 +52,12 @@ void corpo(void *arg) {
     // Running before the starter goes on, so that a stop or a destruction right after the start waits for run.
     muda_estado(t, 1);
     __atomic_store_n(&e->obj, nullptr, __ATOMIC_RELEASE);
-    run(t);
+    // A run that throws still ends in state 0, or a stop would wait for ever.
+    ZContextoTry b;
+    ZTRY(b) { run(t); }
+    ZContextoTry_voltaContexto(&b);
     muda_estado(t, 0);
+    ZContextoTry_finaliza(&b);
 }
 
 void thread_run(ZObThread *) { ZchamouFuncaoVirtualPura(); }
