@@ -15,11 +15,6 @@ constexpr unsigned char kTil = 0x7E;
 constexpr unsigned int kBaldes = 1u << 16;
 constexpr uint32_t kNenhum = 0xFFFFFFFFu;
 
-void zera(void *p, size_t n) {
-    volatile unsigned char *b = static_cast<volatile unsigned char *>(p);
-    while (n-- > 0) *b++ = 0;
-}
-
 uint32_t hash5(const unsigned char *p) {
     uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
                  static_cast<uint32_t>(p[3]) << 24;
@@ -27,12 +22,34 @@ uint32_t hash5(const unsigned char *p) {
     return (v * 2654435761u) >> 16;
 }
 
-// The work areas of one compression: for each 5-byte prefix, its earlier positions in ascending order.
+// The work areas of one compression: for each 5-byte prefix, its earlier positions in ascending order; and
+// for each position, how many equal bytes run from it (so that a long run is compared in one step).
 struct Cadeias {
     uint32_t primeiro[kBaldes];
     uint32_t ultimo[kBaldes];
     uint32_t proximo[kMaxEntrada];
+    uint32_t corrida[kMaxEntrada];
 };
+
+// Equal bytes from q and from p, at most limite. Where both stand in runs of one byte, runs of different
+// lengths end the match at the shorter one, and runs of equal length are passed whole.
+uint32_t casamento(const unsigned char *d, uint32_t q, uint32_t p, uint32_t limite, const Cadeias &c) {
+    uint32_t k = 0;
+    while (k < limite && d[q + k] == d[p + k]) {
+        const uint32_t b = c.corrida[p + k];
+        if (b == 1) {
+            ++k;
+            continue;
+        }
+        const uint32_t a = c.corrida[q + k];
+        if (a != b) {
+            k += a < b ? a : b;
+            break;
+        }
+        k += a;
+    }
+    return k < limite ? k : limite;
+}
 
 // The longest earlier match for position p: every q < p whose bytes from q equal those from p, counted while
 // q + length <= p and p + length <= n; a longer one wins only when strictly longer, so ties keep the earliest
@@ -44,8 +61,8 @@ uint32_t melhor_casamento(const unsigned char *d, uint32_t n, uint32_t p, const 
     for (uint32_t q = c.primeiro[hash5(d + p)]; q != kNenhum; q = c.proximo[q]) {
         const uint32_t limite = (p - q) < resto ? (p - q) : resto;
         if (limite <= melhor) break;  // later positions allow even less
-        uint32_t k = 0;
-        while (k < limite && d[q + k] == d[p + k]) ++k;
+        if (d[q + melhor] != d[p + melhor]) continue;  // cannot be longer than the best so far
+        const uint32_t k = casamento(d, q, p, limite, c);
         if (k > melhor) {
             melhor = k;
             *origem = q;
@@ -66,6 +83,8 @@ void insere(const unsigned char *d, uint32_t q, Cadeias &c) {
 // Fills corpo (room for 2n bytes) and returns its length.
 uint32_t comprime(const unsigned char *d, uint32_t n, unsigned char *corpo, Cadeias &c) {
     std::memset(c.primeiro, 0xFF, sizeof c.primeiro);
+    c.corrida[n - 1] = 1;
+    for (uint32_t i = n - 1; i > 0; --i) c.corrida[i - 1] = d[i - 1] == d[i] ? c.corrida[i] + 1 : 1;
     uint32_t saida = 0;
     uint32_t inseridos = 0;  // positions 0 .. inseridos-1 are in the chains
     uint32_t p = 0;
@@ -130,7 +149,7 @@ void ZStream_putComprimindo(ZStream *s, const void *dados, unsigned int n) {
         ZStream_putBloco(s, corpo, tam);
     }
     ZContextoTry_voltaContexto(&t);
-    if (corpo != nullptr && s->modoSeguro != 0) zera(corpo, 2 * static_cast<size_t>(n));
+    if (corpo != nullptr && s->modoSeguro != 0) pvobj::zera(corpo, 2 * static_cast<size_t>(n));
     ZliberaMemoria(corpo);
     ZliberaMemoria(cadeias);
     ZContextoTry_finaliza(&t);
@@ -148,7 +167,7 @@ void ZStream_putExpandindo(ZStream *s, const void *bloco) {
         if (valido != 0) ZStream_putBloco(s, out, n);
     }
     ZContextoTry_voltaContexto(&t);
-    if (s->modoSeguro != 0) zera(out, n);
+    if (s->modoSeguro != 0) pvobj::zera(out, n);
     ZliberaMemoria(out);
     ZContextoTry_finaliza(&t);
     if (valido == 0) ZOB_THROW(ZExc_rtti, "Bloco comprimido corrompido.");

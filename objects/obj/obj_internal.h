@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 // Each source file defines ZOB_FONTE, the name its own log lines and exceptions carry ("ZStream", ...).
 #define ZOB_THROW(rtti, texto) ZContextoTry_throw((rtti), (texto), ZOB_FONTE, __LINE__)
@@ -41,6 +42,20 @@ void mapa_ordena(ZMapa *m);
 // ZSocket_recebeLinha with a bound: 1 a line, 0 time-out or failure (what arrived stays in linha), 2 more
 // than maximo bytes before the line feed.
 int recebe_linha(ZSocket *s, ZStream *linha, long prazo, unsigned int maximo);
+
+inline void dorme_ms(int ms) {
+    timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&t, nullptr);
+}
+
+// Deadlines are time() values.
+inline long agora() { return static_cast<long>(std::time(nullptr)); }
+
+// Zeroes a buffer that is about to be freed (the stores are not optimised away).
+inline void zera(void *p, size_t n) {
+    volatile unsigned char *b = static_cast<volatile unsigned char *>(p);
+    while (n-- > 0) *b++ = 0;
+}
 
 // Kernel id of the calling thread.
 unsigned int tid();

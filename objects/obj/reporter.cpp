@@ -17,13 +17,6 @@ constexpr unsigned int kMaxLinhaTamanho = 16;
 constexpr unsigned int kMaxRegistro = 1024 * 1024;
 constexpr size_t kTamEndereco = 1100;
 
-void dorme_ms(int ms) {
-    timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
-}
-
-long agora() { return static_cast<long>(std::time(nullptr)); }
-
 // The own address text "name:port".
 const char *endereco_proprio(ZReporter *r, char *buf) {
     std::snprintf(buf, kTamEndereco, "%s:%d", pvobj::txt(r->nome), r->porta);
@@ -78,7 +71,7 @@ void trata_entrada(ZReporter *r, ZSocket *novo) {
     ZTRY(t) {
         ZalocaObjeto((void *)&linha, ZStream_rtti);
         saudacao(r, s);
-        const int lido = pvobj::recebe_linha(s, linha, agora() + 1, kMaxSaudacao);
+        const int lido = pvobj::recebe_linha(s, linha, pvobj::agora() + 1, kMaxSaudacao);
         char chave[sizeof kOuvinte + 32];
         const char *nome = nullptr;
         if (lido == 0) {
@@ -119,7 +112,7 @@ void conecta_um(ZReporter *r, ZMapaEntrada *e) {
         ZalocaObjeto((void *)&s, ZSocket_rtti);
         ZalocaObjeto((void *)&linha, ZStream_rtti);
         if (ZSocket_conectaEm(s, e->chave) != 0) {
-            const int lido = pvobj::recebe_linha(s, linha, agora() + 1, kMaxSaudacao);
+            const int lido = pvobj::recebe_linha(s, linha, pvobj::agora() + 1, kMaxSaudacao);
             if (lido != 1 || std::strncmp(ZStream_str(linha), kAssinatura, kTamAssinatura) != 0)
                 ZOB_THROW(ZExc_rtti, "Assinatura do servidor n\xE3o bateu.");
             saudacao(r, s);
@@ -165,7 +158,7 @@ void recebe_um(ZReporter *r, ZMapaEntrada *e) {
     ZTRY(t) {
         ZalocaObjeto((void *)&linha, ZStream_rtti);
         ZalocaObjeto((void *)&corpo, ZStream_rtti);
-        const long prazo = agora() + 1;
+        const long prazo = pvobj::agora() + 1;
         const int lido = pvobj::recebe_linha(s, linha, prazo, kMaxLinhaTamanho);
         if (lido == 0) {
             if (s->handle < 0 || ZStream_tam(linha) > 0) derruba = 1;  // gone, or a line cut short
@@ -287,7 +280,7 @@ void reporter_run(ZObThread *eu) {
         if (r->porta != 0) ZalocaObjeto((void *)&ouvinte, ZSocket_rtti);
         while (ZObThread_isAlive(eu) != 0) {
             ciclo(r, ouvinte);
-            dorme_ms(50);
+            pvobj::dorme_ms(50);
         }
     }
     ZContextoTry_voltaContexto(&t);
@@ -354,7 +347,7 @@ int ZReporter_estaSozinho(ZReporter *r) {
 void ZReporter_divulgaNoticia(ZReporter *r, ZNoticia *noticia) {
     char proprio[kTamEndereco];
     ZNoticia_setOnde(noticia, endereco_proprio(r, proprio));
-    ZNoticia_setQuando(noticia, static_cast<int>(agora()));
+    ZNoticia_setQuando(noticia, static_cast<int>(pvobj::agora()));
     enfileira(r, noticia);
 }
 

@@ -25,13 +25,6 @@ constexpr int kSegundosEnvio = 2;
 constexpr unsigned int kPedacoLeitura = 1024;
 constexpr size_t kMaxEndereco = 256;
 
-void dorme_ms(int ms) {
-    timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
-}
-
-long agora() { return static_cast<long>(std::time(nullptr)); }
-
 // The service closes the descriptor itself when it answers a failure; the object must not close it again.
 void servico_fechou(ZSocket *s) { s->handle = -1; }
 
@@ -78,8 +71,8 @@ char recebe_byte(ZSocket *s, long prazo) {
             if (r == ZSQT_ERRO) servico_fechou(s);
             ZOB_THROW(ZExcRede_rtti, "falha na leitura de dados do socket");
         }
-        dorme_ms(10);
-        if (agora() > prazo) ZOB_THROW(ZExcRede_rtti, "time-out na recep\xE7\xE3o");
+        pvobj::dorme_ms(10);
+        if (pvobj::agora() > prazo) ZOB_THROW(ZExcRede_rtti, "time-out na recep\xE7\xE3o");
     }
 }
 
@@ -250,24 +243,24 @@ void ZSocket_recebeBloco(ZSocket *s, ZStream *destino, unsigned int n, long praz
             pvobj::stream_put_bloco(destino, pedaco, static_cast<unsigned int>(lidos));
             recebidos += static_cast<unsigned int>(lidos);
         } else if (r == ZSQT_FEITO) {
-            dorme_ms(10);
+            pvobj::dorme_ms(10);
         } else if (r == ZSQT_ERRO) {
             servico_fechou(s);
             ZOB_THROW(ZExcRede_rtti, "falha na leitura do socket. Caiu a conex\xE3o?");
         } else {
             ZOB_THROW(ZExcRede_rtti, "falha na leitura de dados do socket");
         }
-        if (agora() > prazo) ZOB_THROW(ZExcRede_rtti, "time-out na recep\xE7\xE3o");
+        if (pvobj::agora() > prazo) ZOB_THROW(ZExcRede_rtti, "time-out na recep\xE7\xE3o");
     }
 }
 
 void ZSocket_envia(ZSocket *s, ZStream *st) {
-    const long prazo = agora() + kSegundosEnvio;
+    const long prazo = pvobj::agora() + kSegundosEnvio;
     unsigned int tamanho = 0;
     const char *p = ZStream_strTam(st, &tamanho);
     unsigned int enviado = 0;
     while (enviado < tamanho) {
-        if (agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout no envio pelo socket");
+        if (pvobj::agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout no envio pelo socket");
         int n = 0;
         const int r = ZSQT_envia_um_bloco(s->zsqt, p + enviado, static_cast<int>(tamanho - enviado), &n);
         if (r == ZSQT_OK) break;
@@ -279,7 +272,7 @@ void ZSocket_envia(ZSocket *s, ZStream *st) {
         ZOB_THROW(ZExcRede_rtti, "falha no envio pelo socket");
     }
     for (;;) {
-        if (agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout na espera de fim de transmissao pelo socket");
+        if (pvobj::agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout na espera de fim de transmissao pelo socket");
         const int r = ZSQT_tx_vazio(s->zsqt);
         if (r == ZSQT_OK) return;
         if (r == ZSQT_FEITO) continue;
@@ -318,7 +311,7 @@ void ZSocket_printf(ZSocket *s, const char *formato, ...) {
 
 void ZSocket_putchar(ZSocket *s, int c) {
     // A peer that never reads would otherwise hold the caller here for ever.
-    const long prazo = agora() + kSegundosEnvio;
+    const long prazo = pvobj::agora() + kSegundosEnvio;
     for (;;) {
         const int r = ZSQT_envia_um_byte(s->zsqt, static_cast<uint8_t>(c));
         if (r == ZSQT_OK) return;
@@ -326,7 +319,7 @@ void ZSocket_putchar(ZSocket *s, int c) {
             if (r == ZSQT_ERRO) servico_fechou(s);
             ZOB_THROW(ZExcRede_rtti, "falha ao enviar byte.");
         }
-        if (agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout no envio pelo socket");
+        if (pvobj::agora() > prazo) ZOB_THROW(ZExcRede_rtti, "timeout no envio pelo socket");
         Zyield();
     }
 }

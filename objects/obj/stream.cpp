@@ -11,14 +11,9 @@ namespace {
 constexpr unsigned int kMinimo = 32;
 constexpr unsigned int kLimiarArquivo = 1024;
 
-void zera(void *p, size_t n) {
-    volatile unsigned char *b = static_cast<volatile unsigned char *>(p);
-    while (n-- > 0) *b++ = 0;
-}
-
 void stream_destroi(void *eu) {
     ZStream *s = static_cast<ZStream *>(eu);
-    if (s->dados != nullptr && s->modoSeguro != 0) zera(s->dados, static_cast<size_t>(s->capacidade) + 1);
+    if (s->dados != nullptr && s->modoSeguro != 0) pvobj::zera(s->dados, static_cast<size_t>(s->capacidade) + 1);
     ZliberaMemoria(s->dados);
     s->dados = nullptr;
     s->capacidade = s->tamanho = s->posLeitura = 0;

@@ -64,11 +64,6 @@ void thread_run(ZObThread *) { ZchamouFuncaoVirtualPura(); }
 
 void thread_destroi(void *eu) { ZObThread_stop(static_cast<ZObThread *>(eu)); }
 
-void dorme_ms(int ms) {
-    timespec t{ms / 1000, static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
-}
-
 }  // namespace
 
 namespace pvobj {
@@ -81,7 +76,7 @@ extern "C" const ZDefinicaoRttiThread ZObThread_definicaoRtti = {
 
 const ZDefinicaoRtti *ZObThread_rtti(void) { return &ZObThread_definicaoRtti.rtti; }
 
-void Zyield(void) { dorme_ms(1); }
+void Zyield(void) { pvobj::dorme_ms(1); }
 
 void ZexecutaThread(void (*fn)(void *), void *arg) {
     ZTHREAD *h = ZTHREAD_cria();
@@ -116,7 +111,7 @@ void ZObThread_stopImpl(ZObThread *t) {
     int rodando = 1;
     // Only a running thread is asked to stop: a run that ends meanwhile leaves 0, never a request nobody answers.
     if (!__atomic_compare_exchange_n(&t->estado, &rodando, 2, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) return;
-    while (estado(t) != 0) dorme_ms(100);
+    while (estado(t) != 0) pvobj::dorme_ms(100);
 }
 
 int ZObThread_isAlive(ZObThread *t) { return estado(t) == 1 ? 1 : 0; }

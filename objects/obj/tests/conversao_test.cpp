@@ -138,6 +138,11 @@ std::vector<std::string> corpus() {
         for (int i = 0; i < 1500; ++i) r += static_cast<char>(alfabeto == 256 ? rng() % 256 : 'a' + rng() % alfabeto);
         c.push_back(r);
     }
+    for (int alfabeto : {2, 3}) {  // runs of random lengths: runs of equal and of different lengths meet
+        std::string r;
+        while (r.size() < 2500) r += std::string(1 + rng() % 20, static_cast<char>('a' + rng() % alfabeto));
+        c.push_back(r);
+    }
     std::string longa;  // matches longer than 255 and ties at equal length
     for (int i = 0; i < 3; ++i) longa += std::string(300, 'x') + "~y" + std::to_string(i);
     c.push_back(longa + longa);

@@ -8,22 +8,28 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace pvobjteste {
 
-// A listening socket on 127.0.0.1; porta() is the port the system chose.
+// A listening socket on 127.0.0.1; porta() is the port it got (the system's choice unless one is asked).
 struct Ouvinte {
     int fd = -1;
-    Ouvinte() {
+    explicit Ouvinte(int porta = 0) {
         fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        listen(fd, 8);
+        a.sin_port = htons(static_cast<uint16_t>(porta));
+        if (bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || listen(fd, 8) != 0) {
+            close(fd);
+            fd = -1;
+        }
     }
     ~Ouvinte() { close(fd); }
     int porta() const {
@@ -35,23 +41,32 @@ struct Ouvinte {
     int aceita() const { return accept(fd, nullptr, nullptr); }
 };
 
-// A port nobody listens on (bound, read and released).
+// A port nobody uses, for a server the test starts next: taken below the system's range of ephemeral ports,
+// so that no outgoing connection of another test can take it meanwhile.
 inline int porta_livre() {
-    Ouvinte o;
-    return o.porta();
+    static unsigned int semente = static_cast<unsigned int>(getpid()) * 7919u;
+    for (int tentativa = 0; tentativa < 200; ++tentativa) {
+        const int porta = 20000 + static_cast<int>(rand_r(&semente) % 12000);
+        Ouvinte o(porta);
+        if (o.fd >= 0) return porta;
+    }
+    return 0;
 }
 
-inline int conecta(int porta) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(porta));
-    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
+// Connects to 127.0.0.1; a server that is still starting is tried again for a few seconds of real time.
+inline int conecta(int porta, int ms = 5000) {
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(porta));
+        if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0) return fd;
         close(fd);
-        return -1;
+        if (std::chrono::steady_clock::now() > fim) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return fd;
 }
 
 inline void envia(int fd, const std::string &s) {
