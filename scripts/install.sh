@@ -18,6 +18,7 @@ native_packages=(
   libcurl4-openssl-dev
   python3
   tinyproxy
+  unixodbc-dev libsqliteodbc
 )
 i386_packages=(
   libc6-dev:i386
@@ -27,6 +28,7 @@ i386_packages=(
   libcjson-dev:i386
   libssl-dev:i386 libmbedtls-dev:i386
   libcurl4-openssl-dev:i386
+  unixodbc-dev:i386 libsqliteodbc:i386
 )
 
 sudo_cmd=()
