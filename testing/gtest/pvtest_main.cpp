@@ -257,7 +257,8 @@ int roda_cada_caso_num_processo(const char *programa) {
 
 int main(int argc, char **argv) {
   testing::InitGoogleTest(&argc, argv);
-  const bool so_lista = GTEST_FLAG_GET(list_tests);
-  if (so_lista || inteiro_do_ambiente("PV_TEST_FORK", 1) == 0) return RUN_ALL_TESTS();
+  // Listing, and the run of a death test that GoogleTest starts again in a new process, stay plain.
+  const bool simples = GTEST_FLAG_GET(list_tests) || !GTEST_FLAG_GET(internal_run_death_test).empty();
+  if (simples || inteiro_do_ambiente("PV_TEST_FORK", 1) == 0) return RUN_ALL_TESTS();
   return roda_cada_caso_num_processo(argv[0]);
 }

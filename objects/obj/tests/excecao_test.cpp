@@ -107,7 +107,7 @@ TEST(Excecao, MensagemLegivelNoTratadorEVaziaDepois) {
 }
 
 TEST(Excecao, ObjetosAutomaticosNosDoisCaminhos) {
-    for (int lanca = 0; lanca < 2; ++lanca) {
+    for (volatile int lanca = 0; lanca < 2; lanca = lanca + 1) {
         destruidos = 0;
         volatile int passou = 0;
         ZContextoTry ctx;
