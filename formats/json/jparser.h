@@ -2,6 +2,7 @@
 #ifndef PVJSON_JPARSER_H
 #define PVJSON_JPARSER_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pvjson {
@@ -53,6 +54,12 @@ void libera_parser(Parser &p);
 bool trata_caracter(Parser &p, int ch);
 // True when one top-level value is complete; takes the done mark off. False records error 7.
 bool parser_terminou(Parser &p);
+
+enum class Leitura { completa, recusada, incompleta };
+// Feeds the bytes of a NUL-terminated text as trata_caracter would one by one, asking parser_terminou after
+// each: complete (*lidos: the bytes read, the last one ending the value), refused (*lidos: the refused byte's
+// offset) or incomplete when the NUL comes first.
+Leitura trata_texto(Parser &p, const char *texto, size_t *lidos);
 
 }  // namespace pvjson
 

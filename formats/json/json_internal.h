@@ -33,6 +33,28 @@ inline bool tem_texto(int tipo) {
     return tipo == ZJSON_TIPO_STRING || tipo == ZJSON_TIPO_FLOAT_STRING || tipo == ZJSON_TIPO_FIXO;
 }
 
+// A node made by this library carries its key and its text in its own block, right behind it:
+// [node][key NUL][text NUL], each an empty text when absent, so one allocation holds a whole member. A key or
+// text given to the node later (ZJSON_adiciona_item) is a block of its own; the addresses tell them apart, and
+// only those are freed apart from the node.
+inline char *chave_interna(ZJSON *no) { return reinterpret_cast<char *>(no + 1); }
+inline char *texto_interno(ZJSON *no) {
+    char *chave = chave_interna(no);
+    return chave + std::strlen(chave) + 1;
+}
+
+// A zeroed node of the given type with copies of chave and texto, of n_chave and n_texto bytes (either may be
+// nullptr and is then left out); nullptr when memory runs out. texto is meant for types 3, 9 and 10.
+ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, size_t n_texto);
+inline ZJSON *novo_no(int tipo, const char *chave = nullptr, const char *texto = nullptr) {
+    return novo_no(tipo, chave, chave != nullptr ? std::strlen(chave) : 0, texto,
+                   texto != nullptr ? std::strlen(texto) : 0);
+}
+
+// An integer node (with a copy of the n_chave bytes of chave, or without key when nullptr) from an optional '-'
+// and decimal digits, as ZJSON_cria_int_lendo_string.
+ZJSON *novo_inteiro(const char *chave, size_t n_chave, const char *texto);
+
 // Links item after ultimo, the last child of pai (nullptr when pai has none).
 inline void liga_apos(ZJSON *pai, ZJSON *ultimo, ZJSON *item) {
     item->anterior = ultimo;
