@@ -35,9 +35,9 @@ ZJSON *container_atual(const ZJPARSER &b) {
     return b.nivel >= 0 && b.nivel < kNiveis ? b.abertos[b.nivel] : nullptr;
 }
 
-// Keeps a copy of the key until the value that follows it is placed; on lack of memory no key is pending.
-void guarda_chave(ZJPARSER &b, const char *texto) {
-    const size_t n = std::strlen(texto);
+// Keeps a copy of the key's n bytes until the value that follows it is placed; on lack of memory no key is
+// pending.
+void guarda_chave(ZJPARSER &b, const char *texto, size_t n) {
     b.chave = nullptr;
     char *destino = b.chave_curta;
     if (n >= kChaveCurta) {
@@ -62,11 +62,11 @@ bool tem_lugar(const ZJPARSER &b) {
     return container->tipo == ZJSON_TIPO_ARRAY;
 }
 
-// A node for the value, made under the pending key when the current container is an object.
-ZJSON *cria_no(const ZJPARSER &b, int tipo, const char *texto = nullptr) {
+// A node for the value (with a copy of n_texto bytes of texto when given), made under the pending key when
+// the current container is an object.
+ZJSON *cria_no(const ZJPARSER &b, int tipo, const char *texto = nullptr, size_t n_texto = 0) {
     const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
-    return pvjson::novo_no(tipo, objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto,
-                           texto != nullptr ? std::strlen(texto) : 0);
+    return pvjson::novo_no(tipo, objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, n_texto);
 }
 
 // Links a node made by cria_no last in the current container; a key it took is then used up.
@@ -77,23 +77,23 @@ void coloca(ZJPARSER &b, ZJSON *no) {
 }
 
 // Integers of more digits than the widest quantity keeps stay as their text, so that none is lost.
-ZJSON *cria_inteiro(const ZJPARSER &b, const char *texto) {
+ZJSON *cria_inteiro(const ZJPARSER &b, const char *texto, size_t n_texto) {
     const char *digitos = texto[0] == '-' ? texto + 1 : texto;
     size_t n = 0;
     while (digitos[n] >= '0' && digitos[n] <= '9') ++n;
-    if (n > PVFIELDS_DIGITOS_BINQ21) return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto);
+    if (n > PVFIELDS_DIGITOS_BINQ21) return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
     const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
     return pvjson::novo_inteiro(objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto);
 }
 
-ZJSON *cria_escalar(const ZJPARSER &b, int tipo, const char *texto) {
+ZJSON *cria_escalar(const ZJPARSER &b, int tipo, const char *texto, size_t n_texto) {
     switch (tipo) {
-        case ZJSONPAR_T_INTEIRO: return cria_inteiro(b, texto);
-        case ZJSONPAR_T_FLOAT: return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto);
+        case ZJSONPAR_T_INTEIRO: return cria_inteiro(b, texto, n_texto);
+        case ZJSONPAR_T_FLOAT: return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
         case ZJSONPAR_T_NULL: return cria_no(b, ZJSON_TIPO_NULL);
         case ZJSONPAR_T_TRUE: return cria_no(b, ZJSON_TIPO_TRUE);
         case ZJSONPAR_T_FALSE: return cria_no(b, ZJSON_TIPO_FALSE);
-        case ZJSONPAR_T_STRING: return cria_no(b, ZJSON_TIPO_STRING, texto);
+        case ZJSONPAR_T_STRING: return cria_no(b, ZJSON_TIPO_STRING, texto, n_texto);
         default: return nullptr;
     }
 }
@@ -101,6 +101,9 @@ ZJSON *cria_escalar(const ZJPARSER &b, int tipo, const char *texto) {
 int constroi(void *contexto, int tipo, const char *const *texto, int) {
     ZJPARSER &b = *static_cast<ZJPARSER *>(contexto);
     const char *t = texto != nullptr && *texto != nullptr ? *texto : "";
+    // A text is the parse buffer, whose length the parser keeps (a \u0000 puts a NUL inside, and the copy's
+    // text ends there all the same); reports without one give the empty text.
+    const size_t n = t == b.parser.buffer ? static_cast<size_t>(b.parser.parse_buffer_count) : 0;
     switch (tipo) {
         case ZJSONPAR_T_ARRAY_INICIO:
         case ZJSONPAR_T_OBJETO_INICIO: {
@@ -125,10 +128,10 @@ int constroi(void *contexto, int tipo, const char *const *texto, int) {
             if (b.nivel >= 0 && b.nivel < kNiveis) b.abertos[b.nivel] = nullptr;
             if (b.nivel >= 0) --b.nivel;
             break;
-        case ZJSONPAR_T_CHAVE: guarda_chave(b, t); break;
+        case ZJSONPAR_T_CHAVE: guarda_chave(b, t, n); break;
         default:
             if (tem_lugar(b)) {
-                ZJSON *no = cria_escalar(b, tipo, t);
+                ZJSON *no = cria_escalar(b, tipo, t, n);
                 if (no != nullptr) coloca(b, no);
             }
             break;

@@ -3,6 +3,7 @@
 #define PVJSON_INTERNAL_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -34,13 +35,15 @@ inline bool tem_texto(int tipo) {
 }
 
 // A node made by this library carries its key and its text in its own block, right behind it:
-// [node][key NUL][text NUL], each an empty text when absent, so one allocation holds a whole member. A key or
-// text given to the node later (ZJSON_adiciona_item) is a block of its own; the addresses tell them apart, and
-// only those are freed apart from the node.
-inline char *chave_interna(ZJSON *no) { return reinterpret_cast<char *>(no + 1); }
+// [node][offset of the text from the node, 4 bytes][key NUL][text NUL], each text empty when absent, so that
+// one allocation holds a whole member. A key or text given to the node later (ZJSON_adiciona_item) is a block
+// of its own; the addresses tell them apart (the inline places lie inside the node's block, where no other
+// block can start), and only those are freed apart from the node.
+inline char *chave_interna(ZJSON *no) { return reinterpret_cast<char *>(no + 1) + sizeof(uint32_t); }
 inline char *texto_interno(ZJSON *no) {
-    char *chave = chave_interna(no);
-    return chave + std::strlen(chave) + 1;
+    uint32_t deslocamento;
+    std::memcpy(&deslocamento, no + 1, sizeof deslocamento);
+    return reinterpret_cast<char *>(no) + deslocamento;
 }
 
 // A zeroed node of the given type with copies of chave and texto, of n_chave and n_texto bytes (either may be

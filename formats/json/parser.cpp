@@ -146,7 +146,12 @@ constexpr bool nenhum_fica(const std::array<bool, 256> &linha) {
     return true;
 }
 static_assert(nenhum_fica(kFica[ES]), "the escape state is left by every byte");
-static_assert(!kFica[ST]['\0'] && !kFica[C2]['\0'], "the terminating NUL ends every run");
+constexpr bool nul_sai(const std::array<std::array<bool, 256>, kEstados> &fica) {
+    for (const auto &linha : fica)
+        if (linha[0]) return false;
+    return true;
+}
+static_assert(nul_sai(kFica), "the terminating NUL ends every run");
 
 // The code a refused character leaves in the current state.
 uint8_t erro_do_estado(int estado, int classe) {
@@ -532,18 +537,13 @@ Leitura trata_texto(Parser &p, const char *texto, size_t *lidos) {
     Leitura leitura = Leitura::incompleta;
     while (*s != 0) {
         if (kFica[static_cast<size_t>(p.estado)][*s]) {
-            const unsigned char *fim = corrida(p, s);
+            s = corrida(p, s);
             if (recusado(p)) {
-                s = fim;
-                p.caracter = *s;
                 leitura = Leitura::recusada;
                 break;
             }
-            if (fim != s) {
-                s = fim;
-                p.caracter = s[-1];
-                continue;
-            }
+            // The byte that ended the run takes a step of its own; the NUL ends the text.
+            if (*s == 0) break;
         }
         if (!passo(p, *s)) {
             leitura = Leitura::recusada;
@@ -555,6 +555,12 @@ Leitura trata_texto(Parser &p, const char *texto, size_t *lidos) {
             leitura = Leitura::completa;
             break;
         }
+    }
+    // The last byte fed, as feeding one at a time leaves it.
+    if (leitura == Leitura::recusada) {
+        p.caracter = *s;
+    } else if (s != inicio) {
+        p.caracter = s[-1];
     }
     *lidos = static_cast<size_t>(s - inicio);
     return leitura;

@@ -106,18 +106,22 @@ ZJSON *copia_no(const ZJSON *no, const char *chave) {
 namespace pvjson {
 
 ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, size_t n_texto) {
-    if (n_chave > SIZE_MAX / 2 - sizeof(ZJSON) || n_texto > SIZE_MAX / 2) return nullptr;
-    auto *no = static_cast<ZJSON *>(std::malloc(sizeof(ZJSON) + n_chave + 1 + n_texto + 1));
+    constexpr size_t kMaximo = UINT32_MAX / 4;
+    if (n_chave > kMaximo || n_texto > kMaximo) return nullptr;
+    const size_t ate_texto = sizeof(ZJSON) + sizeof(uint32_t) + n_chave + 1;
+    auto *no = static_cast<ZJSON *>(std::malloc(ate_texto + n_texto + 1));
     if (no == nullptr) return nullptr;
     std::memset(no, 0, sizeof(ZJSON));
     no->tipo = tipo;
+    const auto deslocamento = static_cast<uint32_t>(ate_texto);
+    std::memcpy(no + 1, &deslocamento, sizeof deslocamento);
     char *c = chave_interna(no);
     if (chave != nullptr) {
         std::memcpy(c, chave, n_chave);
         no->chave = c;
     }
     c[n_chave] = '\0';
-    char *t = c + n_chave + 1;
+    char *t = texto_interno(no);
     if (texto != nullptr) {
         std::memcpy(t, texto, n_texto);
         no->valor.texto = t;
