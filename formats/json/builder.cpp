@@ -24,6 +24,7 @@ struct ZJPARSER {
     size_t capacidade_chave;  // of the heap buffer chave_longa
     char *chave_longa;
     ZJSON *raiz;
+    pvjson::Reserva reserva;  // where the tree's nodes come from
     ZJSON *abertos[kNiveis];
     ZJSON *ultimos[kNiveis];  // last child of each open container, so that appending never walks the list
     char chave_curta[kChaveCurta];
@@ -64,9 +65,9 @@ bool tem_lugar(const ZJPARSER &b) {
 
 // A node for the value (with a copy of n_texto bytes of texto when given), made under the pending key when
 // the current container is an object.
-ZJSON *cria_no(const ZJPARSER &b, int tipo, const char *texto = nullptr, size_t n_texto = 0) {
+ZJSON *cria_no(ZJPARSER &b, int tipo, const char *texto = nullptr, size_t n_texto = 0) {
     const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
-    return pvjson::novo_no(tipo, objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, n_texto);
+    return pvjson::novo_no(tipo, objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, n_texto, &b.reserva);
 }
 
 // Links a node made by cria_no last in the current container; a key it took is then used up.
@@ -77,16 +78,16 @@ void coloca(ZJPARSER &b, ZJSON *no) {
 }
 
 // Integers of more digits than the widest quantity keeps stay as their text, so that none is lost.
-ZJSON *cria_inteiro(const ZJPARSER &b, const char *texto, size_t n_texto) {
+ZJSON *cria_inteiro(ZJPARSER &b, const char *texto, size_t n_texto) {
     const char *digitos = texto[0] == '-' ? texto + 1 : texto;
     size_t n = 0;
     while (digitos[n] >= '0' && digitos[n] <= '9') ++n;
     if (n > PVFIELDS_DIGITOS_BINQ21) return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
     const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
-    return pvjson::novo_inteiro(objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto);
+    return pvjson::novo_inteiro(objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, &b.reserva);
 }
 
-ZJSON *cria_escalar(const ZJPARSER &b, int tipo, const char *texto, size_t n_texto) {
+ZJSON *cria_escalar(ZJPARSER &b, int tipo, const char *texto, size_t n_texto) {
     switch (tipo) {
         case ZJSONPAR_T_INTEIRO: return cria_inteiro(b, texto, n_texto);
         case ZJSONPAR_T_FLOAT: return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
@@ -110,7 +111,7 @@ int constroi(void *contexto, int tipo, const char *const *texto, int) {
             const int tipo_no = tipo == ZJSONPAR_T_ARRAY_INICIO ? ZJSON_TIPO_ARRAY : ZJSON_TIPO_OBJETO;
             ZJSON *no = nullptr;
             if (b.nivel < 0 && b.raiz == nullptr) {
-                no = b.raiz = pvjson::novo_no(tipo_no);
+                no = b.raiz = pvjson::novo_no(tipo_no, nullptr, 0, nullptr, 0, &b.reserva);
             } else if (b.nivel + 1 < kNiveis && tem_lugar(b)) {
                 no = cria_no(b, tipo_no);
                 if (no != nullptr) coloca(b, no);
@@ -158,6 +159,7 @@ void inicia(ZJPARSER &b) {
     b.capacidade_chave = 0;
     b.chave_longa = nullptr;
     b.raiz = nullptr;
+    pvjson::inicia_reserva(b.reserva);
     for (int i = 0; i < kNiveis; ++i) b.abertos[i] = b.ultimos[i] = nullptr;
     pvjson::inicia_parser(b.parser, kNiveis, true, true, constroi, &b);
 }
@@ -167,6 +169,7 @@ void libera(ZJPARSER &b) {
     pvjson::libera_parser(b.parser);
     std::free(b.chave_longa);
     ZJSON_destroi(b.raiz);
+    pvjson::libera_reserva(b.reserva);
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // ZJSON nodes: creation, building, reading, detaching and replacing, deep copy and destruction.
 #include "pvjson.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "json_internal.h"
 #include "pvfields.h"
@@ -85,15 +87,17 @@ bool da_chave(ZJSON *item, const char *chave) {
     return true;
 }
 
+size_t tamanho(const char *texto) { return texto != nullptr ? std::strlen(texto) : 0; }
+
 // One node under the given key (nullptr: none), without siblings, children copied in order with their keys.
-ZJSON *copia_no(const ZJSON *no, const char *chave) {
-    const bool texto = pvjson::tem_texto(no->tipo);
-    ZJSON *copia = novo_no(no->tipo, chave, texto ? no->valor.texto : nullptr);
+ZJSON *copia_no(const ZJSON *no, const char *chave, pvjson::Reserva &reserva) {
+    const char *texto = pvjson::tem_texto(no->tipo) ? no->valor.texto : nullptr;
+    ZJSON *copia = novo_no(no->tipo, chave, tamanho(chave), texto, tamanho(texto), &reserva);
     if (copia == nullptr) return nullptr;
-    if (!texto) copia->valor = no->valor;
+    if (!pvjson::tem_texto(no->tipo)) copia->valor = no->valor;
     ZJSON *ultimo = nullptr;
     for (const ZJSON *f = no->filho; f != nullptr; f = f->proximo) {
-        ZJSON *c = copia_no(f, f->chave);
+        ZJSON *c = copia_no(f, f->chave, reserva);
         if (c == nullptr) return ZJSON_destroi(copia);
         pvjson::liga_apos(copia, ultimo, c);
         ultimo = c;
@@ -105,22 +109,89 @@ ZJSON *copia_no(const ZJSON *no, const char *chave) {
 
 namespace pvjson {
 
-ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, size_t n_texto) {
+// A large block: the count of node blocks in it that are still in use, then the node blocks. The reserve
+// carving it adds a bias to the count, so that frees meanwhile never bring it to zero, and takes the bias
+// off, less the blocks it handed out, when it moves on.
+struct Bloco {
+    std::atomic<uint32_t> vivos;
+};
+
+namespace {
+
+constexpr size_t kAlinhamento = alignof(ZJSON) > alignof(Cauda) ? alignof(ZJSON) : alignof(Cauda);
+constexpr size_t kInicioBloco = (sizeof(Bloco) + kAlinhamento - 1) / kAlinhamento * kAlinhamento;
+constexpr size_t kPrimeiroBloco = 4096;
+constexpr size_t kMaiorBloco = 64 * 1024;
+// Node blocks larger than this come from the heap on their own.
+constexpr size_t kMaiorDado = 1024;
+constexpr uint32_t kVies = UINT32_C(1) << 30;
+static_assert(kMaiorBloco / sizeof(ZJSON) < kVies, "the bias outnumbers the node blocks of a large block");
+
+// One reference to a large block less; the last one frees it.
+void solta(Bloco *bloco, uint32_t n) {
+    if (bloco->vivos.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        bloco->~Bloco();
+        std::free(bloco);
+    }
+}
+
+void *de_reserva(Reserva &r, size_t n, Bloco **bloco) {
+    n = (n + kAlinhamento - 1) / kAlinhamento * kAlinhamento;
+    *bloco = nullptr;
+    if (n > kMaiorDado) return std::malloc(n);
+    if (r.resta < n) {
+        void *novo = std::malloc(r.tamanho);
+        if (novo == nullptr) return nullptr;
+        pvjson::libera_reserva(r);
+        r.bloco = new (novo) Bloco{{kVies}};
+        r.livre = static_cast<char *>(novo) + kInicioBloco;
+        r.resta = r.tamanho - kInicioBloco;
+        r.dados = 0;
+        if (r.tamanho < kMaiorBloco) r.tamanho *= 2;
+    }
+    void *dado = r.livre;
+    r.livre += n;
+    r.resta -= n;
+    ++r.dados;
+    *bloco = r.bloco;
+    return dado;
+}
+
+}  // namespace
+
+void inicia_reserva(Reserva &r) {
+    r.bloco = nullptr;
+    r.livre = nullptr;
+    r.resta = 0;
+    r.dados = 0;
+    r.tamanho = kPrimeiroBloco;
+}
+
+void libera_reserva(Reserva &r) {
+    if (r.bloco != nullptr) solta(r.bloco, kVies - r.dados);
+    r.bloco = nullptr;
+    r.resta = 0;
+}
+
+ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, size_t n_texto,
+               Reserva *reserva) {
     constexpr size_t kMaximo = UINT32_MAX / 4;
     if (n_chave > kMaximo || n_texto > kMaximo) return nullptr;
-    const size_t ate_texto = sizeof(ZJSON) + sizeof(uint32_t) + n_chave + 1;
-    auto *no = static_cast<ZJSON *>(std::malloc(ate_texto + n_texto + 1));
-    if (no == nullptr) return nullptr;
+    const size_t ate_texto = sizeof(ZJSON) + sizeof(Cauda) + n_chave + 1;
+    const size_t tamanho = ate_texto + n_texto + 1;
+    Cauda c{nullptr, static_cast<uint32_t>(ate_texto)};
+    void *bloco = reserva != nullptr ? de_reserva(*reserva, tamanho, &c.bloco) : std::malloc(tamanho);
+    if (bloco == nullptr) return nullptr;
+    auto *no = static_cast<ZJSON *>(bloco);
     std::memset(no, 0, sizeof(ZJSON));
     no->tipo = tipo;
-    const auto deslocamento = static_cast<uint32_t>(ate_texto);
-    std::memcpy(no + 1, &deslocamento, sizeof deslocamento);
-    char *c = chave_interna(no);
+    std::memcpy(no + 1, &c, sizeof c);
+    char *k = chave_interna(no);
     if (chave != nullptr) {
-        std::memcpy(c, chave, n_chave);
-        no->chave = c;
+        std::memcpy(k, chave, n_chave);
+        no->chave = k;
     }
-    c[n_chave] = '\0';
+    k[n_chave] = '\0';
     char *t = texto_interno(no);
     if (texto != nullptr) {
         std::memcpy(t, texto, n_texto);
@@ -130,13 +201,22 @@ ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, s
     return no;
 }
 
-ZJSON *novo_inteiro(const char *chave, size_t n_chave, const char *texto) {
+void libera_no(ZJSON *no) {
+    Bloco *bloco = cauda(no).bloco;
+    if (bloco == nullptr) {
+        std::free(no);
+    } else {
+        solta(bloco, 1);
+    }
+}
+
+ZJSON *novo_inteiro(const char *chave, size_t n_chave, const char *texto, Reserva *reserva) {
     const char *p = texto != nullptr ? texto : "";
     const bool negativo = *p == '-';
     if (negativo) ++p;
     size_t n = 0;
     while (p[n] >= '0' && p[n] <= '9') ++n;
-    ZJSON *no = novo_no(negativo ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO, chave, n_chave, nullptr, 0);
+    ZJSON *no = novo_no(negativo ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO, chave, n_chave, nullptr, 0, reserva);
     if (no == nullptr) return nullptr;
     if (n <= kDigitosGrupo) {
         // The low group of the magnitude alone, as BINQ21_atob writes it for so few digits.
@@ -233,7 +313,14 @@ ZJSON *ZJSON_cria_binfixo(const void *bytes, int len, int decimais) {
 
 ZJSON *ZJSON_cria_int_lendo_string(const char *texto) { return pvjson::novo_inteiro(nullptr, 0, texto); }
 
-ZJSON *ZJSON_cria_copia(const ZJSON *no) { return no == nullptr ? nullptr : copia_no(no, nullptr); }
+ZJSON *ZJSON_cria_copia(const ZJSON *no) {
+    if (no == nullptr) return nullptr;
+    pvjson::Reserva reserva;
+    pvjson::inicia_reserva(reserva);
+    ZJSON *copia = copia_no(no, nullptr, reserva);
+    pvjson::libera_reserva(reserva);
+    return copia;
+}
 
 int ZJSON_adiciona_a_array(ZJSON *array, ZJSON *item) {
     if (array == nullptr || item == nullptr || array->tipo != ZJSON_TIPO_ARRAY) return 0;
@@ -303,7 +390,7 @@ ZJSON *ZJSON_destroi(ZJSON *no) {
         ZJSON_destroi(no->filho);
         if (pvjson::tem_texto(no->tipo) && no->valor.texto != pvjson::texto_interno(no)) std::free(no->valor.texto);
         if (no->chave != pvjson::chave_interna(no)) std::free(no->chave);
-        std::free(no);
+        pvjson::libera_no(no);
         no = proximo;
     }
     return nullptr;
