@@ -368,8 +368,8 @@ bool fecha(Parser &p, int classe, int tipo, uint8_t modo) {
     return muda(p, OK);
 }
 
-inline bool executa(Parser &p, int acao, int classe) __attribute__((always_inline));
-inline bool executa(Parser &p, int acao, int classe) {
+// Inlined into the step, as the step is into the whole-text loop.
+[[gnu::always_inline]] inline bool executa(Parser &p, int acao, int classe) {
     switch (acao) {
         case CL:
             tira_ultimo(p);
@@ -451,8 +451,8 @@ inline bool executa(Parser &p, int acao, int classe) {
     }
 }
 
-// One step for ch.
-inline bool passo(Parser &p, int ch) {
+// One step for ch; inlined into the whole-text loop, which takes it for every byte outside a run.
+[[gnu::always_inline]] inline bool passo(Parser &p, int ch) {
     if (recusado(p)) return false;
     p.caracter = ch;
     if (ch < 0 || ch > 255) return recusa(p, ZJPARSER_ERRO_CARACTER);
