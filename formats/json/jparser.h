@@ -56,9 +56,10 @@ bool trata_caracter(Parser &p, int ch);
 bool parser_terminou(Parser &p);
 
 enum class Leitura { completa, recusada, incompleta };
-// Feeds the bytes of a NUL-terminated text as trata_caracter would one by one, asking parser_terminou after
-// each: complete (*lidos: the bytes read, the last one ending the value), refused (*lidos: the refused byte's
-// offset) or incomplete when the NUL comes first.
+// Feeds the bytes of a NUL-terminated text up to the end of the first top-level value, with the outcome of
+// feeding them to trata_caracter one by one and asking parser_terminou after each: complete (*lidos: the bytes
+// read, the last one ending the value), refused (*lidos: the refused byte's offset) or incomplete when the NUL
+// comes first.
 Leitura trata_texto(Parser &p, const char *texto, size_t *lidos);
 
 }  // namespace pvjson

@@ -470,6 +470,11 @@ bool fecha(Parser &p, int classe, int tipo, uint8_t modo) {
 // Returns the first byte not taken; s itself when the first byte needs a step of its own. When the buffer
 // cannot grow, the byte that found it full is refused with error 10, as its own step would be.
 const unsigned char *corrida(Parser &p, const unsigned char *s) {
+    // A step makes room in the buffer even for a byte it does not add.
+    if (p.capacidade_buffer - p.parse_buffer_count < 2 && !cresce_buffer(p)) {
+        recusa(p, ZJPARSER_ERRO_MEMORIA);
+        return s;
+    }
     if (p.em_comentario || p.tipo == ZJSONPAR_T_NENHUM) {
         const std::array<bool, 256> &fica = (p.em_comentario ? kFica : kFicaBranco)[static_cast<size_t>(p.estado)];
         while (fica[*s]) ++s;
