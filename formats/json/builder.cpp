@@ -156,6 +156,7 @@ namespace {
 void inicia(ZJPARSER &b) {
     b.nivel = -1;
     b.chave = nullptr;
+    b.n_chave = 0;
     b.capacidade_chave = 0;
     b.chave_longa = nullptr;
     b.raiz = nullptr;
