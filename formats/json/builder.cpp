@@ -11,16 +11,23 @@
 namespace {
 
 constexpr int kNiveis = 40;
+// Keys up to this length are kept in the builder itself; longer ones on the heap.
+constexpr size_t kChaveCurta = 256;
 
 }  // namespace
 
 struct ZJPARSER {
     pvjson::Parser parser;
     int nivel;              // innermost open container, -1 before the root and after it closes
-    char *chave;            // pending member key
+    char *chave;            // pending member key (in chave_curta or on the heap), NULL when none
+    size_t n_chave;         // its length
+    size_t capacidade_chave;  // of the heap buffer chave_longa
+    char *chave_longa;
     ZJSON *raiz;
+    pvjson::Reserva reserva;  // where the tree's nodes come from
     ZJSON *abertos[kNiveis];
     ZJSON *ultimos[kNiveis];  // last child of each open container, so that appending never walks the list
+    char chave_curta[kChaveCurta];
 };
 
 namespace {
@@ -29,38 +36,65 @@ ZJSON *container_atual(const ZJPARSER &b) {
     return b.nivel >= 0 && b.nivel < kNiveis ? b.abertos[b.nivel] : nullptr;
 }
 
-// Places a new node last in the current container, under the pending key in an object (the key's copy
-// passes to the node); false when it has no place.
-bool coloca(ZJPARSER &b, ZJSON *no) {
-    ZJSON *container = container_atual(b);
-    if (container == nullptr || no == nullptr) return false;
-    if (container->tipo == ZJSON_TIPO_OBJETO) {
-        if (b.chave == nullptr) return false;
-        no->chave = b.chave;
-        b.chave = nullptr;
-    } else if (container->tipo != ZJSON_TIPO_ARRAY) {
-        return false;
+// Keeps a copy of the key's n bytes until the value that follows it is placed; on lack of memory no key is
+// pending.
+void guarda_chave(ZJPARSER &b, const char *texto, size_t n) {
+    b.chave = nullptr;
+    char *destino = b.chave_curta;
+    if (n >= kChaveCurta) {
+        if (n >= b.capacidade_chave) {
+            auto *maior = static_cast<char *>(std::realloc(b.chave_longa, n + 1));
+            if (maior == nullptr) return;
+            b.chave_longa = maior;
+            b.capacidade_chave = n + 1;
+        }
+        destino = b.chave_longa;
     }
-    pvjson::liga_apos(container, b.ultimos[b.nivel], no);
+    std::memcpy(destino, texto, n + 1);
+    b.chave = destino;
+    b.n_chave = n;
+}
+
+// Whether a new value has a place in the current container: an array, or an object with a key pending.
+bool tem_lugar(const ZJPARSER &b) {
+    const ZJSON *container = container_atual(b);
+    if (container == nullptr) return false;
+    if (container->tipo == ZJSON_TIPO_OBJETO) return b.chave != nullptr;
+    return container->tipo == ZJSON_TIPO_ARRAY;
+}
+
+// A node for the value (with a copy of n_texto bytes of texto when given), made under the pending key when
+// the current container is an object.
+ZJSON *cria_no(ZJPARSER &b, int tipo, const char *texto = nullptr, size_t n_texto = 0) {
+    const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
+    return pvjson::novo_no(tipo, objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, n_texto, &b.reserva);
+}
+
+// Links a node made by cria_no last in the current container; a key it took is then used up.
+void coloca(ZJPARSER &b, ZJSON *no) {
+    if (no->chave != nullptr) b.chave = nullptr;
+    pvjson::liga_apos(b.abertos[b.nivel], b.ultimos[b.nivel], no);
     b.ultimos[b.nivel] = no;
-    return true;
 }
 
 // Integers of more digits than the widest quantity keeps stay as their text, so that none is lost.
-ZJSON *cria_inteiro(const char *texto) {
+ZJSON *cria_inteiro(ZJPARSER &b, const char *texto, size_t n_texto) {
     const char *digitos = texto[0] == '-' ? texto + 1 : texto;
-    if (std::strspn(digitos, "0123456789") > PVFIELDS_DIGITOS_BINQ21) return ZJSON_cria_FloatComoString(texto);
-    return ZJSON_cria_int_lendo_string(texto);
+    size_t n = 0;
+    while (digitos[n] >= '0' && digitos[n] <= '9') ++n;
+    if (n > PVFIELDS_DIGITOS_BINQ21) return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
+    const bool objeto = container_atual(b)->tipo == ZJSON_TIPO_OBJETO;
+    return pvjson::novo_inteiro(objeto ? b.chave : nullptr, objeto ? b.n_chave : 0, texto, &b.reserva);
 }
 
-ZJSON *cria_escalar(int tipo, const char *texto) {
+ZJSON *cria_escalar(ZJPARSER &b, int tipo, const char *texto, size_t n_texto) {
     switch (tipo) {
-        case ZJSONPAR_T_INTEIRO: return cria_inteiro(texto);
-        case ZJSONPAR_T_FLOAT: return ZJSON_cria_FloatComoString(texto);
-        case ZJSONPAR_T_NULL: return ZJSON_cria_um(ZJSON_TIPO_NULL);
-        case ZJSONPAR_T_TRUE: return ZJSON_cria_um(ZJSON_TIPO_TRUE);
-        case ZJSONPAR_T_FALSE: return ZJSON_cria_um(ZJSON_TIPO_FALSE);
-        case ZJSONPAR_T_STRING: return ZJSON_cria_String(texto);
+        case ZJSONPAR_T_INTEIRO: return cria_inteiro(b, texto, n_texto);
+        case ZJSONPAR_T_FLOAT: return cria_no(b, ZJSON_TIPO_FLOAT_STRING, texto, n_texto);
+        case ZJSONPAR_T_NULL: return cria_no(b, ZJSON_TIPO_NULL);
+        case ZJSONPAR_T_TRUE: return cria_no(b, ZJSON_TIPO_TRUE);
+        case ZJSONPAR_T_FALSE: return cria_no(b, ZJSON_TIPO_FALSE);
+        case ZJSONPAR_T_STRING: return cria_no(b, ZJSON_TIPO_STRING, texto, n_texto);
         default: return nullptr;
     }
 }
@@ -68,16 +102,21 @@ ZJSON *cria_escalar(int tipo, const char *texto) {
 int constroi(void *contexto, int tipo, const char *const *texto, int) {
     ZJPARSER &b = *static_cast<ZJPARSER *>(contexto);
     const char *t = texto != nullptr && *texto != nullptr ? *texto : "";
+    // A text is the parse buffer, whose length the parser keeps (a \u0000 puts a NUL inside, and the copy's
+    // text ends there all the same); reports without one give the empty text.
+    const size_t n = t == b.parser.buffer ? static_cast<size_t>(b.parser.parse_buffer_count) : 0;
     switch (tipo) {
         case ZJSONPAR_T_ARRAY_INICIO:
         case ZJSONPAR_T_OBJETO_INICIO: {
-            ZJSON *no = ZJSON_cria_um(tipo == ZJSONPAR_T_ARRAY_INICIO ? ZJSON_TIPO_ARRAY : ZJSON_TIPO_OBJETO);
+            const int tipo_no = tipo == ZJSONPAR_T_ARRAY_INICIO ? ZJSON_TIPO_ARRAY : ZJSON_TIPO_OBJETO;
+            ZJSON *no = nullptr;
             if (b.nivel < 0 && b.raiz == nullptr) {
-                b.raiz = no;
-            } else if (b.nivel + 1 >= kNiveis || !coloca(b, no)) {
-                no = ZJSON_destroi(no);
+                no = b.raiz = pvjson::novo_no(tipo_no, nullptr, 0, nullptr, 0, &b.reserva);
+            } else if (b.nivel + 1 < kNiveis && tem_lugar(b)) {
+                no = cria_no(b, tipo_no);
+                if (no != nullptr) coloca(b, no);
             }
-            // Levels past the last slot are still counted, so that their ends balance.
+            // Levels past the last slot, and containers left out, are still counted so that their ends balance.
             ++b.nivel;
             if (b.nivel >= 0 && b.nivel < kNiveis) {
                 b.abertos[b.nivel] = no;
@@ -90,15 +129,13 @@ int constroi(void *contexto, int tipo, const char *const *texto, int) {
             if (b.nivel >= 0 && b.nivel < kNiveis) b.abertos[b.nivel] = nullptr;
             if (b.nivel >= 0) --b.nivel;
             break;
-        case ZJSONPAR_T_CHAVE:
-            std::free(b.chave);
-            b.chave = pvjson::duplica(t);
+        case ZJSONPAR_T_CHAVE: guarda_chave(b, t, n); break;
+        default:
+            if (tem_lugar(b)) {
+                ZJSON *no = cria_escalar(b, tipo, t, n);
+                if (no != nullptr) coloca(b, no);
+            }
             break;
-        default: {
-            ZJSON *no = cria_escalar(tipo, t);
-            if (!coloca(b, no)) ZJSON_destroi(no);
-            break;
-        }
     }
     return 1;
 }
@@ -114,11 +151,33 @@ bool terminou(ZJPARSER &b, ZJSON **arvore) {
 
 }  // namespace
 
+namespace {
+
+void inicia(ZJPARSER &b) {
+    b.nivel = -1;
+    b.chave = nullptr;
+    b.n_chave = 0;
+    b.capacidade_chave = 0;
+    b.chave_longa = nullptr;
+    b.raiz = nullptr;
+    pvjson::inicia_reserva(b.reserva);
+    for (int i = 0; i < kNiveis; ++i) b.abertos[i] = b.ultimos[i] = nullptr;
+    pvjson::inicia_parser(b.parser, kNiveis, true, true, constroi, &b);
+}
+
+// Frees what the builder holds besides itself.
+void libera(ZJPARSER &b) {
+    pvjson::libera_parser(b.parser);
+    std::free(b.chave_longa);
+    ZJSON_destroi(b.raiz);
+    pvjson::libera_reserva(b.reserva);
+}
+
+}  // namespace
+
 ZJPARSER *ZJPARSER_cria(void) {
-    auto *b = static_cast<ZJPARSER *>(std::calloc(1, sizeof(ZJPARSER)));
-    if (b == nullptr) return nullptr;
-    b->nivel = -1;
-    pvjson::inicia_parser(b->parser, kNiveis, true, true, constroi, b);
+    auto *b = static_cast<ZJPARSER *>(std::malloc(sizeof(ZJPARSER)));
+    if (b != nullptr) inicia(*b);
     return b;
 }
 
@@ -132,26 +191,30 @@ int ZJPARSER_pega_ultima_falha(ZJPARSER *p) { return p == nullptr ? ZJPARSER_OK 
 
 void ZJPARSER_destroi(ZJPARSER *p) {
     if (p == nullptr) return;
-    pvjson::libera_parser(p->parser);
-    std::free(p->chave);
-    ZJSON_destroi(p->raiz);
+    libera(*p);
     std::free(p);
 }
 
 ZJSON *ZJSON_parse_str_erro(const char *texto, int *posicao, int *codigo) {
     if (texto == nullptr) return nullptr;
-    ZJPARSER *p = ZJPARSER_cria();
-    if (p == nullptr) return nullptr;
+    // On the stack: a block of its size from the heap would make the allocator sweep up the small blocks that
+    // the last destroyed tree left, on every call.
+    ZJPARSER p;
+    inicia(p);
     ZJSON *arvore = nullptr;
-    for (const char *c = texto; *c != '\0'; ++c) {
-        if (!pvjson::trata_caracter(p->parser, static_cast<unsigned char>(*c))) {
-            if (posicao != nullptr) *posicao = static_cast<int>(c - texto);
-            if (codigo != nullptr) *codigo = p->parser.erro;
+    size_t lidos = 0;
+    switch (pvjson::trata_texto(p.parser, texto, &lidos)) {
+        case pvjson::Leitura::completa:
+            arvore = p.raiz;
+            p.raiz = nullptr;
             break;
-        }
-        if (terminou(*p, &arvore)) break;
+        case pvjson::Leitura::recusada:
+            if (posicao != nullptr) *posicao = static_cast<int>(lidos);
+            if (codigo != nullptr) *codigo = p.parser.erro;
+            break;
+        case pvjson::Leitura::incompleta: break;
     }
-    ZJPARSER_destroi(p);
+    libera(p);
     return arvore;
 }
 

@@ -2,6 +2,7 @@
 #ifndef PVJSON_JPARSER_H
 #define PVJSON_JPARSER_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pvjson {
@@ -53,6 +54,13 @@ void libera_parser(Parser &p);
 bool trata_caracter(Parser &p, int ch);
 // True when one top-level value is complete; takes the done mark off. False records error 7.
 bool parser_terminou(Parser &p);
+
+enum class Leitura { completa, recusada, incompleta };
+// Feeds the bytes of a NUL-terminated text up to the end of the first top-level value, with the outcome of
+// feeding them to trata_caracter one by one and asking parser_terminou after each: complete (*lidos: the bytes
+// read, the last one ending the value), refused (*lidos: the refused byte's offset) or incomplete when the NUL
+// comes first.
+Leitura trata_texto(Parser &p, const char *texto, size_t *lidos);
 
 }  // namespace pvjson
 

@@ -114,7 +114,44 @@ constexpr std::array<std::array<int8_t, kClasses>, kEstados> kTransicoes = {{
 
 static_assert(kTransicoes[GO][C_LCURB] == OS && kTransicoes[D2][C_LOW_U] == U1, "rows and columns in order");
 
-int classe_de(int ch) { return ch >= 128 ? C_ETC : kClasseAscii[static_cast<size_t>(ch)]; }
+constexpr int classe_de(int ch) { return ch >= 128 ? C_ETC : kClasseAscii[static_cast<size_t>(ch)]; }
+
+// For each state, the bytes whose step leaves the state as it is (blanks between tokens, plain string bytes,
+// digits, comment text): the whole-text path takes a run of them at once. Derived from the two tables above.
+constexpr std::array<std::array<bool, 256>, kEstados> kFica = [] {
+    std::array<std::array<bool, 256>, kEstados> fica{};
+    for (int estado = 0; estado < kEstados; ++estado) {
+        for (int ch = 0; ch < 256; ++ch) {
+            const int classe = classe_de(ch);
+            fica[static_cast<size_t>(estado)][static_cast<size_t>(ch)] =
+                classe >= 0 && kTransicoes[static_cast<size_t>(estado)][static_cast<size_t>(classe)] == estado;
+        }
+    }
+    return fica;
+}();
+
+// The same, of blanks only: while no value is in progress, blanks are the bytes a run may skip.
+constexpr std::array<std::array<bool, 256>, kEstados> kFicaBranco = [] {
+    std::array<std::array<bool, 256>, kEstados> fica = kFica;
+    for (auto &linha : fica)
+        for (int ch = 0; ch < 256; ++ch)
+            if (classe_de(ch) != C_SPACE && classe_de(ch) != C_WHITE) linha[static_cast<size_t>(ch)] = false;
+    return fica;
+}();
+
+// A run never meets an escape (the escape state has no byte that keeps it) nor the end of the text.
+constexpr bool nenhum_fica(const std::array<bool, 256> &linha) {
+    for (const bool fica : linha)
+        if (fica) return false;
+    return true;
+}
+static_assert(nenhum_fica(kFica[ES]), "the escape state is left by every byte");
+constexpr bool nul_sai(const std::array<std::array<bool, 256>, kEstados> &fica) {
+    for (const auto &linha : fica)
+        if (linha[0]) return false;
+    return true;
+}
+static_assert(nul_sai(kFica), "the terminating NUL ends every run");
 
 // The code a refused character leaves in the current state.
 uint8_t erro_do_estado(int estado, int classe) {
@@ -210,7 +247,7 @@ bool guarda(Parser &p, int ch, int classe) {
         return true;
     }
     if (p.em_comentario) return true;
-    if (p.tipo == ZJSONPAR_T_NENHUM && (classe == C_SPACE || classe == C_WHITE)) return true;
+    if ((classe == C_SPACE || classe == C_WHITE) && p.tipo == ZJSONPAR_T_NENHUM) return true;
     acrescenta(p, static_cast<char>(ch));
     return true;
 }
@@ -331,7 +368,8 @@ bool fecha(Parser &p, int classe, int tipo, uint8_t modo) {
     return muda(p, OK);
 }
 
-bool executa(Parser &p, int acao, int classe) {
+// Inlined into the step, as the step is into the whole-text loop.
+[[gnu::always_inline]] inline bool executa(Parser &p, int acao, int classe) {
     switch (acao) {
         case CL:
             tira_ultimo(p);
@@ -413,6 +451,52 @@ bool executa(Parser &p, int acao, int classe) {
     }
 }
 
+// One step for ch; inlined into the whole-text loop, which takes it for every byte outside a run.
+[[gnu::always_inline]] inline bool passo(Parser &p, int ch) {
+    if (recusado(p)) return false;
+    p.caracter = ch;
+    if (ch < 0 || ch > 255) return recusa(p, ZJPARSER_ERRO_CARACTER);
+    const int classe = classe_de(ch);
+    if (classe < 0) return recusa_no_estado(p, classe);
+    if (!guarda(p, ch, classe)) return false;
+    const int proximo = kTransicoes[static_cast<size_t>(p.estado)][static_cast<size_t>(classe)];
+    if (proximo >= 0) return muda(p, proximo);
+    if (proximo == __) return recusa_no_estado(p, classe);
+    return executa(p, proximo, classe);
+}
+
+// Takes the bytes from s on that keep the state as it is, each with the effect its own step would have on the
+// buffer: nothing inside a comment, nothing for blanks while no value is in progress, else the byte itself.
+// Returns the first byte not taken; s itself when the first byte needs a step of its own. When the buffer
+// cannot grow, the byte that found it full is refused with error 10, as its own step would be.
+const unsigned char *corrida(Parser &p, const unsigned char *s) {
+    // A step makes room in the buffer even for a byte it does not add.
+    if (p.capacidade_buffer - p.parse_buffer_count < 2 && !cresce_buffer(p)) {
+        recusa(p, ZJPARSER_ERRO_MEMORIA);
+        return s;
+    }
+    if (p.em_comentario || p.tipo == ZJSONPAR_T_NENHUM) {
+        const std::array<bool, 256> &fica = (p.em_comentario ? kFica : kFicaBranco)[static_cast<size_t>(p.estado)];
+        while (fica[*s]) ++s;
+        return s;
+    }
+    const std::array<bool, 256> &fica = kFica[static_cast<size_t>(p.estado)];
+    while (fica[*s]) {
+        // A step adds its byte while two bytes are free: one for it and one for the NUL.
+        if (p.capacidade_buffer - p.parse_buffer_count < 2 && !cresce_buffer(p)) {
+            recusa(p, ZJPARSER_ERRO_MEMORIA);
+            break;
+        }
+        char *destino = p.buffer + p.parse_buffer_count;
+        const int32_t cabem = p.capacidade_buffer - p.parse_buffer_count - 1;
+        int32_t n = 0;
+        while (n < cabem && fica[*s]) destino[n++] = static_cast<char>(*s++);
+        destino[n] = '\0';
+        p.parse_buffer_count += n;
+    }
+    return s;
+}
+
 }  // namespace
 
 namespace pvjson {
@@ -450,17 +534,41 @@ void libera_parser(Parser &p) {
     limpa_buffer(p);
 }
 
-bool trata_caracter(Parser &p, int ch) {
-    if (recusado(p)) return false;
-    p.caracter = ch;
-    if (ch < 0 || ch > 255) return recusa(p, ZJPARSER_ERRO_CARACTER);
-    const int classe = classe_de(ch);
-    if (classe < 0) return recusa_no_estado(p, classe);
-    if (!guarda(p, ch, classe)) return false;
-    const int proximo = kTransicoes[static_cast<size_t>(p.estado)][static_cast<size_t>(classe)];
-    if (proximo >= 0) return muda(p, proximo);
-    if (proximo == __) return recusa_no_estado(p, classe);
-    return executa(p, proximo, classe);
+bool trata_caracter(Parser &p, int ch) { return passo(p, ch); }
+
+Leitura trata_texto(Parser &p, const char *texto, size_t *lidos) {
+    const auto *inicio = reinterpret_cast<const unsigned char *>(texto);
+    const unsigned char *s = inicio;
+    Leitura leitura = Leitura::incompleta;
+    while (*s != 0) {
+        if (kFica[static_cast<size_t>(p.estado)][*s]) {
+            s = corrida(p, s);
+            if (recusado(p)) {
+                leitura = Leitura::recusada;
+                break;
+            }
+            // The byte that ended the run takes a step of its own; the NUL ends the text.
+            if (*s == 0) break;
+        }
+        if (!passo(p, *s)) {
+            leitura = Leitura::recusada;
+            break;
+        }
+        ++s;
+        // A run keeps the state, so the value can only have ended at a step; and only in state value-done.
+        if (p.estado == OK && parser_terminou(p)) {
+            leitura = Leitura::completa;
+            break;
+        }
+    }
+    // The last byte fed, as feeding one at a time leaves it.
+    if (leitura == Leitura::recusada) {
+        p.caracter = *s;
+    } else if (s != inicio) {
+        p.caracter = s[-1];
+    }
+    *lidos = static_cast<size_t>(s - inicio);
+    return leitura;
 }
 
 bool parser_terminou(Parser &p) {

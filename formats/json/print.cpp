@@ -1,7 +1,9 @@
 // The JSON printer: compact or tab-indented text of a node, with room before and after it on request.
 #include "pvjson.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,31 +68,50 @@ private:
     bool falhou_ = false;
 };
 
+// How each byte is written inside a string: itself (n == 0) or its escape.
+struct Escape {
+    uint8_t n;
+    char texto[7];
+};
+
+constexpr std::array<Escape, 256> kEscapes = [] {
+    std::array<Escape, 256> t{};
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (int b = 0; b < 256; ++b) {
+        Escape &e = t[static_cast<size_t>(b)];
+        char curto = 0;
+        switch (b) {
+            case '\b': curto = 'b'; break;
+            case '\t': curto = 't'; break;
+            case '\n': curto = 'n'; break;
+            case '\f': curto = 'f'; break;
+            case '\r': curto = 'r'; break;
+            case '"':
+            case '/':
+            case '\\': curto = static_cast<char>(b); break;
+            default: break;
+        }
+        if (curto != 0) {
+            e = {2, {'\\', curto}};
+        } else if (b < 32 || b >= 128) {
+            e = {6, {'\\', 'u', '0', '0', kHex[b >> 4], kHex[b & 15]}};
+        }
+    }
+    return t;
+}();
+
 void escreve_string(Saida &s, const char *texto) {
     if (texto == nullptr) return;
     s.poe('"');
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(texto); *p != 0; ++p) {
-        const char *escape = nullptr;
-        switch (*p) {
-            case '\b': escape = "\\b"; break;
-            case '\t': escape = "\\t"; break;
-            case '\n': escape = "\\n"; break;
-            case '\f': escape = "\\f"; break;
-            case '\r': escape = "\\r"; break;
-            case '"': escape = "\\\""; break;
-            case '/': escape = "\\/"; break;
-            case '\\': escape = "\\\\"; break;
-            default: break;
-        }
-        if (escape != nullptr) {
-            s.poe(escape);
-        } else if (*p < 32 || *p >= 128) {
-            char u[8];
-            std::snprintf(u, sizeof u, "\\u%04X", static_cast<unsigned>(*p));
-            s.poe(u);
-        } else {
-            s.poe(static_cast<char>(*p));
-        }
+    const auto *p = reinterpret_cast<const unsigned char *>(texto);
+    // The NUL has an escape of its own, so each run of plain bytes ends at the next escape or at the end.
+    for (;;) {
+        const unsigned char *inicio = p;
+        while (kEscapes[*p].n == 0) ++p;
+        s.poe(reinterpret_cast<const char *>(inicio), static_cast<size_t>(p - inicio));
+        if (*p == 0) break;
+        s.poe(kEscapes[*p].texto, kEscapes[*p].n);
+        ++p;
     }
     s.poe('"');
 }

@@ -1,9 +1,11 @@
 // ZJSON nodes: creation, building, reading, detaching and replacing, deep copy and destruction.
 #include "pvjson.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "json_internal.h"
 #include "pvfields.h"
@@ -13,24 +15,10 @@ namespace {
 
 constexpr int kBytesMagnitude = 21;
 
-ZJSON *novo_no(int tipo) {
-    auto *no = static_cast<ZJSON *>(std::calloc(1, sizeof(ZJSON)));
-    if (no != nullptr) no->tipo = tipo;
-    return no;
-}
+using pvjson::novo_no;
 
-ZJSON *no_com_texto(int tipo, const char *texto) {
-    bool falhou = false;
-    char *copia = pvjson::duplica(texto, &falhou);
-    if (falhou) return nullptr;
-    ZJSON *no = novo_no(tipo);
-    if (no == nullptr) {
-        std::free(copia);
-        return nullptr;
-    }
-    no->valor.texto = copia;
-    return no;
-}
+// Digits of the widest magnitude's low group, which a 64-bit integer holds whole.
+constexpr size_t kDigitosGrupo = 19;
 
 ZJSON *ultimo_filho(const ZJSON *pai) {
     ZJSON *f = pai->filho;
@@ -94,31 +82,23 @@ bool da_chave(ZJSON *item, const char *chave) {
     bool falhou = false;
     char *copia = pvjson::duplica(chave, &falhou);
     if (falhou) return false;
-    std::free(item->chave);
+    if (item->chave != pvjson::chave_interna(item)) std::free(item->chave);
     item->chave = copia;
     return true;
 }
 
-// One node without its key and without siblings, children copied in order.
-ZJSON *copia_no(const ZJSON *no) {
-    ZJSON *copia = novo_no(no->tipo);
+size_t tamanho(const char *texto) { return texto != nullptr ? std::strlen(texto) : 0; }
+
+// One node under the given key (nullptr: none), without siblings, children copied in order with their keys.
+ZJSON *copia_no(const ZJSON *no, const char *chave, pvjson::Reserva &reserva) {
+    const char *texto = pvjson::tem_texto(no->tipo) ? no->valor.texto : nullptr;
+    ZJSON *copia = novo_no(no->tipo, chave, tamanho(chave), texto, tamanho(texto), &reserva);
     if (copia == nullptr) return nullptr;
-    if (pvjson::tem_texto(no->tipo)) {
-        bool falhou = false;
-        copia->valor.texto = pvjson::duplica(no->valor.texto, &falhou);
-        if (falhou) return ZJSON_destroi(copia);
-    } else {
-        copia->valor = no->valor;
-    }
+    if (!pvjson::tem_texto(no->tipo)) copia->valor = no->valor;
     ZJSON *ultimo = nullptr;
     for (const ZJSON *f = no->filho; f != nullptr; f = f->proximo) {
-        ZJSON *c = copia_no(f);
-        bool falhou = c == nullptr;
-        if (!falhou) c->chave = pvjson::duplica(f->chave, &falhou);
-        if (falhou) {
-            ZJSON_destroi(c);
-            return ZJSON_destroi(copia);
-        }
+        ZJSON *c = copia_no(f, f->chave, reserva);
+        if (c == nullptr) return ZJSON_destroi(copia);
         pvjson::liga_apos(copia, ultimo, c);
         ultimo = c;
     }
@@ -129,10 +109,157 @@ ZJSON *copia_no(const ZJSON *no) {
 
 namespace pvjson {
 
+// A large block: the count of node blocks in it that are still in use, then the node blocks. The reserve
+// carving it adds a bias to the count, so that frees meanwhile never bring it to zero, and takes the bias
+// off, less the blocks it handed out, when it moves on.
+struct Bloco {
+    std::atomic<uint32_t> vivos;
+};
+
+namespace {
+
+constexpr size_t kAlinhamento = alignof(ZJSON) > alignof(Cauda) ? alignof(ZJSON) : alignof(Cauda);
+constexpr size_t kInicioBloco = (sizeof(Bloco) + kAlinhamento - 1) / kAlinhamento * kAlinhamento;
+constexpr size_t kPrimeiroBloco = 4096;
+constexpr size_t kMaiorBloco = 64 * 1024;
+// Node blocks larger than this come from the heap on their own.
+constexpr size_t kMaiorDado = 1024;
+constexpr uint32_t kVies = UINT32_C(1) << 30;
+static_assert(kMaiorBloco / sizeof(ZJSON) < kVies, "the bias outnumbers the node blocks of a large block");
+
+// One reference to a large block less; the last one frees it.
+void solta(Bloco *bloco, uint32_t n) {
+    if (bloco->vivos.fetch_sub(n, std::memory_order_acq_rel) == n) {
+        bloco->~Bloco();
+        std::free(bloco);
+    }
+}
+
+void *de_reserva(Reserva &r, size_t n, Bloco **bloco) {
+    n = (n + kAlinhamento - 1) / kAlinhamento * kAlinhamento;
+    *bloco = nullptr;
+    if (n > kMaiorDado) return std::malloc(n);
+    if (r.resta < n) {
+        void *novo = std::malloc(r.tamanho);
+        if (novo == nullptr) return nullptr;
+        pvjson::libera_reserva(r);
+        r.bloco = new (novo) Bloco{{kVies}};
+        r.livre = static_cast<char *>(novo) + kInicioBloco;
+        r.resta = r.tamanho - kInicioBloco;
+        r.dados = 0;
+        if (r.tamanho < kMaiorBloco) r.tamanho *= 2;
+    }
+    void *dado = r.livre;
+    r.livre += n;
+    r.resta -= n;
+    ++r.dados;
+    *bloco = r.bloco;
+    return dado;
+}
+
+}  // namespace
+
+void inicia_reserva(Reserva &r) {
+    r.bloco = nullptr;
+    r.livre = nullptr;
+    r.resta = 0;
+    r.dados = 0;
+    r.tamanho = kPrimeiroBloco;
+}
+
+void libera_reserva(Reserva &r) {
+    if (r.bloco != nullptr) solta(r.bloco, kVies - r.dados);
+    r.bloco = nullptr;
+    r.resta = 0;
+}
+
+ZJSON *novo_no(int tipo, const char *chave, size_t n_chave, const char *texto, size_t n_texto,
+               Reserva *reserva) {
+    constexpr size_t kMaximo = UINT32_MAX / 4;
+    if (n_chave > kMaximo || n_texto > kMaximo) return nullptr;
+    const size_t ate_texto = sizeof(ZJSON) + sizeof(Cauda) + n_chave + 1;
+    const size_t tamanho = ate_texto + n_texto + 1;
+    Cauda c{nullptr, static_cast<uint32_t>(ate_texto)};
+    void *bloco = reserva != nullptr ? de_reserva(*reserva, tamanho, &c.bloco) : std::malloc(tamanho);
+    if (bloco == nullptr) return nullptr;
+    auto *no = static_cast<ZJSON *>(bloco);
+    std::memset(no, 0, sizeof(ZJSON));
+    no->tipo = tipo;
+    std::memcpy(no + 1, &c, sizeof c);
+    char *k = chave_interna(no);
+    if (chave != nullptr) {
+        std::memcpy(k, chave, n_chave);
+        no->chave = k;
+    }
+    k[n_chave] = '\0';
+    char *t = texto_interno(no);
+    if (texto != nullptr) {
+        std::memcpy(t, texto, n_texto);
+        no->valor.texto = t;
+    }
+    t[n_texto] = '\0';
+    return no;
+}
+
+void libera_no(ZJSON *no) {
+    Bloco *bloco = cauda(no).bloco;
+    if (bloco == nullptr) {
+        std::free(no);
+    } else {
+        solta(bloco, 1);
+    }
+}
+
+ZJSON *novo_inteiro(const char *chave, size_t n_chave, const char *texto, Reserva *reserva) {
+    const char *p = texto != nullptr ? texto : "";
+    const bool negativo = *p == '-';
+    if (negativo) ++p;
+    size_t n = 0;
+    while (p[n] >= '0' && p[n] <= '9') ++n;
+    ZJSON *no = novo_no(negativo ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO, chave, n_chave, nullptr, 0, reserva);
+    if (no == nullptr) return nullptr;
+    if (n <= kDigitosGrupo) {
+        // The low group of the magnitude alone, as BINQ21_atob writes it for so few digits.
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i) v = v * 10 + static_cast<uint64_t>(p[i] - '0');
+        for (size_t i = 0; i < 8; ++i) no->valor.binq[i] = static_cast<uint8_t>(v >> (8 * i));
+        return no;
+    }
+    // The widest quantity keeps only its lowest digits, so the ones above them never matter.
+    char digitos[kTextoInteiro];
+    const size_t usados = n < sizeof digitos - 1 ? n : sizeof digitos - 1;
+    std::memcpy(digitos, p + n - usados, usados);
+    digitos[usados] = '\0';
+    BINQ21_atob(no->valor.binq, digitos);
+    return no;
+}
+
 char *texto_inteiro(const ZJSON *no, char *out) {
     char *digitos = out;
     if (no->tipo == ZJSON_TIPO_NEGATIVO) *digitos++ = '-';
-    BINQ21_btoa(digitos, no->valor.binq);
+    uint64_t baixa = 0;
+    bool so_baixa = true;
+    for (size_t i = 0; i < static_cast<size_t>(kBytesMagnitude); ++i) {
+        if (i < 8) {
+            baixa |= static_cast<uint64_t>(no->valor.binq[i]) << (8 * i);
+        } else if (no->valor.binq[i] != 0) {
+            so_baixa = false;
+        }
+    }
+    if (!so_baixa) {
+        BINQ21_btoa(digitos, no->valor.binq);
+        return out;
+    }
+    // The low group alone: BINQ21_btoa writes it modulo 10^19, without leading zeros.
+    baixa %= UINT64_C(10000000000000000000);
+    char invertido[kDigitosGrupo + 1];
+    size_t n = 0;
+    do {
+        invertido[n++] = static_cast<char>('0' + baixa % 10);
+        baixa /= 10;
+    } while (baixa != 0);
+    while (n > 0) *digitos++ = invertido[--n];
+    *digitos = '\0';
     return out;
 }
 
@@ -140,9 +267,9 @@ char *texto_inteiro(const ZJSON *no, char *out) {
 
 ZJSON *ZJSON_cria_um(int tipo) { return novo_no(tipo); }
 
-ZJSON *ZJSON_cria_String(const char *texto) { return no_com_texto(ZJSON_TIPO_STRING, texto); }
+ZJSON *ZJSON_cria_String(const char *texto) { return novo_no(ZJSON_TIPO_STRING, nullptr, texto); }
 
-ZJSON *ZJSON_cria_FloatComoString(const char *texto) { return no_com_texto(ZJSON_TIPO_FLOAT_STRING, texto); }
+ZJSON *ZJSON_cria_FloatComoString(const char *texto) { return novo_no(ZJSON_TIPO_FLOAT_STRING, nullptr, texto); }
 
 ZJSON *ZJSON_cria_NumeroDoub(double d) {
     ZJSON *no = novo_no(ZJSON_TIPO_DOUBLE);
@@ -179,28 +306,21 @@ ZJSON *ZJSON_cria_binfixo(const void *bytes, int len, int decimais) {
     auto *texto = static_cast<char *>(std::malloc(tamanho));
     if (texto == nullptr) return nullptr;
     kFixos[len](texto, bytes, decimais);
-    ZJSON *no = no_com_texto(ZJSON_TIPO_FIXO, texto);
+    ZJSON *no = novo_no(ZJSON_TIPO_FIXO, nullptr, texto);
     std::free(texto);
     return no;
 }
 
-ZJSON *ZJSON_cria_int_lendo_string(const char *texto) {
-    const char *p = texto != nullptr ? texto : "";
-    const bool negativo = *p == '-';
-    if (negativo) ++p;
-    size_t n = 0;
-    while (p[n] >= '0' && p[n] <= '9') ++n;
-    // The widest quantity keeps only its lowest digits, so the ones above them never matter.
-    char digitos[pvjson::kTextoInteiro];
-    const size_t usados = n < sizeof digitos - 1 ? n : sizeof digitos - 1;
-    std::memcpy(digitos, p + n - usados, usados);
-    digitos[usados] = '\0';
-    ZJSON *no = novo_no(negativo ? ZJSON_TIPO_NEGATIVO : ZJSON_TIPO_INTEIRO);
-    if (no != nullptr) BINQ21_atob(no->valor.binq, digitos);
-    return no;
-}
+ZJSON *ZJSON_cria_int_lendo_string(const char *texto) { return pvjson::novo_inteiro(nullptr, 0, texto); }
 
-ZJSON *ZJSON_cria_copia(const ZJSON *no) { return no == nullptr ? nullptr : copia_no(no); }
+ZJSON *ZJSON_cria_copia(const ZJSON *no) {
+    if (no == nullptr) return nullptr;
+    pvjson::Reserva reserva;
+    pvjson::inicia_reserva(reserva);
+    ZJSON *copia = copia_no(no, nullptr, reserva);
+    pvjson::libera_reserva(reserva);
+    return copia;
+}
 
 int ZJSON_adiciona_a_array(ZJSON *array, ZJSON *item) {
     if (array == nullptr || item == nullptr || array->tipo != ZJSON_TIPO_ARRAY) return 0;
@@ -268,9 +388,9 @@ ZJSON *ZJSON_destroi(ZJSON *no) {
     while (no != nullptr) {
         ZJSON *proximo = no->proximo;
         ZJSON_destroi(no->filho);
-        if (pvjson::tem_texto(no->tipo)) std::free(no->valor.texto);
-        std::free(no->chave);
-        std::free(no);
+        if (pvjson::tem_texto(no->tipo) && no->valor.texto != pvjson::texto_interno(no)) std::free(no->valor.texto);
+        if (no->chave != pvjson::chave_interna(no)) std::free(no->chave);
+        pvjson::libera_no(no);
         no = proximo;
     }
     return nullptr;

@@ -1,5 +1,6 @@
-// Fuzz target: arbitrary bytes through the whole-text parse and through a ZJPARSER fed in pieces; both must
-// agree, and a parsed tree must print, parse again and print the same compact text.
+// Fuzz target: arbitrary bytes through the whole-text parse (which takes runs of bytes at once) and through a
+// ZJPARSER fed one character at a time; both must agree on the tree, the refused offset and the error code,
+// and a parsed tree must print, parse again and print the same compact text.
 #include "pvjson.h"
 
 #include <cstdint>
@@ -64,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (arvore != nullptr) {
         const std::string compacto = imprime(arvore, 0);
         if (imprime(outra, 0) != compacto) std::abort();
-        imprime(arvore, 1);
+        // The formatted text shows number texts with their trailing blanks and every node's place.
+        if (imprime(outra, 1) != imprime(arvore, 1)) std::abort();
         char *reserva = ZJSON_print_com_reserva(arvore, 1, 5, 3);
         if (reserva == nullptr || std::memcmp(reserva, "     ", 5) != 0) std::abort();
         ZJSON_free(reserva);

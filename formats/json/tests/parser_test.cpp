@@ -257,4 +257,58 @@ TEST(Stream, TheSameTreeWhateverThePieces) {
     }
 }
 
+// The whole text fed one character at a time, asking for the end after each: the printed tree, or the
+// refused offset and code, in the form of what ZJSON_parse_str_erro gives.
+std::string um_a_um(const std::string &texto) {
+    ZJPARSER *p = ZJPARSER_cria();
+    std::string resultado = "incomplete";
+    for (size_t i = 0; i < texto.size(); ++i) {
+        if (!ZJPARSER_tratou_caracter(p, static_cast<unsigned char>(texto[i]))) {
+            resultado = "refused at " + std::to_string(i) + " with " + std::to_string(ZJPARSER_pega_ultima_falha(p));
+            break;
+        }
+        ZJSON *arvore = nullptr;
+        if (ZJPARSER_terminou(p, &arvore)) {
+            Arvore a(arvore);
+            resultado = imprime(a.get(), 1);
+            break;
+        }
+    }
+    ZJPARSER_destroi(p);
+    return resultado;
+}
+
+std::string inteiro(const std::string &texto) {
+    int posicao = -1;
+    int codigo = -1;
+    Arvore a(ZJSON_parse_str_erro(texto.c_str(), &posicao, &codigo));
+    if (a) return imprime(a.get(), 1);
+    if (posicao < 0) return "incomplete";
+    return "refused at " + std::to_string(posicao) + " with " + std::to_string(codigo);
+}
+
+TEST(Parser, WholeTextAgreesWithOneCharacterAtATime) {
+    const std::string longo(6000, 'x');
+    const std::string digitos(5100, '7');
+    const std::string casos[] = {
+        "{\"a\" :  [ 1 ,  2.5  , \"tres\"\t]\n}",
+        "[1.5    ]",
+        "[12  ,-0 ]",
+        "[1 2]",
+        "[\"" + longo + "\",\"" + longo + "\\u00e9" + longo + "\"]",
+        "[" + digitos + "," + digitos + ".5 ]",
+        "{\"" + longo + "\":1}",
+        "[/* " + longo + " ** */ 1, /***/ 2 /**/]",
+        "[\"abc" + longo + "\tdef\"]",
+        "[\"abc\x01\"]",
+        "[   \"x\"   ]   trailing",
+        "   \n\t  ",
+        "[\"a\\/\\\"b\", \"\\uD83D\\uDE00 ok\"]",
+        "{\"a\":[true ,false , null],\"b\" : {} }",
+        "[true x]",
+        "[1.e5 , 1E+2\t]",
+    };
+    for (const std::string &texto : casos) EXPECT_EQ(inteiro(texto), um_a_um(texto)) << texto.substr(0, 60);
+}
+
 }  // namespace

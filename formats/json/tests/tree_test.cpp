@@ -180,6 +180,36 @@ TEST(Destruicao, DestroyingAChildTakesItsLaterSiblingsAlong) {
     EXPECT_EQ(ZJSON_destroi(nullptr), nullptr);
 }
 
+TEST(Destruicao, PartsOfAParsedTreeOutliveItInAnyOrder) {
+    // Enough members that the tree's nodes span several blocks of the allocator behind the parser.
+    std::string texto = "{\"lista\":[";
+    for (int i = 0; i < 3000; ++i)
+        texto += (i == 0 ? "" : ",") + std::string("{\"codigo\":\"7891000") + std::to_string(i) + "\",\"n\":" +
+                 std::to_string(i) + "}";
+    texto += "],\"fim\":\"ultimo\"}";
+    ZJSON *arvore = ZJSON_parse_string(texto.c_str());
+    ASSERT_NE(arvore, nullptr);
+    ZJSON *lista = ZJSON_pega_item_de_objeto(arvore, "lista");
+    Arvore primeiro(ZJSON_destaca_item_de_array(lista, 0));
+    Arvore meio(ZJSON_destaca_item_de_array(lista, 1500));
+    Arvore fim(ZJSON_destaca_item_de_objeto(arvore, "fim"));
+    Arvore copia(ZJSON_cria_copia(lista));
+    // A member under a new key: the key it was parsed with is left behind, the new one is its own.
+    Arvore outro(ZJSON_cria_um(ZJSON_TIPO_OBJETO));
+    ZJSON_adiciona_item(outro.get(), "outra chave", ZJSON_destaca_item_de_objeto(meio.get(), "codigo"));
+    ZJSON_destroi(arvore);
+
+    EXPECT_EQ(imprime(primeiro.get()), "{\"codigo\":\"78910000\",\"n\":0}");
+    EXPECT_EQ(imprime(meio.get()), "{\"n\":1501}");
+    EXPECT_EQ(imprime(outro.get()), "{\"outra chave\":\"78910001501\"}");
+    EXPECT_STREQ(fim->chave, "fim");
+    EXPECT_STREQ(ZJSON_conteudo_pstring(fim.get()), "ultimo");
+    EXPECT_EQ(ZJSON_quantos_filhos(copia.get()), 2998);
+    EXPECT_EQ(imprime(ZJSON_pega_item_de_array(copia.get(), 2997)), "{\"codigo\":\"78910002999\",\"n\":2999}");
+    meio.reset();
+    copia.reset();  // the sanitizers see any block freed twice or left over
+}
+
 TEST(Leitura, ContentAccessorsGiveTheValueArea) {
     Arvore d(ZJSON_cria_NumeroDoub(2.5));
     EXPECT_EQ(*ZJSON_conteudo_pdouble(d.get()), 2.5);
