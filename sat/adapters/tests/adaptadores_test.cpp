@@ -237,10 +237,13 @@ TEST_P(Adaptadores, LinhasDoLogComATagDaBuild) {
     esperadas.push_back(t + "EnviarDadosVenda():" + std::to_string(venda.size()) + "b.");
   }
   esperadas.push_back(t + "ConsultarStatusOperacional-->nSessao=5 ,codigoDeAtivacao:[********]");
-  if (a.opcionais & MFE) esperadas.push_back(t + "ConsultarStatusOperacionalMFE-->nSessao=6 ,codigoDeAtivacao:[********]");
+  if (a.opcionais & MFE) {
+    esperadas.push_back(t + "ConsultarStatusOperacionalMFE-->nSessao=6 ,codigoDeAtivacao:[********]");
+  }
+  const std::string tamanho_da_versao = std::to_string(std::strlen(V)) + "b.";
   if (std::strcmp(a.nome, "sweda") == 0) esperadas.push_back(t + "VersaoDLL():[" + V + "]");
-  if (std::strcmp(a.nome, "dimep2") == 0) esperadas.push_back(t + "VersaoLib():" + std::to_string(strlen(V)) + "b.");
-  if (std::strcmp(a.nome, "sweda_dual") == 0) esperadas.push_back(t + "VersaoDLL():" + std::to_string(strlen(V)) + "b.");
+  if (std::strcmp(a.nome, "dimep2") == 0) esperadas.push_back(t + "VersaoLib():" + tamanho_da_versao);
+  if (std::strcmp(a.nome, "sweda_dual") == 0) esperadas.push_back(t + "VersaoDLL():" + tamanho_da_versao);
   std::vector<std::string> proprias;
   for (const auto &l : linhas)
     if (l.rfind(t, 0) == 0) proprias.push_back(l);

@@ -55,6 +55,9 @@ const char *SATSIM_cfe(int i);
 const char *SATSIM_chave(int i);
 int SATSIM_numero(int i);
 int SATSIM_cancelado(int i);
+/* The data text (CF-e, cancellation, configuration) of the last call that carried one, as received, whether or
+   not the device took it. */
+const char *SATSIM_ultimos_dados(void);
 /* The answer kept for a session (NULL when none), and the last sale or cancellation session (0 when none). */
 const char *SATSIM_resposta_da_sessao(int sessao);
 int SATSIM_ultima_sessao_fiscal(void);

@@ -27,6 +27,7 @@ struct Simulador {
   const char *(*chave)(int) = nullptr;
   int (*numero)(int) = nullptr;
   int (*cancelado)(int) = nullptr;
+  const char *(*ultimos_dados)() = nullptr;
   const char *(*resposta_da_sessao)(int) = nullptr;
   int (*ultima_sessao_fiscal)() = nullptr;
   void (*campo_status)(int, const char *) = nullptr;
@@ -62,6 +63,7 @@ struct Simulador {
       liga(h, "SATSIM_chave", s.chave);
       liga(h, "SATSIM_numero", s.numero);
       liga(h, "SATSIM_cancelado", s.cancelado);
+      liga(h, "SATSIM_ultimos_dados", s.ultimos_dados);
       liga(h, "SATSIM_resposta_da_sessao", s.resposta_da_sessao);
       liga(h, "SATSIM_ultima_sessao_fiscal", s.ultima_sessao_fiscal);
       liga(h, "SATSIM_campo_status", s.campo_status);

@@ -15,6 +15,9 @@ using satsim::resposta;
 
 const char *texto(const char *t) { return t != nullptr ? t : ""; }
 
+constexpr const char *kCodigoInvalido = "C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido";
+constexpr const char *kConteudoInvalido = "Erro de valida\xe7\xe3o do conte\xfa" "do";
+
 bool codigo_confere(const char *codigo) { return estado().codigo == texto(codigo); }
 
 // The content of the first element <nome> of an XML text ("" when there is none).
@@ -32,7 +35,7 @@ bool parece_cfe(const std::string &xml) { return xml.find("<CFe") != std::string
 // wrong code.
 char *simples(const char *funcao, int sessao, const char *codigo, int base, const char *mensagem) {
   return Chamada(funcao, sessao).responde([&] {
-    if (!codigo_confere(codigo)) return resposta(sessao, base + 1, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigo)) return resposta(sessao, base + 1, {kCodigoInvalido, "", ""});
     return resposta(sessao, base, {mensagem, "", ""});
   });
 }
@@ -65,7 +68,7 @@ std::string status(int sessao) {
 
 char *consulta_status(const char *funcao, int sessao, const char *codigo) {
   return Chamada(funcao, sessao).responde([&] {
-    if (!codigo_confere(codigo)) return resposta(sessao, 10001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigo)) return resposta(sessao, 10001, {kCodigoInvalido, "", ""});
     return status(sessao);
   });
 }
@@ -94,15 +97,16 @@ char *ComunicarCertificadoICPBRASIL(int numeroSessao, const char *codigoDeAtivac
 }
 
 char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao, const char *dadosVenda) {
+  estado().ultimos_dados = texto(dadosVenda);
   return Chamada("EnviarDadosVenda", numeroSessao).responde([&] {
     satsim::Estado &e = estado();
     const std::string xml = texto(dadosVenda);
     auto recusa = [&](int codigo, const char *mensagem) {
       return resposta(numeroSessao, codigo, {"1999", mensagem, "", ""});
     };
-    if (!codigo_confere(codigoDeAtivacao)) return recusa(6001, "C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido");
+    if (!codigo_confere(codigoDeAtivacao)) return recusa(6001, kCodigoInvalido);
     if (e.bloqueado) return recusa(6006, "SAT bloqueado pelo contribuinte");
-    if (!parece_cfe(xml)) return recusa(6010, "Erro de valida\xe7\xe3o do conte\xfa" "do");
+    if (!parece_cfe(xml)) return recusa(6010, kConteudoInvalido);
     if (elemento(xml, "signAC") != e.assinatura) return recusa(6004, "Vincula\xe7\xe3o do AC n\xe3o confere");
     satsim::Cfe cfe;
     cfe.xml = xml;
@@ -120,17 +124,18 @@ char *EnviarDadosVenda(int numeroSessao, const char *codigoDeAtivacao, const cha
 
 char *CancelarUltimaVenda(int numeroSessao, const char *codigoDeAtivacao, const char *chave,
                           const char *dadosCancelamento) {
+  estado().ultimos_dados = texto(dadosCancelamento);
   return Chamada("CancelarUltimaVenda", numeroSessao).responde([&] {
     satsim::Estado &e = estado();
     const std::string xml = texto(dadosCancelamento);
     auto recusa = [&](int codigo, const char *mensagem) {
       return resposta(numeroSessao, codigo, {"1999", mensagem, "", ""});
     };
-    if (!codigo_confere(codigoDeAtivacao)) return recusa(7001, "C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido");
+    if (!codigo_confere(codigoDeAtivacao)) return recusa(7001, kCodigoInvalido);
     if (e.bloqueado) return recusa(7006, "SAT bloqueado pelo contribuinte");
     if (e.cfes.empty() || e.cfes.back().cancelado || e.cfes.back().chave != texto(chave))
       return recusa(7007, "Chave de acesso do CF-e a ser cancelado inv\xe1lida");
-    if (!parece_cfe(xml)) return recusa(7010, "Erro de valida\xe7\xe3o do conte\xfa" "do");
+    if (!parece_cfe(xml)) return recusa(7010, kConteudoInvalido);
     if (elemento(xml, "signAC") != e.assinatura) return recusa(7004, "Vincula\xe7\xe3o do AC n\xe3o confere");
     e.cfes.back().cancelado = true;
     e.ultima_sessao_fiscal = numeroSessao;
@@ -147,10 +152,11 @@ char *ConsultarSAT(int numeroSessao) {
 }
 
 char *TesteFimAFim(int numeroSessao, const char *codigoDeAtivacao, const char *dadosVenda) {
+  estado().ultimos_dados = texto(dadosVenda);
   return Chamada("TesteFimAFim", numeroSessao).responde([&] {
     const std::string xml = texto(dadosVenda);
-    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 9001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
-    if (!parece_cfe(xml)) return resposta(numeroSessao, 9004, {"Erro de valida\xe7\xe3o do conte\xfa" "do", "", ""});
+    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 9001, {kCodigoInvalido, "", ""});
+    if (!parece_cfe(xml)) return resposta(numeroSessao, 9004, {kConteudoInvalido, "", ""});
     return resposta(numeroSessao, 9000,
                     {"Emitido com sucesso", "", "", satsim::base64(xml), satsim::agora(), "", ""});
   });
@@ -170,7 +176,7 @@ char *ConsultarNumeroSessao(int numeroSessao, const char *codigoDeAtivacao, int 
       .responde(
           [&] {
             if (!codigo_confere(codigoDeAtivacao))
-              return resposta(numeroSessao, 11001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+              return resposta(numeroSessao, 11001, {kCodigoInvalido, "", ""});
             const auto it = estado().sessoes.find(cNumeroDeSessao);
             if (it == estado().sessoes.end()) return resposta(numeroSessao, 11003, {"Sess\xe3o n\xe3o existe", "", ""});
             return it->second;
@@ -193,7 +199,7 @@ char *AssociarAssinatura(int numeroSessao, const char *codigoDeAtivacao, const c
                          const char *assinaturaCNPJs) {
   (void)CNPJvalue;
   return Chamada("AssociarAssinatura", numeroSessao).responde([&] {
-    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 13001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 13001, {kCodigoInvalido, "", ""});
     estado().assinatura = texto(assinaturaCNPJs);
     return resposta(numeroSessao, 13000, {"Assinatura do AC Registrada", "", ""});
   });
@@ -207,7 +213,7 @@ char *AtualizarSoftwareSAT(int numeroSessao, const char *codigoDeAtivacao) {
 #ifndef SATSIM_SEM_EXTRAIR_LOGS
 char *ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao) {
   return Chamada("ExtrairLogs", numeroSessao).responde([&] {
-    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 15001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 15001, {kCodigoInvalido, "", ""});
     return resposta(numeroSessao, 15000, {"Transfer\xea" "ncia completa", "", "", satsim::base64("log do SAT\n")});
   });
 }
@@ -215,7 +221,7 @@ char *ExtrairLogs(int numeroSessao, const char *codigoDeAtivacao) {
 
 char *BloquearSAT(int numeroSessao, const char *codigoDeAtivacao) {
   return Chamada("BloquearSAT", numeroSessao).responde([&] {
-    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 16001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 16001, {kCodigoInvalido, "", ""});
     estado().bloqueado = true;
     return resposta(numeroSessao, 16000, {"Equipamento SAT bloqueado com sucesso.", "", ""});
   });
@@ -223,7 +229,7 @@ char *BloquearSAT(int numeroSessao, const char *codigoDeAtivacao) {
 
 char *DesbloquearSAT(int numeroSessao, const char *codigoDeAtivacao) {
   return Chamada("DesbloquearSAT", numeroSessao).responde([&] {
-    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 17001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+    if (!codigo_confere(codigoDeAtivacao)) return resposta(numeroSessao, 17001, {kCodigoInvalido, "", ""});
     estado().bloqueado = false;
     return resposta(numeroSessao, 17000, {"Equipamento SAT desbloqueado com sucesso.", "", ""});
   });
@@ -233,7 +239,7 @@ char *TrocarCodigoDeAtivacao(int numeroSessao, const char *codigoDeAtivacao, int
                              const char *confNovoCodigo) {
   return Chamada("TrocarCodigoDeAtivacao", numeroSessao).numero(opcao).responde([&] {
     if (opcao == 1 && !codigo_confere(codigoDeAtivacao))
-      return resposta(numeroSessao, 18001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+      return resposta(numeroSessao, 18001, {kCodigoInvalido, "", ""});
     if (novoCodigo == nullptr || confNovoCodigo == nullptr || std::string(novoCodigo) != confNovoCodigo ||
         novoCodigo[0] == '\0')
       return resposta(numeroSessao, 18002, {"C\xf3" "digo de ativa\xe7\xe3o novo n\xe3o confere", "", ""});
@@ -247,7 +253,7 @@ char *ConsultarUltimaSessaoFiscal(int numeroSessao, const char *codigoDeAtivacao
       .responde(
           [&] {
             if (!codigo_confere(codigoDeAtivacao))
-              return resposta(numeroSessao, 19001, {"C\xf3" "digo de ativa\xe7\xe3o inv\xe1lido", "", ""});
+              return resposta(numeroSessao, 19001, {kCodigoInvalido, "", ""});
             const auto it = estado().sessoes.find(estado().ultima_sessao_fiscal);
             if (it == estado().sessoes.end())
               return resposta(numeroSessao, 19003, {"Nenhuma sess\xe3o fiscal", "", ""});

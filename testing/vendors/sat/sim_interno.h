@@ -27,6 +27,7 @@ struct Estado {
   std::map<int, std::string> sessoes;  // every session's answer, as given
   int ultima_sessao_fiscal = 0;
   std::map<int, std::string> campos_status;  // fields set by the tests
+  std::string ultimos_dados;  // the CF-e (or other data) of the last call that carried one
   bool versao_nula = false;
   std::string versao;
 };

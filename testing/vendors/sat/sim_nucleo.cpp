@@ -196,6 +196,8 @@ const char *SATSIM_resposta_da_sessao(int sessao) {
   return it == estado().sessoes.end() ? nullptr : it->second.c_str();
 }
 
+const char *SATSIM_ultimos_dados(void) { return estado().ultimos_dados.c_str(); }
+
 int SATSIM_ultima_sessao_fiscal(void) { return estado().ultima_sessao_fiscal; }
 
 void SATSIM_campo_status(int indice, const char *texto) {
