@@ -271,11 +271,15 @@ TEST_P(Adaptadores, BibliotecaDoFabricanteAusente) {
     ASSERT_EQ(inicializa(), 0);
     ASSERT_EQ(consultar_sat(1), nullptr);
     ASSERT_EQ(consultar_sat(2), nullptr);
+    if (GetParam().opcionais & CODIGO_ERRO) {
+      ASSERT_EQ(f<decltype(&ZSAT_CodigoErro)>("ZSAT_CodigoErro")(6001), ZSAT_ERRO_CODIGO_ERRO);
+    }
     termina();
     if (GetParam().tag != nullptr) {
       const std::string t = std::string("[") + GetParam().tag + "]";
-      ASSERT_EQ(sattest::em_ordem({t + "ConsultarSAT():VARIASLB=1", t + "ConsultarSAT():VARIASLB=17"}),
-                (std::vector<std::string>{t + "ConsultarSAT():VARIASLB=1", t + "ConsultarSAT():VARIASLB=17"}));
+      std::vector<std::string> linhas = {t + "ConsultarSAT():VARIASLB=1", t + "ConsultarSAT():VARIASLB=17"};
+      if (GetParam().opcionais & CODIGO_ERRO) linhas.push_back(t + "CodigoErro():VARIASLB=1");
+      ASSERT_EQ(sattest::em_ordem(linhas), linhas);
     }
     return;
   }

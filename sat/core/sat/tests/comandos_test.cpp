@@ -246,8 +246,8 @@ TEST_P(Comandos, DocumentoDeStatus) {
   EXPECT_EQ(chamadas(), std::vector<std::string>{"ConsultarStatusOperacional(102)=10000"});
 }
 
-// Fields past the 28th are not written; an answer that cannot be split writes only the first three.
-TEST_P(Comandos, DocumentoDeStatusComCamposAMaisOuSemCampos) {
+// Fields past the 28th are not written; a status the device refuses is written as it answered.
+TEST_P(Comandos, DocumentoDeStatusAte28Campos) {
   sim().campo_status(28, "A MAIS 1");
   sim().campo_status(29, "A MAIS 2");
   ZXML doc = nullptr;
@@ -301,6 +301,35 @@ TEST_P(Comandos, NivelSeisSemCodigoDeAtivacao) {
   EXPECT_THAT(log, HasSubstr("[MRVSAT]ConsultarSAT(),rx"));
   EXPECT_THAT(log, Not(HasSubstr("12345678")));
   EXPECT_THAT(log, Not(HasSubstr("87654321")));
+}
+
+// The functions that no command text reaches, on a context of the application's own and on the process's.
+TEST_P(Comandos, FuncoesSemComando) {
+  MRVSAT_contexto *c = nullptr;
+  ASSERT_EQ(MRVSAT_p_cria(&c), 0);
+  ASSERT_EQ(MRVSAT_p_inicializa(c), 0);
+  STRDINAM *r = nullptr;
+  const int mfe_esperado = mfe() ? 0 : 25204;
+  EXPECT_EQ(MRVSAT_p_ConsultarStatusOperacionalMFE(c, &r, nullptr, 201), mfe_esperado);
+  EXPECT_EQ(campo(sattest::texto(r), 1), mfe() ? "10000" : "(none)");
+  EXPECT_EQ(MRVSAT_p_ConfigurarInterfaceDeRedeMFE(c, &r, nullptr, 202, "<config/>"), mfe_esperado);
+  sattest::texto(r);
+  // ConsultarNumeroSessao goes unchecked, and leaves an empty info document.
+  ZXML info = nullptr;
+  EXPECT_EQ(MRVSAT_x_ConsultarNumeroSessao(&r, &info, 203, 201), 0);
+  EXPECT_EQ(campo(sattest::texto(r), 1), mfe() ? "10000" : "11003");
+  EXPECT_TRUE(ZXML_root_igual(&info, "ZSAT_INFO"));
+  ZXML_descarta(&info);
+  EXPECT_EQ(MRVSAT_x_AtivarSAT(&r, nullptr, 204, 1, "11111111000191", 35), 0);
+  sattest::texto(r);
+  EXPECT_EQ(MRVSAT_x_EnviarDadosVenda(&r, nullptr, 205, cfe(kSignAC).c_str()), 0);
+  EXPECT_EQ(campo(sattest::texto(r), 1), "06000");
+  EXPECT_EQ(MRVSAT_x_CancelarUltimaVenda(&r, nullptr, 206, sim().chave(0), cfe(kSignAC).c_str()), 0);
+  EXPECT_EQ(campo(sattest::texto(r), 1), "07000");
+  // Without an answer pointer the call still runs and checks.
+  EXPECT_EQ(MRVSAT_x_ConsultarSAT(nullptr, nullptr, 207), 0);
+  EXPECT_EQ(MRVSAT_x_TrocarCodigoDeAtivacao(nullptr, nullptr, 208, 1, nullptr, nullptr), 25229);
+  MRVSAT_p_ptr_destroi(&c);
 }
 
 INSTANTIATE_TEST_SUITE_P(MfeENao, Comandos, ::testing::Values("TANCA_MFE", "TANCA"));
