@@ -11,6 +11,8 @@ extern "C" {
 #endif
 #pragma GCC visibility push(default)
 
+struct ZXMLREG; /* the record behind an XML handle of libpvxml (ZXML, pvxml.h) */
+
 /* Results of ZSAT_inicializa and ZSAT_CodigoErro. */
 #define ZSAT_ERRO_CRIAR_LIGACAO 23501  /* no binding handle */
 #define ZSAT_ERRO_REGISTRAR_BIBLIOTECA 23502
