@@ -21,6 +21,7 @@
 #include "bemafiscal_sim.h"
 #include "pvfpbematech.h"
 #include "pvfplog.h"
+#include "pvtest_filho.h"
 
 namespace bematest {
 
@@ -85,39 +86,9 @@ inline void acelera_relogio() {
       << "+0 x1000\n";
 }
 
-// Runs one test of this program in a child process whose loader path is caminho, with BEMATEST_FILHO set;
-// its exit status (-1 when it could not run).
-inline int roda_filho(const std::string &teste, const std::string &caminho) {
-  std::vector<std::string> args;
-  const char *emulador = std::getenv("PV_EMULATOR");
-  if (emulador != nullptr && emulador[0] != '\0') {
-    std::istringstream partes(emulador);
-    for (std::string p; partes >> p;) args.push_back(p);
-    args.push_back("-E");
-    args.push_back("LD_LIBRARY_PATH=" + caminho);
-    args.push_back("-E");
-    args.push_back("BEMATEST_FILHO=1");
-  }
-  args.push_back(program_invocation_name);
-  args.push_back("--gtest_filter=" + teste);
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    setenv("LD_LIBRARY_PATH", caminho.c_str(), 1);
-    setenv("BEMATEST_FILHO", "1", 1);
-    std::vector<char *> argv;
-    for (auto &a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-inline bool no_filho() { return std::getenv("BEMATEST_FILHO") != nullptr; }
+// Runs one test of this program in a child process whose loader path is caminho (see pvtest_filho.h).
+using pvtest::no_filho;
+using pvtest::roda_filho;
 
 // A fresh simulated printer of the given model and a driver with its port closed, block zeroed and no
 // firmware version read; the log goes to the test's folder, off until a test sets ECFLOG_modo.
