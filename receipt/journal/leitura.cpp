@@ -1,0 +1,58 @@
+// Reading the blocks of an operation file's content, in memory: each call works on its own bytes, so that
+// readers on several threads never meet.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "journal_internal.h"
+
+namespace {
+
+unsigned le16(const uint8_t *p) { return static_cast<unsigned>(p[0]) | static_cast<unsigned>(p[1]) << 8; }
+
+// Walks the blocks as the file reader always has: the next block starts the total length further on, whatever
+// the data length says; the data follows the header and its extra part. entrega answers non-zero to stop.
+template <typename Entrega>
+void percorre(const void *dados, int tamanho, ZFDET_filtro filtro, void *usuario, bool com_vazios, Entrega entrega) {
+  if (dados == nullptr || tamanho <= 0) return;
+  const auto *bytes = static_cast<const uint8_t *>(dados);
+  const size_t fim = static_cast<size_t>(tamanho);
+  std::vector<uint8_t> copia;
+  for (size_t p = 0; p + 3 <= fim;) {
+    const size_t inicio = p;
+    const unsigned total = le16(bytes + inicio);
+    const int tipo = bytes[inicio + 2];
+    if (total < 2) break;
+    p += total;
+    if (filtro != nullptr && filtro(tipo, usuario) == 0) continue;
+    if (inicio + ZFDET_TAM_CABECALHO > fim) continue;
+    const size_t n = le16(bytes + inicio + 3);
+    const size_t posicao = inicio + ZFDET_TAM_CABECALHO + le16(bytes + inicio + 5);
+    if (n == 0) {
+      if (!com_vazios) continue;
+    } else if (posicao > fim || n > fim - posicao) {
+      continue;  // data that cannot be read
+    }
+    copia.assign(bytes + (n > 0 ? posicao : 0), bytes + (n > 0 ? posicao + n : 0));
+    copia.push_back(0);
+    if (entrega(copia.data(), static_cast<int>(n), tipo) != 0) break;
+  }
+}
+
+}  // namespace
+
+int ZFDET_extraiu_decodificado(const void *dados, int tamanho, ZFDET_filtro filtro, ZFDET_tratador tratador,
+                               void *usuario) {
+  if (tratador == nullptr) return 0;
+  percorre(dados, tamanho, filtro, usuario, false,
+           [&](const void *d, int n, int) { return tratador(d, n, usuario); });
+  return 0;
+}
+
+int ZFDET_extrai_decodificado(const void *dados, int tamanho, ZFDET_filtro filtro, ZFDET_tratador_tipo tratador,
+                              void *usuario) {
+  if (tratador == nullptr) return 0;
+  percorre(dados, tamanho, filtro, usuario, true,
+           [&](const void *d, int n, int tipo) { return tratador(d, n, usuario, tipo); });
+  return 0;
+}
