@@ -12,6 +12,7 @@
 
 #include "pvjournal.h"
 #include "pvtest_conteudo.h"
+#include "pvtest_jornal.h"
 
 namespace jornal_teste {
 
@@ -41,42 +42,10 @@ inline std::vector<std::string> arquivos(const std::string &diretorio = "ZFDET")
   return nomes;
 }
 
-struct Bloco {
-  int tipo;
-  std::string dados;
-  bool operator==(const Bloco &o) const { return tipo == o.tipo && dados == o.dados; }
-};
-
-// One block as it is stored: total length, type, data length, empty extra part, data.
-inline std::string bloco(int tipo, const std::string &dados) {
-  const size_t total = dados.size() + 7;
-  std::string b;
-  b += static_cast<char>(total & 0xFF);
-  b += static_cast<char>(total >> 8);
-  b += static_cast<char>(tipo);
-  b += static_cast<char>(dados.size() & 0xFF);
-  b += static_cast<char>(dados.size() >> 8);
-  b += '\0';
-  b += '\0';
-  return b + dados;
-}
-
-// Every block of the bytes, empty ones too, read with ZFDET_extrai_decodificado.
-inline std::vector<Bloco> blocos_de(const std::string &bytes) {
-  std::vector<Bloco> v;
-  ZFDET_extrai_decodificado(
-      bytes.data(), static_cast<int>(bytes.size()), nullptr,
-      [](const void *d, int n, void *u, int tipo) {
-        static_cast<std::vector<Bloco> *>(u)->push_back({tipo, std::string(static_cast<const char *>(d), n)});
-        return 0;
-      },
-      &v);
-  return v;
-}
-
-inline std::vector<Bloco> blocos_do_arquivo(const std::string &nome) {
-  return blocos_de(pvtest::conteudo("ZFDET/" + nome));
-}
+using Bloco = pvtest::BlocoJornal;
+using pvtest::blocos_de;
+inline std::string bloco(int tipo, const std::string &dados) { return pvtest::bloco_jornal(tipo, dados); }
+inline std::vector<Bloco> blocos_do_arquivo(const std::string &nome) { return pvtest::blocos_do_arquivo("ZFDET/" + nome); }
 
 constexpr const char *kChave1 = "012000000123181220241";  // 21 characters: not a key
 constexpr const char *kChaveA = "01200000012318122024";
