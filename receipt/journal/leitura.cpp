@@ -2,7 +2,8 @@
 // readers on several threads never meet.
 #include <cstdint>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "journal_internal.h"
 
@@ -17,7 +18,9 @@ void percorre(const void *dados, int tamanho, ZFDET_filtro filtro, void *usuario
   if (dados == nullptr || tamanho <= 0) return;
   const auto *bytes = static_cast<const uint8_t *>(dados);
   const size_t fim = static_cast<size_t>(tamanho);
-  std::vector<uint8_t> copia;
+  // Each block's data is handed over with a zero after it, in a buffer grown when too small.
+  std::unique_ptr<uint8_t[]> copia;
+  size_t capacidade = 0;
   for (size_t p = 0; p + 3 <= fim;) {
     const size_t inicio = p;
     const unsigned total = le16(bytes + inicio);
@@ -33,9 +36,14 @@ void percorre(const void *dados, int tamanho, ZFDET_filtro filtro, void *usuario
     } else if (posicao > fim || n > fim - posicao) {
       continue;  // data that cannot be read
     }
-    copia.assign(bytes + (n > 0 ? posicao : 0), bytes + (n > 0 ? posicao + n : 0));
-    copia.push_back(0);
-    if (entrega(copia.data(), static_cast<int>(n), tipo) != 0) break;
+    if (n + 1 > capacidade) {
+      copia.reset(new (std::nothrow) uint8_t[n + 20]);
+      capacidade = copia ? n + 20 : 0;
+      if (!copia) break;
+    }
+    if (n > 0) std::memcpy(copia.get(), bytes + posicao, n);
+    copia[n] = 0;
+    if (entrega(copia.get(), static_cast<int>(n), tipo) != 0) break;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -23,7 +24,8 @@ struct ProcessoNovo {
 };
 
 // Runs the case (its full name, "Suite.Caso") of this program in a new process that runs it directly (no fork per
-// case, so the current folder is left as it is); returns its exit status (-1 when it could not run).
+// case, so the current folder is left as it is); returns its exit status, -1 when it could not run, or -2 when it
+// ended well without having run exactly that one case. What it printed goes to this process's output.
 inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNovo()) {
   std::vector<std::pair<std::string, std::string>> ambiente = p.ambiente;
   ambiente.emplace_back("PV_TEST_FORK", "0");
@@ -47,9 +49,16 @@ inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNo
   }
   args.push_back(program_invocation_name);
   args.push_back("--gtest_filter=" + caso);
+  int canal[2];
+  if (pipe(canal) != 0) return -1;
+  std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    close(canal[0]);
+    dup2(canal[1], STDOUT_FILENO);
+    dup2(canal[1], STDERR_FILENO);
+    close(canal[1]);
     if (emulado) {
       unsetenv("LD_PRELOAD");
     } else {
@@ -61,10 +70,22 @@ inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNo
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  close(canal[1]);
+  std::string saida;
+  char buf[4096];
+  for (ssize_t n; (n = read(canal[0], buf, sizeof buf)) != 0;) {
+    if (n > 0) saida.append(buf, static_cast<size_t>(n));
+    else if (errno != EINTR) break;
+  }
+  close(canal[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::fwrite(saida.data(), 1, saida.size(), stdout);
+  std::fflush(stdout);
+  if (!WIFEXITED(status)) return -1;
+  if (WEXITSTATUS(status) == 0 && saida.find("[  PASSED  ] 1 test.") == std::string::npos) return -2;
+  return WEXITSTATUS(status);
 }
 
 // True in a process started by roda_caso with the setting nome given.
