@@ -55,13 +55,7 @@ class Camada : public ::testing::Test {
   static std::string papel() { return sim().papel(); }
 
   // The notices as "code" or "code:text", in order.
-  std::vector<std::string> avisos() const {
-    std::vector<std::string> v;
-    for (const pvtest::Aviso &a : app_->avisos()) {
-      v.push_back(a.com_texto ? std::to_string(a.codigo) + ":" + a.texto : std::to_string(a.codigo));
-    }
-    return v;
-  }
+  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
 
   int segundos_esperados() const { return relogio_.passados(); }
 
