@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 
 #include "pvjournal.h"
 
@@ -19,7 +20,7 @@ void confere(const void *d, int n, Entrada *e) {
   if (n < 0 || static_cast<size_t>(n) > e->tamanho) std::abort();
   const auto *p = static_cast<const uint8_t *>(d);
   if (p[n] != 0) std::abort();
-  if (n > 0 && std::memmem(e->inicio, e->tamanho, p, static_cast<size_t>(n)) == nullptr) std::abort();
+  if (n > 0 && memmem(e->inicio, e->tamanho, p, static_cast<size_t>(n)) == nullptr) std::abort();
 }
 
 int simples(const void *d, int n, void *u) {
