@@ -1,5 +1,7 @@
 // Reading the blocks of an operation file: filters, stopping, empty and damaged blocks, and readers on two
 // threads at once.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -111,6 +113,8 @@ TEST(JornalLeitura, TwoThreadsReadAtOnce) {
   ZTHREAD_destroi(tb);
   EXPECT_EQ(a.falhas, 0);
   EXPECT_EQ(b.falhas, 0);
+  // The reading needs no scratch file.
+  EXPECT_EQ(access("ZFDET.tmp", F_OK), -1);
 }
 
 }  // namespace

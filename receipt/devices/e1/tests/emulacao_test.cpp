@@ -164,6 +164,13 @@ TEST_F(Emulacao, TheConfigurationFilesAreReadOnceAtTheFirstCall) {
   EXPECT_EQ(pvtest::arquivo_kt7v(8, "estado"), esperado);
 }
 
+TEST_F(Emulacao, ADirectoryTooLongForItsFieldIsLeftOut) {
+  std::ofstream("REDIREC.CFG") << "LINUX.PATH_SIMULADOR=/" << std::string(300, 'd') << "\n";
+  modo();
+  EXPECT_EQ(executa('N'), KTRCB_OK);
+  EXPECT_EQ(imagem(), imagem_carregada());
+}
+
 struct Consistencia {
   const char *nome;
   int offset;
