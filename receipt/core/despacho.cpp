@@ -75,9 +75,11 @@ int processa_comando(int codigo, const char *texto, char *resposta, int *tam_res
         define_resposta(nullptr, 0);
         const bool expandida = codigo == KTRCB_LINHA_EXPANDIDA;
         int largura = DISPIMP_colunas();
+        if (largura > kMaxColunas) largura = kMaxColunas;
+        if (largura < 0) largura = 0;
         if (expandida) largura /= 2;
         char linha[kMaxColunas + 1];
-        const size_t n = strnlen(texto, static_cast<size_t>(largura < 0 ? 0 : (largura > kMaxColunas ? kMaxColunas : largura)));
+        const size_t n = strnlen(texto, static_cast<size_t>(largura));
         std::memcpy(linha, texto, n);
         linha[n] = '\0';
         DISPIMP_imprime_linha(linha, expandida ? 1 : 0);
