@@ -52,6 +52,12 @@ class Aplicacao {
 
   // What the callbacks received, oldest first.
   const std::vector<Aviso> &avisos() const { return avisos_; }
+  // The notices as "code" or "code:text", in order.
+  std::vector<std::string> avisos_em_texto() const {
+    std::vector<std::string> v;
+    for (const Aviso &a : avisos_) v.push_back(a.com_texto ? std::to_string(a.codigo) + ":" + a.texto : std::to_string(a.codigo));
+    return v;
+  }
   const std::vector<Envelope> &envelopes() const { return envelopes_; }
   const std::vector<Assinatura> &assinaturas() const { return assinaturas_; }
   int esperas() const { return esperas_; }

@@ -4,7 +4,6 @@
 #define BEMATECH_TESTS_APLICACAO_RAPIDA_H
 
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "pvtest_aplicacao.h"
+#include "pvtest_relogio.h"
 #include "simulador.h"
 
 namespace bematest {
@@ -28,12 +28,8 @@ class BematechComAplicacao : public Bematech {
     app_ = std::make_unique<pvtest::Aplicacao>();
     app_->instala_aviso();
     app_->instala_escalador();
-    segundo_ = 0;
-    marca_relogio();
-    app_->ao_esperar([this] {
-      ++segundo_;
-      marca_relogio();
-    });
+    relogio_ = pvtest::RelogioFixo(2026, 12, 10, 9, 30, 0);  // 10 December 2026, 09:30 local time
+    app_->ao_esperar([this] { relogio_.avanca(); });
   }
 
   void TearDown() override {
@@ -52,39 +48,14 @@ class BematechComAplicacao : public Bematech {
   static uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
 
   // The notices as "code" or "code:text", in order.
-  std::vector<std::string> avisos() const {
-    std::vector<std::string> v;
-    for (const pvtest::Aviso &a : app_->avisos()) {
-      v.push_back(a.com_texto ? std::to_string(a.codigo) + ":" + a.texto : std::to_string(a.codigo));
-    }
-    return v;
-  }
+  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
 
-  int segundos_esperados() const { return segundo_; }
+  int segundos_esperados() const { return relogio_.passados(); }
 
   std::unique_ptr<pvtest::Aplicacao> app_;
 
  private:
-  // 10 December 2026, 09:30 local time, plus one second per wait.
-  void marca_relogio() {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 10;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = segundo_;
-    t.tm_isdst = -1;
-    std::mktime(&t);
-    char texto[32];
-    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &t);
-    if (std::FILE *f = std::fopen("faketime.rc", "w")) {
-      std::fprintf(f, "%s\n", texto);
-      std::fclose(f);
-    }
-  }
-
-  int segundo_ = 0;
+  pvtest::RelogioFixo relogio_{2026, 12, 10, 9, 30, 0};
 };
 
 }  // namespace bematest

@@ -1,0 +1,101 @@
+// The command table of the native codes '0' to 'y', the dispatcher that runs one handler, and the command
+// intake that every device layer shares (free text lines, native commands, the changed-state mark).
+#include <array>
+#include <cstring>
+
+#include "dispimp.h"
+#include "nucleo.h"
+
+namespace ktrcb {
+
+namespace {
+
+// Commands that never change the state, so never cause a write-back.
+constexpr const char kSoLeitura[] = "056ABJKPQRSTUXY]eklmpvwy";
+
+// Commands this build serves; every other entry answers 15.
+constexpr std::array<Comando, kComandos> tabela() {
+  std::array<Comando, kComandos> t{};
+  for (auto &c : t) c = cmd_nao_suportado;
+  t[kIndiceN] = cmd_verifica_linha_livre;
+  t['y' - '0'] = cmd_extendido;
+  return t;
+}
+
+constexpr std::array<Comando, kComandos> kTabela = tabela();
+
+// Run before every command; an ended intervention is recorded by the day cycle.
+int verifica_fim_intervencao() { return 0; }
+
+}  // namespace
+
+bool Cursor::digitos(int n, int &valor) {
+  if (so_digitos(p_, n) != 0) return false;
+  valor = 0;
+  for (int i = 0; i < n; ++i) valor = valor * 10 + (p_[i] - '0');
+  p_ += n;
+  return true;
+}
+
+bool Cursor::dois_digitos(int &n) { return digitos(2, n); }
+
+bool Cursor::quatro_digitos(int &n) { return digitos(4, n); }
+
+void define_resposta(const void *bytes, int n) {
+  if (bytes == nullptr || n <= 0) {
+    nucleo.tam_resposta = 0;
+    return;
+  }
+  if (n > KTRCB_TAM_RESPOSTA) n = KTRCB_TAM_RESPOSTA;
+  std::memcpy(nucleo.resposta, bytes, static_cast<size_t>(n));
+  nucleo.tam_resposta = n;
+}
+
+int despacha(int indice, const char *texto) {
+  define_resposta(nullptr, 0);
+  if (indice < 0 || indice >= kComandos) return KTRCB_NAO_SUPORTADO;
+  Cursor argumento(texto);
+  verifica_fim_intervencao();
+  atualiza_consistencia();
+  return kTabela[static_cast<size_t>(indice)](argumento);
+}
+
+bool altera_estado(int codigo) {
+  return codigo <= 0 || codigo > 127 || std::strchr(kSoLeitura, codigo) == nullptr;
+}
+
+int processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+  define_resposta(nullptr, 0);
+  int r = KTRCB_NAO_SUPORTADO;
+  if (texto == nullptr) texto = "";
+  if (codigo < '0') {
+    if (codigo == KTRCB_LINHA_LIVRE || codigo == KTRCB_LINHA_EXPANDIDA) {
+      r = despacha(kIndiceN, texto);
+      if (r == KTRCB_OK) {
+        define_resposta(nullptr, 0);
+        const bool expandida = codigo == KTRCB_LINHA_EXPANDIDA;
+        int largura = DISPIMP_colunas();
+        if (largura > kMaxColunas) largura = kMaxColunas;
+        if (largura < 0) largura = 0;
+        if (expandida) largura /= 2;
+        char linha[kMaxColunas + 1];
+        const size_t n = strnlen(texto, static_cast<size_t>(largura));
+        std::memcpy(linha, texto, n);
+        linha[n] = '\0';
+        DISPIMP_imprime_linha(linha, expandida ? 1 : 0);
+      }
+    }
+  } else {
+    r = despacha(codigo - '0', texto);
+    if (r == KTRCB_OK && altera_estado(codigo)) nucleo.estado_alterado = true;
+  }
+  if (resposta != nullptr && nucleo.tam_resposta > 0) {
+    std::memcpy(resposta, nucleo.resposta, static_cast<size_t>(nucleo.tam_resposta));
+  }
+  if (tam_resposta != nullptr) *tam_resposta = nucleo.tam_resposta;
+  return r;
+}
+
+int cmd_nao_suportado(Cursor &) { return KTRCB_NAO_SUPORTADO; }
+
+}  // namespace ktrcb

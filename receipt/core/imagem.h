@@ -1,0 +1,117 @@
+// Byte layout of the emulated printer's two state files: the memory image (state file 8) and the emulated
+// fiscal memory (state file 6). Both are plain byte arrays; every field is named here by its offset.
+#ifndef KTRCB_IMAGEM_H
+#define KTRCB_IMAGEM_H
+
+namespace ktrcb {
+
+namespace img {
+
+constexpr int kTamanho = 31136;
+
+constexpr int kFlags = 0;              // bit 0 not fiscalised, bit 1 intervention found, bit 2 not consistent
+constexpr int kNumeroEcf = 1;          // terminal number, 2 BCD bytes
+constexpr int kDecimais = 3;           // decimal places of money values (2)
+constexpr int kAliquotas = 4;          // 14 tax rates of 2 BCD bytes: 0-9 ICMS, 10-13 ISS
+constexpr int kTiposCnf = 32;          // 20 voucher types: flags byte and 16-character name
+constexpr int kFormasPagamento = 372;  // 20 payment forms of 16 characters
+constexpr int kEstabelecimento = 732;  // five lines of 44 characters
+constexpr int kCabecalho = 952;        // five lines of 44 characters
+constexpr int kBloqueioIss = 1172;
+constexpr int kOpcoes = 1173;          // bit 0 no top line, bit 1 no voucher list
+constexpr int kEstado = 1176;          // EST
+constexpr int kData = 1177;            // movement date DD MM YY
+constexpr int kCoo = 1180;             // 3 BCD bytes
+constexpr int kCoi = 1183;
+constexpr int kGnf = 1186;
+constexpr int kClx = 1189;
+constexpr int kCfc = 1191;
+constexpr int kGtf = 1193;
+constexpr int kGti = 1201;
+constexpr int kTotalizadoresDia = 1209;  // 61 of 8 bytes
+constexpr int kTotalizadoresDoc = 1697;
+constexpr int kSubtotal = 2185;
+constexpr int kPago = 2193;
+constexpr int kTroco = 2201;
+constexpr int kContadoresCnf = 2209;     // 20 of 2 BCD bytes
+constexpr int kContadorCupons = 2249;    // 3 BCD bytes; the last byte of the summed range is 2251
+constexpr int kFabricacaoMf = 2350;      // 4 bytes, 0xFF when not fiscalised
+constexpr int kCroMf = 2354;
+constexpr int kCrzMf = 2356;
+constexpr int kEstabelecimentosLivres = 2358;
+constexpr int kEventosLivres = 2362;
+constexpr int kSlotsZ = 2366;
+constexpr int kRelogioAlterado = 2368;
+constexpr int kTipoDocumento = 2369;     // voucher type 0-19, or 99
+constexpr int kUltimoCoo = 2370;
+constexpr int kUltimoSubtotal = 2373;
+constexpr int kNotasCabecalho = 2386;    // bit 0: the header block was printed since the last foot
+constexpr int kMarca = 2388;             // 20 characters
+constexpr int kModelo = 2408;            // 20 characters
+constexpr int kLinhasOImpressas = 2428;
+constexpr int kSubtotalImpresso = 2429;
+constexpr int kTempos = 2430;            // 32 bytes of the day cycle
+constexpr int kRelogio = 2462;           // relogio_bcd, 9 bytes
+constexpr int kLinhasPagina = 2475;      // lines printed since the last page step
+constexpr int kSoma = 2476;              // integrity sum, 16-bit little-endian
+constexpr int kEvento = 2478;            // 12 bytes
+constexpr int kAreaZ = 2490;             // 208 bytes
+constexpr int kUltimoValor = 2698;
+constexpr int kUltimoOrdinal = 2706;
+constexpr int kAreaComandos = 2708;      // 273 bytes
+constexpr int kTotalizadorParse = 2801;
+constexpr int kRegistroEstab = 2981;     // 227 bytes
+constexpr int kUltimoItem = 3208;        // value (8) and totalizer (1)
+constexpr int kItens = 3241;             // item count, 16-bit little-endian
+constexpr int kSubtotalPendente = 3245;
+constexpr int kAutenticacoes = 3345;     // count, then the 8-byte value
+constexpr int kLinhasG = 3488;           // five lines of 59 bytes
+constexpr int kLinhasO = 3783;           // eight lines of 59 bytes
+constexpr int kRegistrosItem = 4255;     // 1000 records of 26 bytes
+
+// The range covered by the integrity sum.
+constexpr int kSomaInicio = kEstado;
+constexpr int kSomaFim = 2251;
+
+constexpr int kTamLinhaConfig = 44;
+constexpr int kLinhasConfig = 5;
+constexpr int kTamTextoDispositivo = 20;
+
+}  // namespace img
+
+// The 1,120-byte work area of the emulator lies right before the image, in one block.
+constexpr int kTamAreaTrabalho = 1120;
+
+// The emulated clock record relogio_bcd.
+namespace rel {
+constexpr int kSeculo = 0;
+constexpr int kAno = 1;
+constexpr int kMes = 2;
+constexpr int kDia = 3;
+constexpr int kHora = 4;
+constexpr int kMinuto = 5;
+constexpr int kSegundo = 6;
+constexpr int kVerao = 8;
+constexpr int kTamanho = 9;
+}  // namespace rel
+
+// The emulated fiscal memory.
+namespace mf {
+constexpr long kTamanho = 524288;
+constexpr long kCabecalho = 1024;
+constexpr long kBitmapCro = 6112;
+constexpr long kBitmapCrz = 7376;
+constexpr int kTamBitmap = 1250;
+}  // namespace mf
+
+// Numbered state files.
+namespace arq {
+constexpr int kIntervencao = 3;
+constexpr int kHorarioVerao = 4;
+constexpr int kMemoriaFiscal = 6;
+constexpr int kImagem = 8;
+}  // namespace arq
+
+}  // namespace ktrcb
+
+#endif
