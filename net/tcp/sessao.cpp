@@ -653,7 +653,9 @@ int CTRLPSESSAO_cria(UMASESSAO **slot, int indice, ZSQT *aceito, const void *end
         CTRLPSESSAO_destroi(slot);
         return r;
     }
-    s->estado_rx = def->tipo == ZTCP_TIPO_SEM_SENTINELA ? kRxTamBaixo : def->tipo == ZTCP_TIPO_CRU ? kRxCorpo : kRxInicio;
+    // A kind-3 session waits for its first length byte in state 0 as after every message: in state 1 the
+    // frame deadline, not yet set, would stop it before its first frame.
+    s->estado_rx = def->tipo == ZTCP_TIPO_CRU ? kRxCorpo : kRxInicio;
     if (aceito != nullptr) s->estado_cnx = kCnxConectou;
     return 0;
 }
@@ -755,6 +757,7 @@ int UMASESSAO_dispara_transmissao(UMASESSAO *s, uint16_t *id_tx, const void *par
                        tamanho_parte(parte3, tam3);
     if (s->def.tipo != ZTCP_TIPO_CRU && total > ZTCP_MAX_CORPO) return ZTCP_TX_GRANDE_DEMAIS;
     maquina_tx(s);
+    if (s->morta) return ZTCP_TX_SEM_SESSAO;  // its connection ended meanwhile
     if (s->estado_tx != kTxParada) return s->estado_tx > kTxFalhouSemEntrada ? ZTCP_TX_EM_CURSO : ZTCP_TX_OCUPADA;
     if (!cria_tabela_tx()) return ZTCP_TX_SEM_TABELA;
     ZTCP_TRANSMISSAO *e = aloca_tx();

@@ -155,19 +155,24 @@ std::string pede(const std::string &comando, const std::function<void()> &enquan
     if (fd < 0) return "";
     const std::string linha = comando + "\n";
     if (send(fd, linha.data(), linha.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(linha.size())) return "";
-    std::string resposta;
+    static std::string recebido;  // what came after the last answer line (nothing, as the peer answers once)
     const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (std::chrono::steady_clock::now() < fim) {
+    for (;;) {
+        const size_t lf = recebido.find('\n');
+        if (lf != std::string::npos) {
+            std::string resposta = recebido.substr(0, lf);
+            recebido.erase(0, lf + 1);
+            return resposta;
+        }
+        if (std::chrono::steady_clock::now() >= fim) return "";
         if (enquanto) enquanto();
         pollfd p{fd, POLLIN, 0};
         if (poll(&p, 1, 1) <= 0) continue;
-        char c;
-        const ssize_t n = recv(fd, &c, 1, 0);
+        char buf[65536];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
         if (n <= 0) return "";
-        if (c == '\n') return resposta;
-        resposta += c;
+        recebido.append(buf, static_cast<size_t>(n));
     }
-    return "";
 }
 
 std::string campo(const std::string &resposta, const std::string &chave) {

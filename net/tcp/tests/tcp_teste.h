@@ -3,6 +3,7 @@
 #define PVTCP_TESTS_TCP_TESTE_H
 
 #include "pvtcp.h"
+#include "tcp_internal.h"
 #include "pvtest_tcp.h"
 
 #include <gtest/gtest.h>
