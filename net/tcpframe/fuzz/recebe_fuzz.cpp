@@ -2,38 +2,17 @@
 // dynamic string), the rest arrives through a socket pair whose far end is then closed.
 #include "pvtcpframe.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
+#include "pvtest_soquete.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-
-namespace {
-
-struct alignas(16) Armazem {
-    unsigned char bytes[ZSQT_TAM_CTRL];
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
     if (n < 1 || n > 60000) return 0;
-    int par[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, par) != 0) return 0;
-    size_t feitos = 1;
-    while (feitos < n) {
-        const ssize_t w = write(par[1], dados + feitos, n - feitos);
-        if (w <= 0) break;
-        feitos += static_cast<size_t>(w);
-    }
-    close(par[1]);
-    Armazem armazem;
     ZTAMTCP t;
     ZTAMTCP_cria(&t);
-    t.socket = reinterpret_cast<ZSQT *>(&armazem);
-    ZSQT_inicializa(t.socket);
-    ZSQT_use_handle(t.socket, par[0]);
+    t.socket = pvtest::soquete_com_bytes(dados + 1, n - 1);
+    if (t.socket == nullptr) return 0;
     t.conectado = 1;
     const int modo = dados[0] % 3;
     uint8_t buffer[300];
@@ -56,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
         }
     }
     }
-    // A receive error has freed the record's socket; otherwise it is ended here.
-    if (t.socket != nullptr) ZSQT_encerra(t.socket);
+    // A receive error has ended the connection and freed the record; otherwise it is freed here.
+    if (t.socket != nullptr) pvtest::libera_soquete(t.socket);
     return 0;
 }
