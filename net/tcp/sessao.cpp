@@ -211,6 +211,13 @@ bool prazo_tx_passou(UMASESSAO *s) {
     return true;
 }
 
+// The disconnection after a failed transmission, from whatever state the connection is in: a session whose
+// connection was already closed ends with it instead of staying idle in its slot.
+void desconecta_apos_falha(UMASESSAO *s) {
+    if (s->estado_cnx < kCnxDesconexaoPedida) s->estado_cnx = kCnxDesconexaoPedida;
+    passo_conexao(s);
+}
+
 // Whether the session is connected; a connection found lost is closed (connection state 0), so that the
 // transmission may still try once more.
 bool conectada_ou_fecha(UMASESSAO *s) {
@@ -237,14 +244,14 @@ void fim_tx(UMASESSAO *s) {
         e->id_sessao = 0;
         e->slot = 0;
         reseta_tx(s);
-        if (resultado != 0) UMASESSAO_inicia_desconexao(s);
+        if (resultado != 0) desconecta_apos_falha(s);
         return;
     }
     if (resultado == 0) {
         s->estado_tx = kTxEntregueSemEntrada;
     } else {
         s->estado_tx = kTxFalhouSemEntrada;
-        UMASESSAO_inicia_desconexao(s);
+        desconecta_apos_falha(s);
     }
 }
 
@@ -790,7 +797,7 @@ int UMASESSAO_verifica_transmissao(UMASESSAO *s, int libera, int *codigo, void *
     else if (s->estado_tx == kTxEntregueSemEntrada) r = ZTCP_VERIF_ENTREGUE;
     else if (s->estado_tx == kTxFalhouSemEntrada) r = ZTCP_VERIF_FALHOU;
     else r = ZTCP_VERIF_EM_CURSO;
-    if (r == ZTCP_VERIF_FALHOU) UMASESSAO_inicia_desconexao(s);
+    if (r == ZTCP_VERIF_FALHOU) desconecta_apos_falha(s);
     if (codigo != nullptr) *codigo = s->resultado_tx;
     if (libera) {
         s->estado_tx = kTxParada;
