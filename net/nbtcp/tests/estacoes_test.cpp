@@ -117,6 +117,14 @@ protected:
         ZNETB_desinstala();
     }
 
+    // The first exchange, repeated while station 2 is still starting.
+    std::string primeira_conversa() {
+        std::string r;
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while ((r = pergunta("ola")) != "eco:ola" && std::chrono::steady_clock::now() < fim) pvtest::um_ms();
+        return r;
+    }
+
     // The reply of station 2 to texto.
     std::string pergunta(const std::string &texto) {
         if (envia(2, texto) != 3) return "(not delivered)";
@@ -132,10 +140,7 @@ protected:
 };
 
 TEST_F(Estacoes, MessagesGoBothWays) {
-    // Station 2 may still be starting: the first message is repeated until it arrives.
-    std::string r;
-    for (int i = 0; i < 100 && (r = pergunta("ola")) != "eco:ola"; ++i) pvtest::um_ms();
-    EXPECT_EQ(r, "eco:ola");
+    ASSERT_EQ(primeira_conversa(), "eco:ola");
     const std::string grande(ZTCP_MAX_CORPO - 8 - 4, 'x');
     EXPECT_EQ(pergunta(grande), "eco:" + grande);
     EXPECT_EQ(pergunta("3"), "eco:3");
@@ -147,9 +152,7 @@ TEST_F(Estacoes, MessagesGoBothWays) {
 }
 
 TEST_F(Estacoes, VemsgKeepsTheMessageAndLemsgRemovesIt) {
-    std::string r;
-    for (int i = 0; i < 100 && (r = pergunta("ola")) != "eco:ola"; ++i) pvtest::um_ms();
-    ASSERT_EQ(r, "eco:ola");
+    ASSERT_EQ(primeira_conversa(), "eco:ola");
     ASSERT_EQ(envia(2, "abc"), 3);
     ASSERT_TRUE(roda_ate([] { return ZNETB_semaf() == 0; }));
     char dados[64];
@@ -168,9 +171,7 @@ TEST_F(Estacoes, VemsgKeepsTheMessageAndLemsgRemovesIt) {
 }
 
 TEST_F(Estacoes, AKilledPeerEndsTheTransmissionWith140) {
-    std::string r;
-    for (int i = 0; i < 100 && (r = pergunta("ola")) != "eco:ola"; ++i) pvtest::um_ms();
-    ASSERT_EQ(r, "eco:ola");
+    ASSERT_EQ(primeira_conversa(), "eco:ola");
     kill(filho_, SIGKILL);
     waitpid(filho_, nullptr, 0);
     filho_ = -1;

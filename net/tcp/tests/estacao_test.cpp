@@ -53,7 +53,7 @@ TEST(Estacao, PortsOfTheStationAndOfItsOutgoingSessions) {
     ZTCPZ_muda_endereco(3);
     EXPECT_EQ(ZSQT_extrai_port(LZTCPd.end_local_estacao), 27515);
     ZTCPZ_reset();
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(0));
     EXPECT_EQ(pede("conecta x " + eu + " 27003"), "OK");
     pede("fecha x");
 
@@ -144,7 +144,7 @@ protected:
         ZTCPZ_endlocal = 1;
         ASSERT_EQ(ZTCPZ_instala(), 0);
         ZTCPZ_reset();
-        tcpteste::bombeia_por(5);
+        ASSERT_TRUE(tcpteste::escuta_pronta(0));
     }
     void TearDown() override { ZTCP_desinstala(); }
 

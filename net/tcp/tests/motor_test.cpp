@@ -38,7 +38,7 @@ TEST(Configuracao, QueueAndTableAreMadeAtFirstUseWithTheirSizes) {
     const int porta = pvtest::porta_livre();
     const ZTCP_DEFINSESSAO def = tcpteste::definicao(ZTCP_TIPO_QUADRO, 0xCF, 0xCF, 0, 0, 1);
     ZTCP_configura_listen(0, 1, nullptr, porta, &def);
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(0));
     const ZTCP_HSESSAO h = tcpteste::conecta(tcpteste::definicao(ZTCP_TIPO_QUADRO), porta);
     uint16_t id = 0;
     ASSERT_EQ(ZTCP_sessao_dispara_transmissao(&h, &id, "abc", -1, nullptr, 0, nullptr, 0), 0);
@@ -223,7 +223,7 @@ TEST(Handles, UnknownAndReleasedTransmissionsAnswerZero) {
     const int porta = pvtest::porta_livre();
     const ZTCP_DEFINSESSAO def = tcpteste::definicao(ZTCP_TIPO_QUADRO);
     ZTCP_configura_listen(0, 1, nullptr, porta, &def);
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(0));
     const ZTCP_HSESSAO h = tcpteste::conecta(def, porta);
     uint16_t id = 0;
     ASSERT_EQ(ZTCP_sessao_dispara_transmissao(&h, &id, "x", 1, nullptr, 0, nullptr, 0), 0);
@@ -246,7 +246,7 @@ TEST(Escuta, AnIdleSessionPastItsNecessGivesItsSlotToANewConnection) {
     const int porta = pvtest::porta_livre();
     const ZTCP_DEFINSESSAO aceitas = tcpteste::definicao(ZTCP_TIPO_QUADRO, 0xCF, 0xCF, 0, 2);
     ZTCP_configura_listen(0, 1, nullptr, porta, &aceitas);
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(0));
     const ZTCP_HSESSAO cliente = tcpteste::conecta(tcpteste::definicao(ZTCP_TIPO_QUADRO), porta);
     ASSERT_TRUE(tcpteste::bombeia_ate([] { return LZTCPd.sessoes[1] != nullptr; }));
     // Both slots are taken: the peer's connection and its frame wait.

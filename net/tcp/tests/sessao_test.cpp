@@ -226,14 +226,14 @@ TEST_F(Sessao, StoppingAListenerClosesItsPort) {
     const int porta = pvtest::porta_livre();
     const ZTCP_DEFINSESSAO def = tcpteste::definicao(ZTCP_TIPO_QUADRO);
     ZTCP_configura_listen(1, 2, nullptr, porta, &def);
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(1));
     EXPECT_EQ(pede("conecta x 127.0.0.1 " + std::to_string(porta)), "OK");
     pede("fecha x");
     ZTCP_para_listen(1);
     ASSERT_TRUE(tcpteste::bombeia_ate([] { return LZTCPd.ctrllisten[1].listeners == nullptr; }));
     EXPECT_EQ(pede("conecta x 127.0.0.1 " + std::to_string(porta)).substr(0, 4), "ERRO");
     ZTCP_anda_listen(1);
-    tcpteste::bombeia_por(5);
+    ASSERT_TRUE(tcpteste::escuta_pronta(1));
     EXPECT_EQ(pede("conecta x 127.0.0.1 " + std::to_string(porta)), "OK");
 }
 

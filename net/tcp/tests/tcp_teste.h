@@ -40,6 +40,15 @@ inline void bombeia_por(int ms) {
     bombeia_ate([] { return false; }, ms / 1000.0);
 }
 
+// Runs the scheduler until listen controller indice listens (its first listener in state 2).
+inline bool escuta_pronta(int indice = 0) {
+    return bombeia_ate([indice] {
+        if (LZTCPd.ctrllisten == nullptr || indice >= LZTCPd.n_ctrllisten) return false;
+        const ZTCP_CTRLLISTEN &c = LZTCPd.ctrllisten[indice];
+        return c.listeners != nullptr && c.listeners[0] != nullptr && c.listeners[0]->estado == 2;
+    });
+}
+
 // A command to the peer while the engine runs.
 inline std::string pede(const std::string &comando) { return pvtest::pede(comando, bomba); }
 
