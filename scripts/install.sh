@@ -18,6 +18,7 @@ native_packages=(
   libcurl4-openssl-dev
   python3
   tinyproxy
+  socat
   unixodbc-dev libsqliteodbc
 )
 i386_packages=(
