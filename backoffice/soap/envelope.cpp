@@ -62,7 +62,11 @@ char caractereDaReferencia(std::string_view nome) {
 
 int julga(uint32_t opcoesLog, ZXML *h, const char *texto, const char *raiz, int32_t *erro, char *mensagem,
           int tamanho) {
-    if (ZXML_carrega_string(h, texto != nullptr ? texto : "") != 0) return kRespostaInvalida;
+    if (ZXML_carrega_string(h, texto != nullptr ? texto : "") != 0) {
+        // A handle that got no document is left empty.
+        ZXML_descarta(h);
+        return kRespostaInvalida;
+    }
     if (ZXML_root_igual(h, raiz) == 0) return kOutraRaiz;
     if (ZXML_posiciona_em_tag(h, 0, -1, "RESULTADO") != 0) return kRespostaInvalida;
     if (ZXML_compara_conteudo(h, 0, "OK") == 0) return 0;

@@ -33,6 +33,13 @@ int mapeia(Mapa mapa, int resultado, int32_t erro) {
     return kRecusado;
 }
 
+// The reply document into the caller's handle, which is left empty when the text is no document.
+bool analisa(ZXML *handle, const std::string &texto) {
+    if (ZXML_carrega_string(handle, texto.c_str()) == 0) return true;
+    ZXML_descarta(handle);
+    return false;
+}
+
 // "PREMIO" holding exactly "S" marks a prize.
 bool temPremio(ZXML *h) { return ZXML_posiciona_em_tag(h, 0, -1, "PREMIO") == 0 && ZXML_compara_conteudo(h, 0, "S") == 0; }
 
@@ -68,11 +75,11 @@ int avalia(const Exportacao &e, const Requisicao &r, const Saidas &s, uint32_t o
         return 0;
     case Resposta::documento:
         if ((e.marcas & kEsvaziaAoAnalisar) != 0) ZXML_inicializa(s.resposta);
-        if (ZXML_carrega_string(s.resposta, ret.texto.c_str()) != 0) return kRespostaInvalida;
+        if (!analisa(s.resposta, ret.texto)) return kRespostaInvalida;
         rastreia(e.rastro, opcoes, s.resposta, r.pedido, grupo);
         return 0;
     case Resposta::documento_e_envelope:
-        if (ZXML_carrega_string(s.resposta, ret.texto.c_str()) != 0) return kRespostaInvalida;
+        if (!analisa(s.resposta, ret.texto)) return kRespostaInvalida;
         return avaliaEnvelope(e, r, s, opcoes, ret.texto.c_str(), grupo);
     case Resposta::envelope: return avaliaEnvelope(e, r, s, opcoes, ret.texto.c_str(), grupo);
     }

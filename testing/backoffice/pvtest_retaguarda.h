@@ -20,7 +20,7 @@ public:
 
     // Faults for the next calls: a JSON list of {"tipo": ..., "vezes": n, "operacao": ...} objects (the kinds
     // are listed in retaguarda_soap.py); it replaces the list given before.
-    void injeta(const std::string &lista) const;
+    void injeta(const std::string &lista);
     // The requests received so far, as they came, and forgetting them.
     std::vector<Pedido> pedidos() const { return servidor_.pedidos(); }
     void limpa() const { servidor_.limpa(); }
@@ -34,6 +34,7 @@ public:
 
 private:
     ServidorHttp servidor_;
+    int serie_ = 0;
 };
 
 }  // namespace pvtest

@@ -22,7 +22,10 @@ bool RetaguardaSoap::inicia() {
     return servidor_.inicia_script(std::string(raiz != nullptr ? raiz : ".") + "/testing/backoffice/retaguarda_soap.py");
 }
 
-void RetaguardaSoap::injeta(const std::string &lista) const { servidor_.roteiro("{\"injecoes\": " + lista + "}"); }
+void RetaguardaSoap::injeta(const std::string &lista) {
+    // The number makes every list new to the server, also one equal to the list before.
+    servidor_.roteiro("{\"serie\": " + std::to_string(++serie_) + ", \"injecoes\": " + lista + "}");
+}
 
 std::vector<std::string> RetaguardaSoap::recusas() const {
     std::vector<std::string> linhas;

@@ -321,7 +321,7 @@ def atualiza_movimento(v):
         protocolo = ESTADO.protocolo
         if all(k in campos for k in ("LOJA", "PDV", "DATA", "COO")):
             chave = (int(campos["LOJA"]), int(campos["PDV"]), campos["DATA"], int(campos["COO"]))
-            ESTADO.movimentos[chave] = raiz.toxml()
+            ESTADO.movimentos[chave] = "".join(c.toxml() for c in elementos_filhos(raiz))
     return ('<?xml version="1.0" encoding="ISO-8859-1"?><MOVIMENTO_RETORNO><RESULTADO>OK</RESULTADO>'
             f"<PROTOCOLO>{protocolo}</PROTOCOLO><MSG>Movimento recebido às 10h</MSG></MOVIMENTO_RETORNO>")
 
