@@ -7,6 +7,8 @@
 
 #include "teste_retaguarda.h"
 
+extern "C" int pvbackoffice_c_chamadas(void);
+
 namespace {
 
 using teste_retaguarda::existe;
@@ -112,6 +114,8 @@ TEST(Servidor, AddressPathAndUrlComeFromTheServersOwnLayers) {
     grava("JQAA4201.CFG", "endereco=aa:1\n");
     EXPECT_STREQ(PDVJQWS_descreve_servidor(buffer, sizeof buffer, 42), "aa:1");
 }
+
+TEST(Instalacao, ACallerInCUsesTheHeader) { EXPECT_EQ(pvbackoffice_c_chamadas(), 0); }
 
 TEST(Log, PrintAndDumpWriteTheHttpClientsChannelAndZipaDoesNothing) {
     const std::string antes = teste_retaguarda::log_inteiro();
