@@ -24,14 +24,15 @@ constexpr Entidade kEntidades[] = {
 
 constexpr char kAlfabeto[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-int valor64(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
+// The value of each character of the alphabet; -1 for the others.
+struct Valores64 {
+    signed char valor[256];
+    constexpr Valores64() : valor() {
+        for (int i = 0; i < 256; ++i) valor[i] = -1;
+        for (int i = 0; i < 64; ++i) valor[static_cast<unsigned char>(kAlfabeto[i])] = static_cast<signed char>(i);
+    }
+};
+constexpr Valores64 kValores64;
 
 bool branco(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -74,28 +75,29 @@ void CCodecBase64::codifica(std::string &saida, const std::string &entrada) {
 }
 
 void CCodecBase64::decodifica(std::string &saida, const std::string &entrada) {
-    saida.clear();
-    saida.reserve(entrada.size() / 4 * 3 + 2);
+    saida.resize(entrada.size() / 4 * 3 + 3);
+    char *p = &saida[0];
     unsigned v = 0;
     int n = 0;
     for (unsigned char c : entrada) {
-        const int d = valor64(c);
+        const int d = kValores64.valor[c];
         if (d < 0) continue;
         v = (v << 6) | static_cast<unsigned>(d);
         if (++n == 4) {
-            saida += static_cast<char>((v >> 16) & 0xFF);
-            saida += static_cast<char>((v >> 8) & 0xFF);
-            saida += static_cast<char>(v & 0xFF);
+            *p++ = static_cast<char>((v >> 16) & 0xFF);
+            *p++ = static_cast<char>((v >> 8) & 0xFF);
+            *p++ = static_cast<char>(v & 0xFF);
             v = 0;
             n = 0;
         }
     }
     if (n == 2) {
-        saida += static_cast<char>((v >> 4) & 0xFF);
+        *p++ = static_cast<char>((v >> 4) & 0xFF);
     } else if (n == 3) {
-        saida += static_cast<char>((v >> 10) & 0xFF);
-        saida += static_cast<char>((v >> 2) & 0xFF);
+        *p++ = static_cast<char>((v >> 10) & 0xFF);
+        *p++ = static_cast<char>((v >> 2) & 0xFF);
     }
+    saida.resize(static_cast<size_t>(p - saida.data()));
 }
 
 // ---- Writer ------------------------------------------------------------------------------------------------------
@@ -241,12 +243,11 @@ void CXml::fechaElemento(const char *nome) {
 void CXml::leConteudo(std::string &texto) {
     texto.clear();
     while (!fim()) {
-        // Runs of plain characters are copied whole.
-        size_t fim_trecho = resposta_.find_first_of("<&", pos_);
-        if (fim_trecho == std::string::npos) fim_trecho = resposta_.size();
+        // Runs of plain characters are copied whole (the text holds no NUL: it came as a C string).
+        const size_t fim_trecho = pos_ + std::strcspn(resposta_.c_str() + pos_, "<&");
         texto.append(resposta_, pos_, fim_trecho - pos_);
         pos_ = fim_trecho;
-        if (fim() || resposta_[pos_] == '<') break;
+        if (fim() || resposta_[pos_] != '&') break;
         ++pos_;
         texto += leEntidade();
     }
