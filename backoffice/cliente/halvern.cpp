@@ -29,35 +29,62 @@ using retaguarda::rastroNumerado;
 
 Contador contadorDeMovimentos;
 
-constexpr unsigned kEnvelopeNoHandle = kComHandle;
+using R = Resposta;
+using M = Mapa;
 constexpr unsigned kVoucher2 = kComHandle | kMensagemNaAvaliacao;
+constexpr retaguarda::Rastro fixo(const char *nome) { return rastroFixo(nome); }
 
+// Each row: the operation, the configuration group and item, the time-out in seconds, the reply kind, the
+// envelope's root and the mapping of refusals; then the trace file and the departures from the shape.
 // clang-format off
-//                                     operation                      group item  s  reply                 root                mapping               trace                                                   departures
-constexpr Exportacao kNotificaAtividade{&op::AtualizaDadosPDV,         11,   2,  5, Resposta::booleano,   nullptr,            Mapa::nenhum,         kSemRastro,                                             0};
-constexpr Exportacao kTxInventario     {&op::AtualizaDadosPDV,         11,   1,  5, Resposta::booleano,   nullptr,            Mapa::nenhum,         kSemRastro,                                             0};
-constexpr Exportacao kRecupmov         {&op::RecuperaCupom,            10,   3,  9, Resposta::envelope,   "CUPOM",            Mapa::nenhum,         rastroFixo("recupmov.XML"),                             kEnvelopeNoHandle};
-constexpr Exportacao kTx2Binmov        {&op::GravaBinarioMovimento,    10,   1,  9, Resposta::booleano,   nullptr,            Mapa::nenhum,         kSemRastro,                                             kFalsoRecusaGravacao};
-constexpr Exportacao kTxMov            {&op::AtualizaMovimento,        10,   2,  9, Resposta::documento,  nullptr,            Mapa::nenhum,         rastroNumerado("movDB%03u.XML", contadorDeMovimentos, 1000), 0};
-constexpr Exportacao kAviso            {&op::AvisoPDV,                  8,   1,  5, Resposta::envelope,   "AVISO",            Mapa::nenhum,         kSemRastro,                                             0};
-constexpr Exportacao kPorChave         {&op::SolicitaRegistroPorChave,  7,   1,  5, Resposta::envelope,   "REGISTRO",         Mapa::chave,          rastroDoCampo("pesq%02d.XML", 0),                       kEnvelopeNoHandle | kSimplifica};
-constexpr Exportacao kPedidoExterno    {&op::ConsultaPedidoExterno,     6,   3,  5, Resposta::envelope,   "PEDIDO",           Mapa::pedido,         rastroFixo("pedido.XML"),                               kEnvelopeNoHandle};
-constexpr Exportacao kPedido           {&op::ConsultaPedido,            6,   1,  5, Resposta::envelope,   "PEDIDO",           Mapa::pedido,         rastroFixo("pedido.XML"),                               kEnvelopeNoHandle};
-constexpr Exportacao kComanda          {&op::ConsultaComanda,           6,   2,  5, Resposta::envelope,   "PEDIDO",           Mapa::pedido,         rastroFixo("pedido.XML"),                               kEnvelopeNoHandle};
-constexpr Exportacao kDesbloqueia      {&op::desbloquearComanda,        6,   4,  5, Resposta::envelope,   "PEDIDO",           Mapa::pedido,         rastroFixo("pedido.XML"),                               kEnvelopeNoHandle};
-constexpr Exportacao kBloqueia         {&op::bloquearComanda,           6,   5,  5, Resposta::envelope,   "PEDIDO",           Mapa::pedido,         rastroFixo("pedido.XML"),                               kEnvelopeNoHandle};
-constexpr Exportacao kPremiacao        {&op::Premiacao,                 5,   1,  5, Resposta::envelope,   "PREMIACAO",        Mapa::nenhum,         kSemRastro,                                             kMensagemNaAvaliacao | kPremio};
-constexpr Exportacao kVasilhame        {&op::ConsultaVasilhame,         4,   1,  5, Resposta::envelope,   "VASILHAME",        Mapa::nao_encontrado, rastroFixo("vasi.XML"),                                 kEnvelopeNoHandle};
-constexpr Exportacao kVoucherConsulta  {&op::ConsultaValeTroca,         3,   1,  5, Resposta::envelope,   "VALE_TROCA",       Mapa::nenhum,         rastroFixo("voucher0.XML"),                             kEnvelopeNoHandle};
-constexpr Exportacao kVoucherEmpenha   {&op::EmpenhaValeTroca,          3,   2,  5, Resposta::envelope,   "VALE_TROCA",       Mapa::nenhum,         rastroFixo("voucher1.XML"),                             kEnvelopeNoHandle};
-constexpr Exportacao kVoucherCancela   {&op::CancelaEmpenhoValeTroca,   3,   3,  5, Resposta::envelope,   "VALE_TROCA",       Mapa::nenhum,         rastroFixo("voucher2.XML"),                             kEnvelopeNoHandle};
-constexpr Exportacao kVoucher2Consulta {&op::Consulta2ValeTroca,        3,   1,  5, Resposta::documento_e_envelope, "VALE_TROCA", Mapa::nenhum,     rastroFixo("voucher0.XML"),                             kVoucher2};
-constexpr Exportacao kVoucher2Empenha  {&op::Empenha2ValeTroca,         3,   2,  5, Resposta::documento_e_envelope, "VALE_TROCA", Mapa::nenhum,     rastroFixo("voucher1.XML"),                             kVoucher2};
-constexpr Exportacao kVoucher2Cancela  {&op::Cancela2EmpenhoValeTroca,  3,   3,  5, Resposta::documento_e_envelope, "VALE_TROCA", Mapa::nenhum,     rastroFixo("voucher2.XML"),                             kVoucher2};
-constexpr Exportacao kTrocaSenha       {&op::TrocaSenha,                2,   2,  5, Resposta::envelope,   "SENHA",            Mapa::nenhum,         kSemRastro,                                             0};
-constexpr Exportacao kConsultaLogin    {&op::ConsultaLogin,             2,   1,  5, Resposta::envelope,   "FUNCIONARIO",      Mapa::nenhum,         kSemRastro,                                             0};
-constexpr Exportacao kValidaCarga      {&op::validarCargaPDV,           1,   2,  5, Resposta::envelope,   "VALIDA_CARGA_PDV", Mapa::carga,          kSemRastro,                                             0};
-constexpr Exportacao kNotificaCarga    {&op::NotificaCargaPDV,          1,   1,  5, Resposta::envelope,   "CARGA_PDV",        Mapa::nenhum,         kSemRastro,                                             0};
+constexpr Exportacao kNotificaAtividade{&op::AtualizaDadosPDV,  11, 2, 5, R::booleano, nullptr, M::nenhum,
+                    kSemRastro,                                             0};
+constexpr Exportacao kTxInventario{&op::AtualizaDadosPDV,       11, 1, 5, R::booleano, nullptr, M::nenhum,
+                    kSemRastro,                                             0};
+constexpr Exportacao kRecupmov{&op::RecuperaCupom,              10, 3, 9, R::envelope, "CUPOM", M::nenhum,
+                    fixo("recupmov.XML"),                                   kComHandle};
+constexpr Exportacao kTx2Binmov{&op::GravaBinarioMovimento,     10, 1, 9, R::booleano, nullptr, M::nenhum,
+                    kSemRastro,                                             kFalsoRecusaGravacao};
+constexpr Exportacao kTxMov{&op::AtualizaMovimento,             10, 2, 9, R::documento, nullptr, M::nenhum,
+                    rastroNumerado("movDB%03u.XML", contadorDeMovimentos, 1000), 0};
+constexpr Exportacao kAviso{&op::AvisoPDV,                       8, 1, 5, R::envelope, "AVISO", M::nenhum,
+                    kSemRastro,                                             0};
+constexpr Exportacao kPorChave{&op::SolicitaRegistroPorChave,    7, 1, 5, R::envelope, "REGISTRO", M::chave,
+                    rastroDoCampo("pesq%02d.XML", 0),                       kComHandle | kSimplifica};
+constexpr Exportacao kPedidoExterno{&op::ConsultaPedidoExterno,  6, 3, 5, R::envelope, "PEDIDO", M::pedido,
+                    fixo("pedido.XML"),                                     kComHandle};
+constexpr Exportacao kPedido{&op::ConsultaPedido,                6, 1, 5, R::envelope, "PEDIDO", M::pedido,
+                    fixo("pedido.XML"),                                     kComHandle};
+constexpr Exportacao kComanda{&op::ConsultaComanda,              6, 2, 5, R::envelope, "PEDIDO", M::pedido,
+                    fixo("pedido.XML"),                                     kComHandle};
+constexpr Exportacao kDesbloqueia{&op::desbloquearComanda,       6, 4, 5, R::envelope, "PEDIDO", M::pedido,
+                    fixo("pedido.XML"),                                     kComHandle};
+constexpr Exportacao kBloqueia{&op::bloquearComanda,             6, 5, 5, R::envelope, "PEDIDO", M::pedido,
+                    fixo("pedido.XML"),                                     kComHandle};
+constexpr Exportacao kPremiacao{&op::Premiacao,                  5, 1, 5, R::envelope, "PREMIACAO", M::nenhum,
+                    kSemRastro,                                             kMensagemNaAvaliacao | kPremio};
+constexpr Exportacao kVasilhame{&op::ConsultaVasilhame,          4, 1, 5, R::envelope, "VASILHAME", M::nao_encontrado,
+                    fixo("vasi.XML"),                                       kComHandle};
+constexpr Exportacao kVoucherConsulta{&op::ConsultaValeTroca,    3, 1, 5, R::envelope, "VALE_TROCA", M::nenhum,
+                    fixo("voucher0.XML"),                                   kComHandle};
+constexpr Exportacao kVoucherEmpenha{&op::EmpenhaValeTroca,      3, 2, 5, R::envelope, "VALE_TROCA", M::nenhum,
+                    fixo("voucher1.XML"),                                   kComHandle};
+constexpr Exportacao kVoucherCancela{&op::CancelaEmpenhoValeTroca, 3, 3, 5, R::envelope, "VALE_TROCA", M::nenhum,
+                    fixo("voucher2.XML"),                                   kComHandle};
+constexpr Exportacao kVoucher2Consulta{&op::Consulta2ValeTroca,  3, 1, 5, R::documento_e_envelope, "VALE_TROCA",
+                    M::nenhum, fixo("voucher0.XML"),                        kVoucher2};
+constexpr Exportacao kVoucher2Empenha{&op::Empenha2ValeTroca,    3, 2, 5, R::documento_e_envelope, "VALE_TROCA",
+                    M::nenhum, fixo("voucher1.XML"),                        kVoucher2};
+constexpr Exportacao kVoucher2Cancela{&op::Cancela2EmpenhoValeTroca, 3, 3, 5, R::documento_e_envelope, "VALE_TROCA",
+                    M::nenhum, fixo("voucher2.XML"),                        kVoucher2};
+constexpr Exportacao kTrocaSenha{&op::TrocaSenha,                2, 2, 5, R::envelope, "SENHA", M::nenhum,
+                    kSemRastro,                                             0};
+constexpr Exportacao kConsultaLogin{&op::ConsultaLogin,          2, 1, 5, R::envelope, "FUNCIONARIO", M::nenhum,
+                    kSemRastro,                                             0};
+constexpr Exportacao kValidaCarga{&op::validarCargaPDV,          1, 2, 5, R::envelope, "VALIDA_CARGA_PDV", M::carga,
+                    kSemRastro,                                             0};
+constexpr Exportacao kNotificaCarga{&op::NotificaCargaPDV,       1, 1, 5, R::envelope, "CARGA_PDV", M::nenhum,
+                    kSemRastro,                                             0};
 // clang-format on
 
 // Longest prefixed key, and room of a prefixed voucher code with its terminator.

@@ -42,7 +42,9 @@ char *PDVJQWS_pega_path_servidor(char *buffer, int tamanho, int numero) {
     return do_servidor(buffer, tamanho, Parte::caminho, numero);
 }
 
-char *PDVJQWS_pega_url(char *buffer, int tamanho, int numero) { return do_servidor(buffer, tamanho, Parte::url, numero); }
+char *PDVJQWS_pega_url(char *buffer, int tamanho, int numero) {
+    return do_servidor(buffer, tamanho, Parte::url, numero);
+}
 
 char *PDVJQWS_retag_prefixo_cfg(char *buffer, int tamanho) {
     return retaguarda::copiaCortando(buffer, tamanho, kPrefixoRetaguarda);

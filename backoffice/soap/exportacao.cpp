@@ -41,7 +41,9 @@ bool analisa(ZXML *handle, const std::string &texto) {
 }
 
 // "PREMIO" holding exactly "S" marks a prize.
-bool temPremio(ZXML *h) { return ZXML_posiciona_em_tag(h, 0, -1, "PREMIO") == 0 && ZXML_compara_conteudo(h, 0, "S") == 0; }
+bool temPremio(ZXML *h) {
+    return ZXML_posiciona_em_tag(h, 0, -1, "PREMIO") == 0 && ZXML_compara_conteudo(h, 0, "S") == 0;
+}
 
 int avaliaEnvelope(const Exportacao &e, const Requisicao &r, const Saidas &s, uint32_t opcoes, const char *texto,
                    int32_t grupo) {

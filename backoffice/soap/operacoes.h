@@ -81,7 +81,8 @@ inline constexpr Elemento eNotificaCargaPDV[] = {
 
 inline constexpr Operacao AtualizaDadosPDV =
     operacao(halvern, "AtualizaDadosPDV", "#AtualizaDadosPDV", eAtualizaDadosPDV, R::booleano);
-inline constexpr Operacao RecuperaCupom = operacao(halvern, "RecuperaCupom", "#RecuperaCupom", eRecuperaCupom, R::texto);
+inline constexpr Operacao RecuperaCupom =
+    operacao(halvern, "RecuperaCupom", "#RecuperaCupom", eRecuperaCupom, R::texto);
 inline constexpr Operacao GravaBinarioMovimento =
     operacao(halvern, "GravaBinarioMovimento", "#GravaBinarioMovimento", eGravaBinarioMovimento, R::booleano);
 inline constexpr Operacao AtualizaMovimento =
@@ -91,7 +92,8 @@ inline constexpr Operacao SolicitaRegistroPorChave =
     operacao(halvern, "SolicitaRegistroPorChave", "#SolicitaRegistroPorChave", eSolicitaRegistroPorChave, R::texto);
 inline constexpr Operacao ConsultaPedidoExterno =
     operacao(halvern, "ConsultaPedidoExterno", "#ConsultaPedidoExterno", eConsultaPedidoExterno, R::texto);
-inline constexpr Operacao ConsultaPedido = operacao(halvern, "ConsultaPedido", "#ConsultaPedido", eConsultaPedido, R::texto);
+inline constexpr Operacao ConsultaPedido =
+    operacao(halvern, "ConsultaPedido", "#ConsultaPedido", eConsultaPedido, R::texto);
 inline constexpr Operacao ConsultaComanda =
     operacao(halvern, "ConsultaComanda", "#ConsultaComanda", eConsultaPedido, R::texto);
 inline constexpr Operacao bloquearComanda =
@@ -114,7 +116,8 @@ inline constexpr Operacao Empenha2ValeTroca =
 inline constexpr Operacao Cancela2EmpenhoValeTroca =
     operacao(halvern, "Cancela2EmpenhoValeTroca", "#Cancela2EmpenhoValeTroca", eValeTroca2, R::texto);
 inline constexpr Operacao TrocaSenha = operacao(halvern, "TrocaSenha", "#TrocaSenha", eTrocaSenha, R::texto);
-inline constexpr Operacao ConsultaLogin = operacao(halvern, "ConsultaLogin", "#ConsultaLogin", eConsultaLogin, R::texto);
+inline constexpr Operacao ConsultaLogin =
+    operacao(halvern, "ConsultaLogin", "#ConsultaLogin", eConsultaLogin, R::texto);
 inline constexpr Operacao validarCargaPDV =
     operacao(halvern, "validarCargaPDV", "#validarCargaPDV", evalidarCargaPDV, R::texto);
 inline constexpr Operacao NotificaCargaPDV =
@@ -171,14 +174,15 @@ inline constexpr Operacao buscarPreco = operacao(consulta_preco, "buscarPreco", 
 inline constexpr Operacao FidelizAcesso =
     operacao(fidelizacao, "FidelizAcesso", "#FidelizAcesso", eDocumentoDoPdv, R::texto);
 
-// ---- NF ---------------------------------------------------------------------------------------------------------------
+// ---- NF ------------------------------------------------------------------------------------------------------------
 
 inline constexpr Elemento epreEfetivarNf[] = {
     {"ACodLojaTrans", T::inteiro}, {"ACodPDVTrans", T::inteiro}, {"ANumNota", T::texto},
     {"ASerieNota", T::texto},      {"ATipoNota", T::texto},      {"AIdTemp", T::texto},
     {"ACodControle", T::inteiro},  {"Axml_envio", T::texto}};
 
-inline constexpr Operacao validarClienteNf = operacao(nf, "validarClienteNf", "#validarClienteNf", eDocumentoDoPdv, R::texto);
+inline constexpr Operacao validarClienteNf =
+    operacao(nf, "validarClienteNf", "#validarClienteNf", eDocumentoDoPdv, R::texto);
 inline constexpr Operacao calcularTotalOperacaoNf =
     operacao(nf, "calcularTotalOperacaoNf", "#calcularTotalOperacaoNf", eDocumentoDoPdv, R::texto);
 inline constexpr Operacao efetivarNf = operacao(nf, "efetivarNf", "halvern#efetivarNf", eDocumentoDoPdv, R::texto);
@@ -194,10 +198,12 @@ inline constexpr Operacao CancelarDocumentoNf =
     operacao(nf, "CancelarDocumentoNf", "#CancelarDocumentoNf", eDocumentoDoPdv, R::texto);
 inline constexpr Operacao PermissaoCancelamentoNf =
     operacao(nf, "PermissaoCancelamentoNf", "#PermissaoCancelamentoNf", eDocumentoDoPdv, R::texto);
-inline constexpr Operacao extrairTributNf = operacao(nf, "extrairTributNf", "#extrairTributNf", eDocumentoDoPdv, R::texto);
+inline constexpr Operacao extrairTributNf =
+    operacao(nf, "extrairTributNf", "#extrairTributNf", eDocumentoDoPdv, R::texto);
 inline constexpr Operacao tratarVersaoModulo =
     operacao(nf, "tratarVersaoModulo", "#tratarVersaoModulo", eDocumentoDoPdv, R::texto);
-inline constexpr Operacao preEfetivarNf = operacao(nf, "preEfetivarNf", "halvern#preEfetivarNf", epreEfetivarNf, R::texto);
+inline constexpr Operacao preEfetivarNf =
+    operacao(nf, "preEfetivarNf", "halvern#preEfetivarNf", epreEfetivarNf, R::texto);
 inline constexpr Operacao cancelarNf = operacao(nf, "cancelarNf", "#cancelarNf", eDocumentoDoPdv, R::texto);
 
 // ---- Fiscal files -------------------------------------------------------------------------------------------------

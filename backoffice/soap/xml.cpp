@@ -277,7 +277,9 @@ char CXml::leEntidade() {
             ++p;
         }
         unsigned valor = 0;
-        for (int d; (d = digito(*p, base)) >= 0; ++p) valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        for (int d; (d = digito(*p, base)) >= 0; ++p) {
+            valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        }
         return static_cast<char>(valor & 0xFF);
     }
     for (const Entidade &e : kEntidades) {
