@@ -51,6 +51,8 @@ import threading
 from xml.dom import minidom
 from xml.sax.saxutils import escape
 
+# The stub is imported from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "http"))
 import stub_http  # noqa: E402
 
@@ -490,6 +492,7 @@ def resposta_soap(porta, operacao, resultado, inj):
 
 class Retaguarda(stub_http.Tratador):
     injecoes = None
+    trava = threading.Lock()
 
     def pasta(self):
         return os.path.dirname(self.diario.caminho)
@@ -508,8 +511,9 @@ class Retaguarda(stub_http.Tratador):
             porta, operacao, valores, _ = confere(pedido)
         except Recusa as e:
             return self.recusa(str(e))
-        if Retaguarda.injecoes is None:
-            Retaguarda.injecoes = Injecoes(os.path.join(self.pasta(), "roteiro.json"))
+        with Retaguarda.trava:
+            if Retaguarda.injecoes is None:
+                Retaguarda.injecoes = Injecoes(os.path.join(self.pasta(), "roteiro.json"))
         inj = Retaguarda.injecoes.proxima(operacao["nome"]) or {}
         tipo = inj.get("tipo")
         xml = [("Content-Type", "text/xml; charset=ISO-8859-1")]
