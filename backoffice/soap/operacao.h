@@ -102,7 +102,7 @@ void leRetorno(CXml &xml, const char *resposta, const char *elemento, bool &valo
 Retorno invoca(CServidorSoap &servidor, const Pedido &pedido);
 
 // The element type an argument of a positional filling stands for (a library adds its own kinds).
-template <class T, class = void>
+template <class T>
 struct TipoDe;
 template <>
 struct TipoDe<int32_t> {
