@@ -56,10 +56,14 @@ public:
 
     // Starts the stub (HTTPS with tls); false when it did not come up.
     bool inicia(const Tls *tls = nullptr);
+    // Starts a stub built on this one: a Python script that runs stub_http.principal with its handler.
+    bool inicia_script(const std::string &script, const Tls *tls = nullptr);
     void para();
     int porta() const { return porta_; }
     // "127.0.0.1:<port>".
     std::string endereco() const;
+    // The stub's folder: its journal, its script of answers, and what a stub built on it keeps there.
+    const std::string &pasta() const { return pasta_; }
     // Replaces the script of answers with this JSON text ({"regras": [...]}, see stub_http.py).
     void roteiro(const std::string &json) const;
     // The requests received so far, and forgetting them.

@@ -172,11 +172,13 @@ bool gera_pki(const std::string &pasta, Pki *pki) {
     return true;
 }
 
-bool ServidorHttp::inicia(const Tls *tls) {
+bool ServidorHttp::inicia(const Tls *tls) { return inicia_script(fonte("stub_http.py"), tls); }
+
+bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     para();
     static int contador = 0;
     pasta_ = pasta_absoluta("stub_http_" + std::to_string(++contador));
-    std::vector<std::string> args = {"python3", fonte("stub_http.py"), "--pasta", pasta_};
+    std::vector<std::string> args = {"python3", script, "--pasta", pasta_};
     if (tls != nullptr) {
         args.insert(args.end(), {"--certificado", tls->certificado, "--chave", tls->chave});
         if (!tls->ca.empty()) args.insert(args.end(), {"--ca", tls->ca});

@@ -1,0 +1,542 @@
+#!/usr/bin/env python3
+"""Loopback SOAP back office for the tests of the back-office client.
+
+    retaguarda_soap.py --pasta DIR
+
+Built on ../http/stub_http.py: every request goes to the journal DIR/pedidos as it came, the first line of
+output is "PORTA <n>", and the server ends when its standard input closes.
+
+Each port is described by a file of portas/ (path, namespace, operations with their action, typed request
+elements in order and result element), written from the service descriptions, apart from the client. Every
+request is checked against its port: POST, Content-Type, SOAPAction, the envelope as Python's XML parser reads
+it, exactly one ns:<op> in the Body, its elements in order, named without prefix, without attributes, with
+values of their types. A mismatch is answered with HTTP 500 and a Fault naming it, and the same text is written
+as a line to DIR/recusas.
+
+A request with the SaaS header (AuthenticationInfo) on the redirector's path is served by the service that its
+saas_service names.
+
+Replies come from the handlers below: fixtures (records, orders, containers, vouchers, operators, with
+accented texts) and state kept for the life of the server (movements sent come back from RecuperaCupom,
+voucher reservations, command cards, passwords).
+
+DIR/roteiro.json may hold, beside the base stub's "regras", "injecoes": a list of
+{"tipo": ..., "vezes": n (default 1), "operacao": name (optional), ...}, each serving the next n calls (of that
+operation). Kinds:
+  fault200                     a Fault in an HTTP 200
+  fault500                     HTTP 500 with a Fault
+  http404                      HTTP 404
+  atraso       "segundos"      the answer comes that late
+  fecha                        the connection is closed without an answer
+  truncado                     the reply cut in half
+  sem_body                     an envelope without Body
+  outra_raiz                   the reply document under another root ("OUTRA")
+  resultado    "texto"         RESULTADO holds that text
+  nok          "codigo", "msg" a refusal; a null code or message leaves its element out
+  booleano     "texto"         a boolean result holds that text
+  dois_returns "primeiro"      a first result element before the real one
+  outro_filho                  another child element before the result
+  outro_prefixo                the response and result elements under another prefix
+  base64                       the result sent as xsd:base64Binary
+  retorno      "texto"         the result text replaced as it stands
+"""
+
+import base64
+import json
+import os
+import re
+import socket
+import sys
+import threading
+from xml.dom import minidom
+from xml.sax.saxutils import escape
+
+# The stub is imported from the source tree, which gets no compiled copy of it.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "http"))
+import stub_http  # noqa: E402
+
+SOAP_ENV = "http://schemas.xmlsoap.org/soap/envelope/"
+SAAS_PATH = "/halvern_saas/saas_redirect.php5"
+TIPO_CONTEUDO = "text/xml; charset=utf-8"
+
+
+# ---- Port descriptions ----------------------------------------------------------------------------------------
+
+def carrega_portas():
+    pasta = os.path.join(os.path.dirname(os.path.abspath(__file__)), "portas")
+    portas = []
+    for nome in sorted(os.listdir(pasta)):
+        if nome.endswith(".json"):
+            with open(os.path.join(pasta, nome), encoding="utf-8") as f:
+                portas.append(json.load(f))
+    return portas
+
+
+PORTAS = carrega_portas()
+
+
+class Recusa(Exception):
+    pass
+
+
+def portas_do_caminho(caminho):
+    """The ports served at that path: by their service path, or (without one) by their port-type name at the
+    end of the configured path."""
+    achadas = [p for p in PORTAS if p.get("caminho") == caminho]
+    achadas += [p for p in PORTAS if "caminho" not in p and caminho.endswith(p["porta"])]
+    return achadas
+
+
+def elementos_filhos(no):
+    return [c for c in no.childNodes if c.nodeType == c.ELEMENT_NODE]
+
+
+def texto_de(no):
+    partes = []
+    for c in no.childNodes:
+        if c.nodeType in (c.TEXT_NODE, c.CDATA_SECTION_NODE):
+            partes.append(c.data)
+        else:
+            raise Recusa(f"{no.tagName}: conteúdo que não é texto")
+    return "".join(partes)
+
+
+def valor_tipado(nome, tipo, texto):
+    if tipo == "int":
+        if not re.fullmatch(r"-?[0-9]+", texto) or not -2**31 <= int(texto) < 2**31:
+            raise Recusa(f"{nome}: int inválido {texto!r}")
+        return int(texto)
+    if tipo == "double":
+        if not re.fullmatch(r"-?[0-9]+\.[0-9]{6}", texto):
+            raise Recusa(f"{nome}: double inválido {texto!r}")
+        return float(texto)
+    if tipo == "boolean":
+        if texto not in ("true", "false"):
+            raise Recusa(f"{nome}: boolean inválido {texto!r}")
+        return texto == "true"
+    return texto
+
+
+def confere(pedido):
+    """(port, operation, values by name, SaaS header) of a valid request; Recusa otherwise."""
+    if pedido["metodo"] != "POST":
+        raise Recusa(f"método {pedido['metodo']}")
+    cabecalhos = {}
+    for linha in pedido["cabecalhos"]:
+        nome, _, valor = linha.partition(":")
+        cabecalhos[nome.strip().lower()] = valor.strip()
+    if cabecalhos.get("content-type") != TIPO_CONTEUDO:
+        raise Recusa(f"Content-Type {cabecalhos.get('content-type')!r}")
+    try:
+        doc = minidom.parseString(pedido["corpo"])
+    except Exception as e:  # noqa: BLE001 - any parser failure is the request's
+        raise Recusa(f"envelope não é XML: {e}") from e
+    env = doc.documentElement
+    if env.namespaceURI != SOAP_ENV or env.localName != "Envelope":
+        raise Recusa(f"raiz {env.tagName}")
+    partes = elementos_filhos(env)
+    corpos = [p for p in partes if p.namespaceURI == SOAP_ENV and p.localName == "Body"]
+    if len(corpos) != 1:
+        raise Recusa("sem Body")
+    saas = None
+    for p in partes:
+        if p.namespaceURI == SOAP_ENV and p.localName == "Header":
+            for info in elementos_filhos(p):
+                if info.localName == "AuthenticationInfo":
+                    saas = {c.tagName: texto_de(c) for c in elementos_filhos(info)}
+    operacoes = elementos_filhos(corpos[0])
+    if len(operacoes) != 1:
+        raise Recusa(f"{len(operacoes)} elementos no Body")
+    el = operacoes[0]
+    if not el.tagName.startswith("ns:"):
+        raise Recusa(f"elemento {el.tagName} sem o prefixo ns")
+
+    caminho = pedido["caminho"]
+    if saas is not None:
+        if caminho != SAAS_PATH:
+            raise Recusa(f"cabeçalho SaaS fora do redirecionador: {caminho}")
+        if "sou_pdv=1" not in pedido["consulta"].split("&"):
+            raise Recusa("redirecionador sem sou_pdv=1")
+        caminho = saas.get("saas_service", "")
+    porta = operacao = None
+    for p in portas_do_caminho(caminho):
+        for o in p["operacoes"]:
+            if o["nome"] == el.localName:
+                porta, operacao = p, o
+    if operacao is None:
+        raise Recusa(f"operação {el.localName} desconhecida em {caminho}")
+    if el.namespaceURI != "urn:" + porta["namespace"]:
+        raise Recusa(f"namespace {el.namespaceURI}")
+    acao = operacao.get("acao", "#" + operacao["nome"])
+    esperada = '"urn:' + (porta["namespace"] if acao.startswith("#") else "") + acao + '"'
+    if cabecalhos.get("soapaction") != esperada:
+        raise Recusa(f"SOAPAction {cabecalhos.get('soapaction')!r}, esperava {esperada}")
+
+    for c in el.childNodes:
+        if c.nodeType != c.ELEMENT_NODE:
+            raise Recusa(f"{el.tagName}: conteúdo fora dos elementos")
+    filhos = elementos_filhos(el)
+    nomes = [f.tagName for f in filhos]
+    esperados = [e[0] for e in operacao["elementos"]]
+    if nomes != esperados:
+        raise Recusa(f"elementos {nomes}, esperava {esperados}")
+    valores = {}
+    for f, (nome, tipo) in zip(filhos, operacao["elementos"]):
+        if f.attributes.length:
+            raise Recusa(f"{nome}: atributos {list(f.attributes.keys())}")
+        valores[nome] = valor_tipado(nome, tipo, texto_de(f))
+    return porta, operacao, valores, saas
+
+
+# ---- Replies -----------------------------------------------------------------------------------------------------
+
+class Envelope:
+    """A reply envelope document: root, RESULTADO, CODIGO_ERRO, MSG and the record's data."""
+
+    def __init__(self, raiz, resultado="OK", codigo=0, msg="", dados=""):
+        self.raiz, self.resultado, self.codigo, self.msg, self.dados = raiz, resultado, codigo, msg, dados
+
+    def texto(self):
+        partes = ['<?xml version="1.0" encoding="ISO-8859-1"?>', f"<{self.raiz}>",
+                  f"<RESULTADO>{escape(self.resultado)}</RESULTADO>"]
+        if self.codigo is not None:
+            partes.append(f"<CODIGO_ERRO>{self.codigo}</CODIGO_ERRO>")
+        if self.msg is not None:
+            partes.append(f"<MSG>{escape(self.msg)}</MSG>")
+        partes.append(self.dados)
+        partes.append(f"</{self.raiz}>")
+        return "".join(partes)
+
+
+def ok(raiz, msg="", dados=""):
+    return Envelope(raiz, "OK", 0, msg, dados)
+
+
+def nok(raiz, codigo, msg):
+    return Envelope(raiz, "NOK", codigo, msg)
+
+
+def elemento(nome, texto):
+    return f"<{nome}>{escape(str(texto))}</{nome}>"
+
+
+class Estado:
+    def __init__(self):
+        self.trava = threading.Lock()
+        self.dados_pdv = []
+        self.movimentos = {}
+        self.protocolo = 0
+        self.comandas = {"C10": False, "C20": True}
+        self.vales = {"VT100": None, "VT200": None, "LJ-VT300": None}
+        self.funcionarios = {"101": ["José da Conceição", "1234"], "102": ["Márcia Antônia", ""]}
+
+
+ESTADO = Estado()
+
+REGISTROS = {
+    # Named accented letters, which an XML parser does not know: the client simplifies them.
+    "7891000100103": "<DESCRICAO>P&atilde;o de a&ccedil;&uacute;car</DESCRICAO><PRECO>4.99</PRECO>",
+    "7891000200200": "<DESCRICAO>Caf&eacute; &amp; leite</DESCRICAO><PRECO>12.50</PRECO>",
+}
+PEDIDOS = {"P1": "<ITEM><CODIGO>7891000100103</CODIGO><QTDE>2</QTDE></ITEM>"}
+VASILHAMES = {"CX01": "<DESCRICAO>Caixa plástica</DESCRICAO><VALOR>15.00</VALOR>"}
+
+
+def chave_movimento(v):
+    return (v["ACodLoja"], v["ANumPDV"], v["AData"], v["ACOO"])
+
+
+def codigo_de_vale(documento):
+    try:
+        raiz = minidom.parseString(documento.encode("utf-8")).documentElement
+        for c in elementos_filhos(raiz):
+            if c.tagName == "CODIGO":
+                return texto_de(c)
+    except Exception:  # noqa: BLE001 - an unreadable document names no voucher
+        pass
+    return ""
+
+
+def vale(codigo, acao):
+    """Query, reservation or release of an exchange voucher (the state of the reservations)."""
+    with ESTADO.trava:
+        if codigo not in ESTADO.vales:
+            return nok("VALE_TROCA", 3, "Vale-troca não encontrado")
+        empenhado = ESTADO.vales[codigo]
+        if acao == "consulta":
+            situacao = "EMPENHADO" if empenhado else "LIVRE"
+            return ok("VALE_TROCA", "", elemento("CODIGO", codigo) + elemento("VALOR", "25.00") +
+                      elemento("SITUACAO", situacao))
+        if acao == "empenha":
+            if empenhado:
+                return nok("VALE_TROCA", 2, "Vale-troca já empenhado")
+            ESTADO.vales[codigo] = True
+            return ok("VALE_TROCA", "Vale-troca empenhado", elemento("CODIGO", codigo))
+        if not empenhado:
+            return nok("VALE_TROCA", 5, "Vale-troca não empenhado")
+        ESTADO.vales[codigo] = None
+        return ok("VALE_TROCA", "Empenho cancelado", elemento("CODIGO", codigo))
+
+
+def comanda(codigo, acao):
+    with ESTADO.trava:
+        if codigo not in ESTADO.comandas:
+            return nok("PEDIDO", 3, "Comanda não encontrada")
+        bloqueada = ESTADO.comandas[codigo]
+        if acao == "bloqueia":
+            if bloqueada:
+                return nok("PEDIDO", 21, "Comanda em uso em outro PDV")
+            ESTADO.comandas[codigo] = True
+        elif acao == "desbloqueia":
+            if not bloqueada:
+                return nok("PEDIDO", 22, "Comanda não está bloqueada")
+            ESTADO.comandas[codigo] = False
+        situacao = "BLOQUEADA" if ESTADO.comandas[codigo] else "LIVRE"
+        return ok("PEDIDO", "", elemento("COMANDA", codigo) + elemento("SITUACAO", situacao))
+
+
+def atualiza_dados(v):
+    with ESTADO.trava:
+        ESTADO.dados_pdv.append(v["AXML"])
+    return True
+
+
+def grava_binario(v):
+    with ESTADO.trava:
+        ESTADO.movimentos[chave_movimento(v)] = (elemento("APK", v["APK"]) + elemento("FLG37", v["AFlg37"]) +
+                                                elemento("APKINICIAL", v["APKInicial"]) +
+                                                elemento("DADOS", v["ADados"]))
+    return True
+
+
+def atualiza_movimento(v):
+    """A movement document; one with LOJA, PDV, DATA and COO can be recovered later."""
+    try:
+        raiz = minidom.parseString(v["AXMLMovimento"].encode("utf-8")).documentElement
+    except Exception:  # noqa: BLE001
+        return '<?xml version="1.0"?><MOVIMENTO_RETORNO><RESULTADO>NOK</RESULTADO></MOVIMENTO_RETORNO>'
+    campos = {c.tagName: texto_de(c) for c in elementos_filhos(raiz) if c.firstChild is None or
+              all(n.nodeType == n.TEXT_NODE for n in c.childNodes)}
+    with ESTADO.trava:
+        ESTADO.protocolo += 1
+        protocolo = ESTADO.protocolo
+        if all(k in campos for k in ("LOJA", "PDV", "DATA", "COO")):
+            chave = (int(campos["LOJA"]), int(campos["PDV"]), campos["DATA"], int(campos["COO"]))
+            ESTADO.movimentos[chave] = "".join(c.toxml() for c in elementos_filhos(raiz))
+    return ('<?xml version="1.0" encoding="ISO-8859-1"?><MOVIMENTO_RETORNO><RESULTADO>OK</RESULTADO>'
+            f"<PROTOCOLO>{protocolo}</PROTOCOLO><MSG>Movimento recebido às 10h</MSG></MOVIMENTO_RETORNO>")
+
+
+def recupera_cupom(v):
+    with ESTADO.trava:
+        dados = ESTADO.movimentos.get(chave_movimento(v))
+    if dados is None:
+        return nok("CUPOM", 3, "Cupom não encontrado")
+    return ok("CUPOM", "", dados)
+
+
+def por_chave(v):
+    if v["AChave"] == "BLOQUEADA":
+        return nok("REGISTRO", 4, "Registro bloqueado para alteração")
+    dados = REGISTROS.get(v["AChave"])
+    if dados is None:
+        return nok("REGISTRO", 3, "Registro não encontrado")
+    return ok("REGISTRO", "", elemento("ARQUIVO", v["ACodArquivo"]) + dados)
+
+
+def pedido(v):
+    dados = PEDIDOS.get(v["ACodPedido"])
+    if dados is None:
+        return nok("PEDIDO", 3, "Pedido não encontrado")
+    return ok("PEDIDO", "", dados)
+
+
+def troca_senha(v):
+    with ESTADO.trava:
+        func = ESTADO.funcionarios.get(v["ACodFuncionario"])
+        if func is None:
+            return nok("SENHA", 3, "Funcionário não encontrado")
+        if not v["ANovaSenha"] or v["ANovaSenha"] == func[1]:
+            return nok("SENHA", 2, "Senha inválida: repetida ou vazia")
+        func[1] = v["ANovaSenha"]
+    return ok("SENHA", "Senha alterada")
+
+
+def consulta_login(v):
+    with ESTADO.trava:
+        func = ESTADO.funcionarios.get(v["ACodFuncionario"])
+        if func is None:
+            return nok("FUNCIONARIO", 3, "Funcionário não encontrado")
+        return ok("FUNCIONARIO", "", elemento("NOME", func[0]) + elemento("SENHA_DEFINIDA", "S" if func[1] else "N"))
+
+
+def valida_carga(v):
+    if not v["ASequencia841"] or not v["ASequencia842"]:
+        return Envelope("VALIDA_CARGA_PDV", "NOK", None, "Sequência de carga vazia")
+    return ok("VALIDA_CARGA_PDV", "Carga válida")
+
+
+TRATADORES = {
+    "AtualizaDadosPDV": atualiza_dados,
+    "GravaBinarioMovimento": grava_binario,
+    "AtualizaMovimento": atualiza_movimento,
+    "RecuperaCupom": recupera_cupom,
+    "AvisoPDV": lambda v: ok("AVISO", "Aviso recebido"),
+    "SolicitaRegistroPorChave": por_chave,
+    "ConsultaPedidoExterno": pedido,
+    "ConsultaPedido": pedido,
+    "ConsultaComanda": lambda v: comanda(v["ACodPedido"], "consulta"),
+    "bloquearComanda": lambda v: comanda(v["ACodPedido"], "bloqueia"),
+    "desbloquearComanda": lambda v: comanda(v["ACodPedido"], "desbloqueia"),
+    "Premiacao": lambda v: ok("PREMIACAO", "Parabéns!" if v["AValor"] >= 100 else "",
+                              elemento("PREMIO", "S" if v["AValor"] >= 100 else "N")),
+    "ConsultaVasilhame": lambda v: (ok("VASILHAME", "", VASILHAMES[v["ACodVasilhame"]])
+                                    if v["ACodVasilhame"] in VASILHAMES
+                                    else nok("VASILHAME", 3, "Vasilhame não encontrado")),
+    "ConsultaValeTroca": lambda v: vale(v["ACodValeTroca"], "consulta"),
+    "EmpenhaValeTroca": lambda v: vale(v["ACodValeTroca"], "empenha"),
+    "CancelaEmpenhoValeTroca": lambda v: vale(v["ACodValeTroca"], "cancela"),
+    "Consulta2ValeTroca": lambda v: vale(codigo_de_vale(v["Axml_envio"]), "consulta"),
+    "Empenha2ValeTroca": lambda v: vale(codigo_de_vale(v["Axml_envio"]), "empenha"),
+    "Cancela2EmpenhoValeTroca": lambda v: vale(codigo_de_vale(v["Axml_envio"]), "cancela"),
+    "TrocaSenha": troca_senha,
+    "ConsultaLogin": consulta_login,
+    "validarCargaPDV": valida_carga,
+    "NotificaCargaPDV": lambda v: ok("CARGA_PDV", "Carga notificada"),
+    "acessaRetaguarda": lambda v: "RETAGUARDA:" + v["entrada"],
+}
+
+
+# ---- Injections ----------------------------------------------------------------------------------------------------
+
+class Injecoes:
+    """The "injecoes" of roteiro.json, each used for its next "vezes" calls; rewriting the file starts anew."""
+
+    def __init__(self, caminho):
+        self.caminho = caminho
+        self.trava = threading.Lock()
+        self.texto = None
+        self.usos = {}
+
+    def proxima(self, operacao):
+        try:
+            with open(self.caminho, encoding="utf-8") as f:
+                texto = f.read()
+            lista = json.loads(texto).get("injecoes", [])
+        except (OSError, ValueError):
+            return None
+        with self.trava:
+            if texto != self.texto:
+                self.texto, self.usos = texto, {}
+            for i, inj in enumerate(lista):
+                if "operacao" in inj and inj["operacao"] != operacao:
+                    continue
+                if self.usos.get(i, 0) >= inj.get("vezes", 1):
+                    continue
+                self.usos[i] = self.usos.get(i, 0) + 1
+                return inj
+        return None
+
+
+def fault(texto):
+    return ('<?xml version="1.0" encoding="ISO-8859-1"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="' + SOAP_ENV + '">'
+            "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
+            f"<faultstring>{escape(texto)}</faultstring></SOAP-ENV:Fault></SOAP-ENV:Body></SOAP-ENV:Envelope>")
+
+
+def resposta_soap(porta, operacao, resultado, inj):
+    """The reply envelope of an operation: nusoap's layout, ISO-8859-1."""
+    tipo = inj.get("tipo") if inj else None
+    env, resp = "SOAP-ENV", "ns1"
+    if tipo == "outro_prefixo":
+        env, resp = "soap", "tns"
+    nome_op = operacao["nome"] + "Response"
+    corpo = ""
+    if "resultado" in operacao:
+        elemento_resultado, tipo_xsd = operacao["resultado"]
+        if isinstance(resultado, bool):
+            texto = "true" if resultado else "false"
+            if tipo == "booleano":
+                texto = inj["texto"]
+        else:
+            if isinstance(resultado, Envelope):
+                if tipo == "outra_raiz":
+                    resultado.raiz = "OUTRA"
+                elif tipo == "resultado":
+                    resultado.resultado = inj["texto"]
+                elif tipo == "nok":
+                    resultado.resultado, resultado.codigo, resultado.msg = "NOK", inj.get("codigo"), inj.get("msg")
+                resultado = resultado.texto()
+            texto = escape(resultado)
+            if tipo == "retorno":
+                texto = escape(inj["texto"])
+        atributo = f'xsi:type="xsd:{tipo_xsd}"'
+        if tipo == "base64":
+            atributo = 'xsi:type="xsd:base64Binary"'
+            texto = base64.b64encode(resultado.encode("latin-1", "xmlcharrefreplace")).decode()
+        pre = f"{resp}:" if tipo == "outro_prefixo" else ""
+        if tipo == "dois_returns":
+            corpo += f"<{pre}{elemento_resultado} {atributo}>{escape(inj.get('primeiro', 'primeiro'))}</{pre}{elemento_resultado}>"
+        if tipo == "outro_filho":
+            corpo += "<outro>antes</outro>"
+        corpo += f"<{pre}{elemento_resultado} {atributo}>{texto}</{pre}{elemento_resultado}>"
+    resposta = f'<{resp}:{nome_op} xmlns:{resp}="urn:{porta["namespace"]}">{corpo}</{resp}:{nome_op}>'
+    abertura = (f'<?xml version="1.0" encoding="ISO-8859-1"?><{env}:Envelope xmlns:{env}="{SOAP_ENV}" '
+                'xmlns:xsd="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+                f'xmlns:SOAP-ENC="http://schemas.xmlsoap.org/soap/encoding/">')
+    if tipo == "sem_body":
+        return abertura + f"<{env}:Header/></{env}:Envelope>"
+    return abertura + f"<{env}:Body>{resposta}</{env}:Body></{env}:Envelope>"
+
+
+class Retaguarda(stub_http.Tratador):
+    injecoes = None
+    trava = threading.Lock()
+
+    def pasta(self):
+        return os.path.dirname(self.diario.caminho)
+
+    def recusa(self, texto):
+        with open(os.path.join(self.pasta(), "recusas"), "a", encoding="utf-8") as f:
+            f.write(texto + "\n")
+        return stub_http.Resposta(500, [("Content-Type", "text/xml; charset=ISO-8859-1")],
+                                  fault(texto).encode("latin-1", "xmlcharrefreplace"))
+
+    def responde(self, pedido):
+        regra = self.roteiro.regra(pedido["metodo"], pedido["caminho"])
+        if regra:
+            return super().responde(pedido)
+        try:
+            porta, operacao, valores, _ = confere(pedido)
+        except Recusa as e:
+            return self.recusa(str(e))
+        with Retaguarda.trava:
+            if Retaguarda.injecoes is None:
+                Retaguarda.injecoes = Injecoes(os.path.join(self.pasta(), "roteiro.json"))
+        inj = Retaguarda.injecoes.proxima(operacao["nome"]) or {}
+        tipo = inj.get("tipo")
+        xml = [("Content-Type", "text/xml; charset=ISO-8859-1")]
+        if tipo == "fecha":
+            try:
+                self.request.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            return stub_http.Resposta(200, xml, b"")
+        if tipo == "http404":
+            return stub_http.Resposta(404, [("Content-Type", "text/html")], b"<html>not found</html>")
+        if tipo in ("fault200", "fault500"):
+            return stub_http.Resposta(200 if tipo == "fault200" else 500, xml,
+                                      fault(inj.get("texto", "Falha injetada")).encode("latin-1"))
+        tratador = TRATADORES.get(operacao["nome"])
+        if tratador is None:
+            return self.recusa(f"operação {operacao['nome']} sem tratador neste servidor")
+        resultado = tratador(valores) if "resultado" in operacao else None
+        corpo = resposta_soap(porta, operacao, resultado, inj).encode("latin-1", "xmlcharrefreplace")
+        if tipo == "truncado":
+            corpo = corpo[: len(corpo) // 2]
+        return stub_http.Resposta(200, xml, corpo, float(inj.get("segundos", 0)) if tipo == "atraso" else 0.0)
+
+
+if __name__ == "__main__":
+    stub_http.principal(sys.argv[1:], Retaguarda)
