@@ -125,7 +125,9 @@ void garante_servidor() {
     int st = 0;
     tmux_puro({"has-session", "-t", "pv"}, &st);
     if (st != 0) {
-        const std::string vigia = "while " + servidor().vigia + "; do sleep 1; done";
+        // The server ends with its last window; the socket file goes with it.
+        const std::string vigia =
+            "while " + servidor().vigia + "; do sleep 1; done; rm -f " + aspas(servidor().socket);
         tmux_puro({"new-session", "-d", "-s", "pv", "-x", "80", "-y", "25", vigia}, &st);
     }
     tmux_puro({"set-option", "-g", "default-terminal", "xterm"}, nullptr);
