@@ -408,7 +408,7 @@ int ZIG_acrescenta_linha(int n, const char *texto) {
     if (remoto()) KIGZ_escreve_texto(2 * n + 1, texto);
     bool acabou = false;
     for (int p = 0; p < j->tamanho; ++p) {
-        if (texto[p] == '\0') acabou = true;
+        if (!acabou && texto[p] == '\0') acabou = true;
         const char c = acabou ? ' ' : texto[p];
         desenha(n, p, c);
         j->texto[p] = c;
