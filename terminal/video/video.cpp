@@ -89,6 +89,8 @@ void BIOSVID_scroll_up(int linhas, int, int superior_esquerdo, int inferior_dire
     gettextinfo(&salvo);
     window((superior_esquerdo & 0xFF) + 1, ((superior_esquerdo >> 8) & 0xFF) + 1, (inferior_direito & 0xFF) + 1,
            ((inferior_direito >> 8) & 0xFF) + 1);
+    // A new window draws in the terminal's colours: the current attribute is applied to it for the clearing.
+    textattr(salvo.attribute);
     const int n = linhas & 0xFF;
     if (n == 0) {
         clrscr();

@@ -1,7 +1,11 @@
 // Every table of pvterm's calls, and the exported settings that "set" and "get" reach.
 #include "pvterm_comandos.h"
 
+#include "pvbeep.h"
 #include "pvconsole.h"
+#include "pvdebug.h"
+#include "pvkeyboard.h"
+#include "pvopscreen.h"
 
 #include <cstdint>
 #include <cstring>
@@ -9,9 +13,10 @@
 namespace pvterm {
 
 extern const Tabela kTabelaConsole;
+extern const Tabela kTabelaTerminal;
 
 const std::vector<const Tabela *> &tabelas() {
-    static const std::vector<const Tabela *> t{&kTabelaConsole};
+    static const std::vector<const Tabela *> t{&kTabelaConsole, &kTabelaTerminal};
     return t;
 }
 
@@ -29,6 +34,18 @@ struct Variavel {
 const Variavel *acha(const std::string &nome) {
     static const Variavel kVariaveis[] = {
         {"directvideo", &directvideo, Tipo::Int, 0},
+        {"ZIGK_modo_console", &ZIGK_modo_console, Tipo::Int, 0},
+        {"ZIG_sem_graficos", &ZIG_sem_graficos, Tipo::Int, 0},
+        {"ZIG_situacao", &ZIG_situacao, Tipo::Int, 0},
+        {"ZIG_ssaver_path", ZIG_ssaver_path, Tipo::Texto, sizeof ZIG_ssaver_path},
+        {"KIGZ_meu_ip", KIGZ_meu_ip, Tipo::Texto, sizeof KIGZ_meu_ip},
+        {"KIGZ_meu_numero", &KIGZ_meu_numero, Tipo::Int, 0},
+        {"KIGZ_numero_fixo", &KIGZ_numero_fixo, Tipo::Int, 0},
+        {"KIGZ_servidor_port_base", &KIGZ_servidor_port_base, Tipo::U16, 0},
+        {"BIOSTEC_habilitado", &BIOSTEC_habilitado, Tipo::U8, 0},
+        {"BIOSTEC_teclado_numerico", &BIOSTEC_teclado_numerico, Tipo::U8, 0},
+        {"ZBIP_habilitado", &ZBIP_habilitado, Tipo::U8, 0},
+        {"zdepura0_y0", &zdepura0_y0, Tipo::Int, 0},
     };
     for (const Variavel &v : kVariaveis) {
         if (nome == v.nome) return &v;
