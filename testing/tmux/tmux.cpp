@@ -1,6 +1,7 @@
 // The tmux server of a test program, windows running programs of the build, and screens read back.
 #include "pvtest_tmux.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -78,7 +79,7 @@ const Servidor &servidor() {
     return s;
 }
 
-std::string roda(const std::vector<std::string> &argv, int *status) {
+std::string roda(const std::vector<std::string> &argv, int *status, bool sem_erros = false) {
     int canal[2];
     if (pipe(canal) != 0) {
         if (status != nullptr) *status = -1;
@@ -87,6 +88,10 @@ std::string roda(const std::vector<std::string> &argv, int *status) {
     const pid_t filho = fork();
     if (filho == 0) {
         dup2(canal[1], STDOUT_FILENO);
+        if (sem_erros) {
+            const int nulo = open("/dev/null", O_WRONLY);
+            if (nulo >= 0) dup2(nulo, STDERR_FILENO);
+        }
         close(canal[0]);
         close(canal[1]);
         // tmux is a program of the machine: nothing of this build is preloaded into it.
@@ -113,17 +118,17 @@ std::string roda(const std::vector<std::string> &argv, int *status) {
     return saida;
 }
 
-std::string tmux_puro(const std::vector<std::string> &argumentos, int *status) {
+std::string tmux_puro(const std::vector<std::string> &argumentos, int *status, bool sem_erros = false) {
     std::vector<std::string> argv{"tmux", "-f", "/dev/null", "-S", servidor().socket};
     argv.insert(argv.end(), argumentos.begin(), argumentos.end());
-    return roda(argv, status);
+    return roda(argv, status, sem_erros);
 }
 
 void garante_servidor() {
     static bool pronto = false;
     if (pronto) return;
     int st = 0;
-    tmux_puro({"has-session", "-t", "pv"}, &st);
+    tmux_puro({"has-session", "-t", "pv"}, &st, true);
     if (st != 0) {
         // The server ends with its last window; the socket file goes with it.
         const std::string vigia =
