@@ -1,5 +1,6 @@
 // pvterm's calls of the operator screen, the keyboard, the beeper, the video calls and the debug areas.
 #include "pvbeep.h"
+#include "pvclock.h"
 #include "pvdebug.h"
 #include "pvkeyboard.h"
 #include "pvopscreen.h"
@@ -58,6 +59,7 @@ const Comando kComandos[] = {
     {"BIOSTEC_letec", [](const Args &) { return n(BIOSTEC_letec()); }},
     {"BIOSTEC_func00", [](const Args &) { return n(BIOSTEC_func00()); }},
     {"laco", laco},
+    {"BIOSRTC_instante", [](const Args &) { return n(static_cast<long>(BIOSRTC_instante())); }},
     {"ZBIP_bip", [](const Args &) { return n(ZBIP_bip()); }},
     {"BIOSVID_inicia_console", [](const Args &) { return n(BIOSVID_inicia_console()); }},
     {"BIOSVID_poscur", [](const Args &a) { BIOSVID_poscur(a.i(1)); return kVazio; }},

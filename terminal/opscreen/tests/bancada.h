@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +28,11 @@ inline void relogio(const std::string &quando) {
     ASSERT_NE(f, nullptr);
     std::fprintf(f, "%s\n", quando.c_str());
     std::fclose(f);
+    // A new modification time every time, so that another process's libfaketime sees the change at once even
+    // when it came within the same second.
+    static long vez = 0;
+    const timespec tempos[2] = {{1000000 + ++vez, 0}, {1000000 + vez, 0}};
+    utimensat(AT_FDCWD, "faketime.rc", tempos, 0);
 }
 
 inline void grava(const std::string &nome, const std::string &conteudo) {

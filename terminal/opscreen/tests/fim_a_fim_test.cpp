@@ -168,9 +168,9 @@ TEST_P(FimAFim, WindowsKeysBeepAndScreensaver) {
     const size_t antes_saver = a.mensagens(0).size();
     c.chama("laco 1");
     EXPECT_EQ(c.chama("ZIG_ssaver_ativo"), "1");
-    const auto &depois = a.recebe_por(std::chrono::milliseconds(30));
+    const auto &depois = novo ? a.mensagens(antes_saver + 1) : a.recebe_por(std::chrono::milliseconds(30));
     if (novo) {
-        ASSERT_EQ(depois.size(), antes_saver + 1);
+        ASSERT_EQ(depois.size(), antes_saver + 1) << ::testing::PrintToString(corpos(depois, 0));
         EXPECT_EQ(depois.back().descreve(), "46 0C 00");
     } else {
         EXPECT_EQ(depois.size(), antes_saver) << "the older set has no screen-situation command";
