@@ -20,6 +20,7 @@ native_packages=(
   tinyproxy
   socat
   unixodbc-dev libsqliteodbc
+  libncurses-dev tmux
 )
 i386_packages=(
   libc6-dev:i386
@@ -30,6 +31,7 @@ i386_packages=(
   libssl-dev:i386 libmbedtls-dev:i386
   libcurl4-openssl-dev:i386
   unixodbc-dev:i386 libsqliteodbc:i386
+  libncurses-dev:i386
 )
 
 sudo_cmd=()
