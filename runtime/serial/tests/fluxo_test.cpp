@@ -94,8 +94,13 @@ TEST_F(Serial, ADeviceThatObeysRtsLosesNothing) {
     dispositivo.fluxo(TIOCM_RTS);
     dispositivo.executa([&dados](Dispositivo &d) { d.envia(dados, 10000); });
 
-    std::string lidos;
+    // Nothing is read until the ring has filled and the device has had to stop, however slowly it runs.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dispositivo.pausas_de_fluxo() == 0 && std::chrono::steady_clock::now() < limite) {
+        SERIPC_escalador();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::string lidos;
     while (lidos.size() < dados.size() && std::chrono::steady_clock::now() < limite) {
         for (int i = 0; i < 4; ++i) SERIPC_escalador();
         lidos += le_porta(1, 50, 5);
