@@ -174,13 +174,13 @@ function(pv_library name)
 endfunction()
 
 # Test code is most of what the build compiles, so it is compiled for a cheap build: without optimisation
-# where it runs natively, at -O1 where it runs under the emulator (whose cost grows with the code it translates).
-# The libraries under test keep their own flags.
+# where it runs natively, at -O1 where it runs under the emulator (whose cost grows with the code it translates),
+# there with line tables only as debug information. The libraries under test keep their own flags.
 function(_pv_test_code target)
   if(PV_EMULATOR STREQUAL "-")
     target_compile_options(${target} PRIVATE -O0)
   else()
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE -O1 -g1)
   endif()
 endfunction()
 
