@@ -12,6 +12,7 @@
 namespace {
 
 using ::testing::ElementsAre;
+using teftest::campo;
 using teftest::segredos;
 
 class PinPad : public ::testing::Test {
@@ -127,17 +128,6 @@ TEST_F(PinPad, SimOuNaoEPresencaDoPinPad) {
         EXPECT_EQ(ZCLISTF_ha_pinpad(), c.presenca);
     }
     EXPECT_STREQ(CLISIM_chamada("LeSimNaoPinPad", 1), "LeSimNaoPinPad(\"Confirma?\")=1");
-}
-
-ZCLISTF_campo_coleta campo(int minimo, int maximo, const char *m1, const char *m2, const char *extra) {
-    ZCLISTF_campo_coleta c;
-    std::memset(&c, 0, sizeof c);
-    c.tam_minimo = static_cast<uint8_t>(minimo);
-    c.tam_maximo = static_cast<uint8_t>(maximo);
-    std::strncpy(c.mensagem, m1, sizeof c.mensagem - 1);
-    std::strncpy(c.mensagem2, m2, sizeof c.mensagem2 - 1);
-    std::strncpy(c.texto_extra, extra, sizeof c.texto_extra - 1);
-    return c;
 }
 
 TEST_F(PinPad, ColetaDeCamposComAsChavesDaConfiguracao) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -80,6 +81,18 @@ inline void configura() {
 inline CLISIM_PASSO passo(int comando, int tipo, int minimo, int maximo, const char *texto,
                           const char *resposta = nullptr, int modo = CLISIM_TEXTO) {
   return CLISIM_PASSO{comando, tipo, minimo, maximo, texto, resposta, modo};
+}
+
+// One field of the optional-field collection; texts cut to their widths.
+inline ZCLISTF_campo_coleta campo(int minimo, int maximo, const char *m1, const char *m2, const char *extra) {
+  ZCLISTF_campo_coleta c;
+  std::memset(&c, 0, sizeof c);
+  c.tam_minimo = static_cast<uint8_t>(minimo);
+  c.tam_maximo = static_cast<uint8_t>(maximo);
+  std::memcpy(c.mensagem, m1, strnlen(m1, sizeof c.mensagem - 1));
+  std::memcpy(c.mensagem2, m2, strnlen(m2, sizeof c.mensagem2 - 1));
+  std::memcpy(c.texto_extra, extra, strnlen(extra, sizeof c.texto_extra - 1));
+  return c;
 }
 
 // Owns a dialogue record with a buffer of the given size.

@@ -5,20 +5,12 @@
 #include <string>
 
 #include "pvtefsitef.h"
+#include "tef_teste.h"
 #include "textos.h"
 
 namespace {
 
-ZCLISTF_campo_coleta campo(int minimo, int maximo, const char *m1, const char *m2, const char *extra) {
-    ZCLISTF_campo_coleta c;
-    std::memset(&c, 0, sizeof c);
-    c.tam_minimo = static_cast<uint8_t>(minimo);
-    c.tam_maximo = static_cast<uint8_t>(maximo);
-    std::strncpy(c.mensagem, m1, sizeof c.mensagem - 1);
-    std::strncpy(c.mensagem2, m2, sizeof c.mensagem2 - 1);
-    std::strncpy(c.texto_extra, extra, sizeof c.texto_extra - 1);
-    return c;
-}
+using teftest::campo;
 
 std::string entrada(int n, const ZCLISTF_campo_coleta *campos, int opcoes) {
     char saida[tefsitef::kTamEntradaColeta];
