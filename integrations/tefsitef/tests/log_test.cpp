@@ -4,9 +4,13 @@
 
 #include <sys/stat.h>
 
+#include <dirent.h>
+
 #include <regex>
 #include <string>
 
+#include "pvarchivesel.h"
+#include "pvtest_conteudo.h"
 #include "tef_teste.h"
 
 namespace {
@@ -64,6 +68,27 @@ TEST(Log, RastroDeChamadaAntesEDepois) {
     EXPECT_EQ(antes[1], "0");
     EXPECT_EQ(depois[1], "1");
     EXPECT_EQ(antes[2], depois[2]);
+}
+
+// The channel's dated files go to an open archive under the channel's name.
+TEST(Log, ArquivaOsArquivosDoCanal) {
+    ZCLISTF_log_print("uma linha");
+    ZZIP_SESSAO *sessao = nullptr;
+    EXPECT_NE(ZCLISTF_log_zipa(&sessao), 0);
+    ASSERT_EQ(ZZIPx_sessao_inicia(&sessao), 0);
+    ASSERT_EQ(ZZIPx_configura(&sessao, "", nullptr, nullptr, ZZIP_OPC_EXIGE_ARQUIVO), 0);
+    EXPECT_EQ(ZCLISTF_log_zipa(&sessao), 0);
+    ASSERT_EQ(ZZIPx_fecha_zip(&sessao), 0);
+    ZZIPx_sessao_encerra(&sessao);
+    ASSERT_EQ(ZZIPx_unzip_arq("zzip.gz", "x", 0, nullptr, nullptr), 0);
+    std::string extraido;
+    if (DIR *d = opendir("x/LGCLISTF")) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.') extraido += pvtest::conteudo(std::string("x/LGCLISTF/") + e->d_name);
+        closedir(d);
+    }
+    EXPECT_NE(extraido.find(" ZCLISTF 1.10.2\r\n"), std::string::npos) << extraido;
+    EXPECT_NE(extraido.find(" uma linha\r\n"), std::string::npos) << extraido;
 }
 
 }  // namespace
