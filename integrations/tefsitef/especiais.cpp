@@ -41,8 +41,8 @@ int ZCLISTF_inicia_auto_atend(ZCLISTF_info *info, int codigo, const char *valor,
                           d.documento, d.data, d.hora, ou_nulo(operador), ou_nulo(adicionais));
     if (!ativo()) return ZCLISTF_INATIVO;
     if (log_ligado())
-        ZCLISTF_log_print("%s(%d,\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")...", "IniciaFuncaoAASiTefInterativo", codigo,
-                          ou_nulo(valor), d.documento, d.data, d.hora, ou_nulo(operador), ou_nulo(adicionais));
+        ZCLISTF_log_print("%s(%d,\"%s\",\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")...", "IniciaFuncaoAASiTefInterativo",
+                          codigo, ou_nulo(valor), d.documento, d.data, d.hora, ou_nulo(operador), ou_nulo(adicionais));
     return tefsitef::inicia(info, "IniciaFuncaoAASiTefInterativo", [&] {
         return IniciaFuncaoAASiTefInterativo(codigo, valor, d.documento, d.data, d.hora, operador, n, adicionais);
     });
@@ -56,8 +56,8 @@ int ZCLISTF_corresp_bancario(ZCLISTF_info *info, const ZCLISTF_informacoes *doc,
         ativo() ? tefsitef::adicionais_para(tefsitef::kCodigoCorrespondente, adicionais, &novo) : adicionais;
     // The only entry this code gets is the PIN-pad port: the text passed may be shown.
     if (log_ligado())
-        log_com_buffer(info, "cb(\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")...", d.documento, d.data, d.hora, ou_nulo(operador),
-                       ou_nulo(texto));
+        log_com_buffer(info, "cb(\"%s\",\"%s\",\"%s\",\"%s\",\"%s\")...", d.documento, d.data, d.hora,
+                       ou_nulo(operador), ou_nulo(texto));
     const int r = tefsitef::inicia(info, "CorrespondenteBancarioSiTefInterativo", [&] {
         return CorrespondenteBancarioSiTefInterativo(d.documento, d.data, d.hora, operador, texto);
     });
@@ -153,7 +153,8 @@ int ZCLISTF_RemoveDescontoSocioTorcedor(ZCLISTF_info *info, const char *t1, int 
     if (log_ligado())
         log_com_buffer(info, "%s(\"%s\",%d)...", "ZCLISTF_RemoveDescontoSocioTorcedor", ou_nulo(t1), n);
     if (!ativo()) return ZCLISTF_INATIVO;
-    return com_resultado_final(kNome, tefsitef::inicia(info, kNome, [&] { return RemoveDescontoSocioTorcedor(t1, n); }));
+    return com_resultado_final(kNome,
+                               tefsitef::inicia(info, kNome, [&] { return RemoveDescontoSocioTorcedor(t1, n); }));
 }
 
 int ZCLISTF_RegistraDescontoSocioTorcedorSequencial(ZCLISTF_info *info, const char *t1, const char *t2,
@@ -194,9 +195,9 @@ int ZCLISTF_envia_recebe_sitef_direto(int w1, int w2, int w3, const char *dados_
     if (dados_rx != nullptr) dados_rx[r > 0 ? r : 0] = '\0';
     if (log_ligado()) {
         if (r > 0 && dados_rx != nullptr) ZCLISTF_log_dump(kNome, "DadosRx", dados_rx, r);
-        ZCLISTF_log_print("%s(%d,0x%02X,%d,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%d)=%ld.", kNome, w1, static_cast<unsigned>(w2),
-                          w3, "", tam_tx, "", capacidade_rx, saida16, w4, d.documento, d.data, d.hora, ou_nulo(texto),
-                          w5, static_cast<long>(r));
+        ZCLISTF_log_print("%s(%d,0x%02X,%d,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%d)=%ld.", kNome, w1,
+                          static_cast<unsigned>(w2), w3, "", tam_tx, "", capacidade_rx, saida16, w4, d.documento,
+                          d.data, d.hora, ou_nulo(texto), w5, static_cast<long>(r));
     }
     if (saida != nullptr) *saida = saida16;
     return r;

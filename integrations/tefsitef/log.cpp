@@ -66,6 +66,14 @@ int buf_print(const char *texto, int max, const char *formato, va_list args) {
     return ZCLISTF_log_string(mensagem, nullptr, texto, max);
 }
 
+void rastro_chamada(const char *funcao, int fase, const void *area, int tamanho) {
+    if (!tefsitef::log_ligado(ZCLISTF_LOG_CHAMADAS)) return;
+    char rotulo[32];
+    const unsigned long endereco = static_cast<unsigned long>(reinterpret_cast<uintptr_t>(area));
+    std::snprintf(rotulo, sizeof rotulo, " %d:x%lX", fase, endereco);
+    ZCLISTF_log_dump(funcao, rotulo, area, tamanho);
+}
+
 }  // namespace
 
 namespace tefsitef {
@@ -81,13 +89,6 @@ void log_com_buffer(const ZCLISTF_info *info, const char *formato, ...) {
 
 void log_resultado(const char *funcao, long resultado) {
     if (log_ligado()) ZCLISTF_log_print("%s()=%ld.", funcao, resultado);
-}
-
-void rastro_chamada(const char *funcao, int fase, const void *area, int tamanho) {
-    if (!log_ligado(ZCLISTF_LOG_CHAMADAS)) return;
-    char rotulo[32];
-    std::snprintf(rotulo, sizeof rotulo, " %d:x%lX", fase, static_cast<unsigned long>(reinterpret_cast<uintptr_t>(area)));
-    ZCLISTF_log_dump(funcao, rotulo, area, tamanho);
 }
 
 Rastro::Rastro(const char *funcao) : funcao_(funcao) {

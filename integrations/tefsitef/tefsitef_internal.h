@@ -1,5 +1,5 @@
-// Inside libpvtefsitef: the library state, the log helpers every operation uses, the dialogue loop, the
-// configuration file and the security state.
+// Inside libpvtefsitef: the library state, the log helpers every operation uses, the dialogue loop, and the
+// configuration file with its secrets.
 #ifndef TEFSITEF_INTERNAL_H
 #define TEFSITEF_INTERNAL_H
 
@@ -43,11 +43,8 @@ bool log_ligado(int bit = ZCLISTF_LOG_OPERACOES);
 // The line with the dialogue buffer's text appended (ZCLISTF_log_buf_print with max 88).
 void log_com_buffer(const ZCLISTF_info *info, const char *formato, ...) __attribute__((format(printf, 2, 3)));
 
-// The call trace around one CliSiTef call: a dump of an area of the caller's own frame before (fase 0) and
-// after (fase 1), under log option bit 7.
-void rastro_chamada(const char *funcao, int fase, const void *area, int tamanho);
-
-// Brackets a CliSiTef call with the call trace; the area is a 24-byte block of the bracketing frame.
+// Brackets a CliSiTef call with the call trace (log option bit 7): a dump of a 24-byte area of the bracketing
+// frame before (phase 0) and after (phase 1) the call.
 class Rastro {
 public:
     explicit Rastro(const char *funcao);

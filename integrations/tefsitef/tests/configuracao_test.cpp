@@ -18,7 +18,8 @@ TEST(Configura, ChamadaSimplesComServidorECodigos) {
     teftest::Info info;
     EXPECT_EQ(ZCLISTF_configura(info.get()), 0);
     EXPECT_THAT(teftest::diario(),
-                ElementsAre("ConfiguraIntSiTefInterativo(\"10.0.0.5-com-um-nome-longo\",\"00000001\",\"SW000001\",0)=0"));
+                ElementsAre("ConfiguraIntSiTefInterativo(\"10.0.0.5-com-um-nome-longo\",\"00000001\",\"SW000001\","
+                            "0)=0"));
     EXPECT_EQ(CLISIM_configurada(), 1);
 }
 

@@ -184,7 +184,8 @@ TEST_F(Dialogo, FinalizaConformeOTextoAdicional) {
                             "FinalizaTransacaoSiTefInterativo().",
                             "FinalizaTransacaoSiTefInterativo(0,\"123\",\"20240101\",\"101500\")...",
                             "FinalizaTransacaoSiTefInterativo().",
-                            "FinalizaFuncaoSiTefInterativo(1,\"123\",\"20240101\",\"101500\",\"{NumeroPagamentoCupom=1}\")...",
+                            "FinalizaFuncaoSiTefInterativo(1,\"123\",\"20240101\",\"101500\","
+                            "\"{NumeroPagamentoCupom=1}\")...",
                             "FinalizaFuncaoSiTefInterativo().",
                             "FinalizaTransacaoSiTefInterativo(1,\"123\",\"20240101\",\"101500\")...",
                             "FinalizaTransacaoSiTefInterativo().",

@@ -152,7 +152,8 @@ TEST_F(Especiais, TrocaDiretaNarrowingELinhas) {
     EXPECT_STREQ(CLISIM_diario(),
                  "EnviaRecebeSiTefDireto(4464,31,3,\"ABC\",3,10,4465,\"123\",\"20240101\",\"101500\",\"t\",-1)=4");
     EXPECT_THAT(teftest::linhas_do_log(),
-                ElementsAre("ZCLISTF 1.10.2", "EnviaRecebeSiTefDireto()...", "EnviaRecebeSiTefDiretoDadosTx[3]414243 ABC",
+                ElementsAre("ZCLISTF 1.10.2", "EnviaRecebeSiTefDireto()...",
+                            "EnviaRecebeSiTefDiretoDadosTx[3]414243 ABC",
                             "EnviaRecebeSiTefDiretoDadosRx[4]5758595A WXYZ",
                             "EnviaRecebeSiTefDireto(70000,0x1F,3,,3,,10,-2,70001,123,20240101,101500,t,-1)=4."));
 }

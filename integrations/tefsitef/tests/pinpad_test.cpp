@@ -81,7 +81,8 @@ TEST_F(PinPad, LinhaDeEntradaMostraOTextoDaAplicacao) {
     ZCLISTF_inicia_funcao(info.get(), 111, "1,00", &doc, "OP", "{a=1}");
     ZCLISTF_inicia_funcao(info.get(), 3, "1,00", &doc, "OP", "{a=1}");
     EXPECT_THAT(teftest::linhas_do_log(),
-                ElementsAre("ZCLISTF 1.10.2", "inicia(111,\"1,00\",\"123\",\"20240101\",\"101500\",\"OP\",(*)\"{a=1}\")...",
+                ElementsAre("ZCLISTF 1.10.2",
+                            "inicia(111,\"1,00\",\"123\",\"20240101\",\"101500\",\"OP\",(*)\"{a=1}\")...",
                             "IniciaFuncaoSiTefInterativo()=0.",
                             "inicia(3,\"1,00\",\"123\",\"20240101\",\"101500\",\"OP\",\"{a=1}\")...",
                             "IniciaFuncaoSiTefInterativo()=0."));
