@@ -4,7 +4,8 @@
 #              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...] [KITS pvzzzkit ...] [HEADERS pvxxx.h ...]
 #              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [NO_STAMP] [ALLOW_UNDEFINED])
 #     LINKS: the deliverables it loads with (its line in the overview); PACKAGES: the system libraries it loads
-#     with; together they are exactly its load-time links (checked). KITS: internal static modules built into it
+#     with (a vendor library that only the tests supply is named by its stand-in's target, from testing/);
+#     together they are exactly its load-time links (checked). KITS: internal static modules built into it
 #     (their own links must be among LINKS and PACKAGES). HEADERS: its public headers (default pv<xxx>.h); it may
 #     export only names they declare, and its stamp (checked).
 #   pv_tests(libpvxxx SOURCES tests/a_test.cpp ... [LINKS ...] [DEPENDS target ...] [TIMEOUT s] [SHARDS n]
@@ -157,6 +158,10 @@ function(pv_library name)
       _pv_package_file(${item} file)
       if(file)
         list(APPEND check_args --package "${file}")
+      elseif(NOT IS_ABSOLUTE "${item}")
+        # A target declared later: the stand-in of a platform library that the tests supply (testing/ is
+        # walked last); named once it exists, nothing for a plain system library such as dl.
+        list(APPEND check_args "$<$<TARGET_EXISTS:${item}>:--package$<SEMICOLON>$<TARGET_FILE:${item}>>")
       endif()
     endforeach()
     foreach(header IN LISTS A_HEADERS)
