@@ -8,49 +8,6 @@ namespace {
 
 using namespace emulacao_teste;
 
-constexpr const char *kChaveCupom = "00100000012418122024";
-
-std::string bcd8(uint64_t n) {
-  std::string s(8, '\0');
-  for (int i = 7; i >= 0; --i, n /= 100) s[static_cast<size_t>(i)] = static_cast<char>((n % 100 / 10) << 4 | n % 10);
-  return s;
-}
-
-// The answer of 'e': flags, value, discount, totalizer code, surcharge.
-std::string consulta(uint8_t flags, uint64_t valor, uint64_t desconto, int codigo, uint64_t acrescimo) {
-  return std::string(1, static_cast<char>(flags)) + bcd8(valor) + bcd8(desconto) +
-         std::string(1, static_cast<char>(codigo)) + bcd8(acrescimo);
-}
-
-void soma_doc(ImagemKt7v &m, int t, int64_t centavos) { m.soma(ImagemKt7v::tot_doc(t), centavos); }
-
-// An item booked: the grand total when taxed, the subtotal, its totalizer, its record and the count.
-void vende(ImagemKt7v &m, int indice, uint64_t valor, int t) {
-  if (t <= 14) m.soma(kt7v::kGtf, static_cast<int64_t>(valor));
-  m.soma(kt7v::kSubtotal, static_cast<int64_t>(valor));
-  soma_doc(m, t, static_cast<int64_t>(valor));
-  ultimo_item(m, valor, t);
-  item(m, indice, 0, 0, 0, valor, t);
-  m.le16(kt7v::kItens, static_cast<unsigned>(indice + 1));
-  lancado(m, valor);
-}
-
-// A discount on an item: the discounts, the subtotal, its totalizer and its record.
-void desconta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
-  soma_doc(m, 15, static_cast<int64_t>(valor));
-  m.soma(kt7v::kSubtotal, -static_cast<int64_t>(valor));
-  soma_doc(m, t, -static_cast<int64_t>(valor));
-  m.soma(kt7v::kRegistrosItem + 26 * indice + 1, static_cast<int64_t>(valor));
-}
-
-// A surcharge share on an item: the grand total, the subtotal, its totalizer and its record.
-void acrescenta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
-  m.soma(kt7v::kGtf, static_cast<int64_t>(valor));
-  m.soma(kt7v::kSubtotal, static_cast<int64_t>(valor));
-  soma_doc(m, t, static_cast<int64_t>(valor));
-  m.soma(kt7v::kRegistrosItem + 26 * indice + 9, static_cast<int64_t>(valor));
-}
-
 class Cupom : public Documento {
  protected:
   void SetUp() override {
@@ -59,28 +16,9 @@ class Cupom : public Documento {
   }
 
   std::vector<Passo> passos() const {
-    const uint32_t agora = momento_agora();
     const std::string tracos = std::string(47, ' ') + "--------";
     return {
-        {'8', "", 0, [&] {
-           Impressos i = cabecalho();
-           i.push_back(N(topo("000124")));
-           i.push_back(titulo("CUPOM"));
-           return i;
-         }(),
-         [agora](ImagemKt7v &m) {
-           m.bcd(kt7v::kCoo, 124, 3);
-           m.bcd(kt7v::kContadorCupons, 1, 3);
-           m[kt7v::kTipoDocumento] = 99;
-           nenhum_item(m);
-           m.le32(kt7v::kTiqueDocumento, agora);
-           m.le32(kt7v::kInicioDocumento, kInicioDocumento);
-           relogio(m);
-           m[kt7v::kEstado] = 3;
-           esquece(m);
-           m[kt7v::kNotasCabecalho] = 1;
-         },
-         kChaveCupom},
+        abre_cupom(124, 1),
         {'g', "00DESCRICAO: ARROZ AGULHINHA TIPO 1", 0, {},
          [](ImagemKt7v &m) { linha_g(m, 0, "DESCRICAO: ARROZ AGULHINHA TIPO 1"); }},
         // No '#' needed after a description line; the first four columns give way to the item number.
@@ -197,19 +135,7 @@ class Cupom : public Documento {
         {'o', "00OBRIGADO PELA PREFERENCIA", 0, {}, [](ImagemKt7v &m) { linha_o(m, 0, "OBRIGADO PELA PREFERENCIA"); }},
         {'o', "01VOLTE SEMPRE", 0, {}, [](ImagemKt7v &m) { linha_o(m, 1, "VOLTE SEMPRE"); }},
         {'9', "", 0, {N("OBRIGADO PELA PREFERENCIA"), N("VOLTE SEMPRE"), N(topo("000124")), kFabricacao},
-         [](ImagemKt7v &m) {
-           m[kt7v::kLinhasOImpressas] = 1;
-           m.bcd(kt7v::kUltimoCoo, 124, 3);
-           m[kt7v::kUltimoTipo] = 99;
-           m.valor(kt7v::kUltimoSubtotal, 111070);
-           m[kt7v::kNotasCabecalho] = 0;
-           for (int t = 0; t < 61; ++t) {
-             m.soma(ImagemKt7v::tot_dia(t), static_cast<int64_t>(m.le_bcd(ImagemKt7v::tot_doc(t), 8)));
-           }
-           nenhum_item(m);
-           m[kt7v::kEstado] = 2;
-           esquece(m);
-         }},
+         [](ImagemKt7v &m) { fecha_documento(m, 124); }},
     };
   }
 };

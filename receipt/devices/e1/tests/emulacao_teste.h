@@ -121,6 +121,15 @@ inline Impresso titulo(const std::string &texto, int colunas = 58) {
   return E(std::string(texto.size() < metade ? (metade - texto.size()) / 2 : 0, ' ') + texto);
 }
 const Impresso kFabricacao = N("MORVATH  KT7V   Fabr:00000001");
+// A money field of the templates: 14 integer positions, a comma and two decimals, right-aligned.
+inline std::string campo_valor(const std::string &valor) { return std::string(17 - valor.size(), ' ') + valor; }
+// The normal total (or change) line of n columns and the row of dashes above the total.
+inline Impresso linha_valor(const char *rotulo, const std::string &valor, int colunas = 58) {
+  return N(std::string(static_cast<size_t>(colunas - 35), ' ') + rotulo + std::string(10, ' ') + campo_valor(valor));
+}
+inline Impresso tracos_total(int colunas = 58) {
+  return N(std::string(static_cast<size_t>(colunas - 17), ' ') + std::string(14, '-'));
+}
 
 // ---- Changes of the memory image ---------------------------------------------------------------------------
 
@@ -174,6 +183,90 @@ inline uint32_t momento_agora() {
   inicio.tm_year = 80;
   inicio.tm_mday = 1;
   return static_cast<uint32_t>(timegm(&t) - timegm(&inicio) + 86400);
+}
+
+inline std::string bcd8(uint64_t n) {
+  std::string s(8, '\0');
+  for (int i = 7; i >= 0; --i, n /= 100) s[static_cast<size_t>(i)] = static_cast<char>((n % 100 / 10) << 4 | n % 10);
+  return s;
+}
+
+// The answer of 'e': flags, value, discount, totalizer code, surcharge.
+inline std::string consulta(uint8_t flags, uint64_t valor, uint64_t desconto, int codigo, uint64_t acrescimo) {
+  return std::string(1, static_cast<char>(flags)) + bcd8(valor) + bcd8(desconto) +
+         std::string(1, static_cast<char>(codigo)) + bcd8(acrescimo);
+}
+
+inline void soma_doc(ImagemKt7v &m, int t, int64_t centavos) { m.soma(ImagemKt7v::tot_doc(t), centavos); }
+
+// An item booked: the grand total when taxed, the subtotal, its totalizer, its record and the count.
+inline void vende(ImagemKt7v &m, int indice, uint64_t valor, int t) {
+  if (t <= 14) m.soma(kt7v::kGtf, static_cast<int64_t>(valor));
+  m.soma(kt7v::kSubtotal, static_cast<int64_t>(valor));
+  soma_doc(m, t, static_cast<int64_t>(valor));
+  ultimo_item(m, valor, t);
+  item(m, indice, 0, 0, 0, valor, t);
+  m.le16(kt7v::kItens, static_cast<unsigned>(indice + 1));
+  lancado(m, valor);
+}
+
+// A discount on an item: the discounts, the subtotal, its totalizer and its record.
+inline void desconta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
+  soma_doc(m, 15, static_cast<int64_t>(valor));
+  m.soma(kt7v::kSubtotal, -static_cast<int64_t>(valor));
+  soma_doc(m, t, -static_cast<int64_t>(valor));
+  m.soma(kt7v::kRegistrosItem + 26 * indice + 1, static_cast<int64_t>(valor));
+}
+
+// A surcharge share on an item: the grand total, the subtotal, its totalizer and its record.
+inline void acrescenta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
+  m.soma(kt7v::kGtf, static_cast<int64_t>(valor));
+  m.soma(kt7v::kSubtotal, static_cast<int64_t>(valor));
+  soma_doc(m, t, static_cast<int64_t>(valor));
+  m.soma(kt7v::kRegistrosItem + 26 * indice + 9, static_cast<int64_t>(valor));
+}
+
+// The opening of a sale receipt: its COO and the receipt counter, the document cleared, the clock read.
+inline void abre_cupom(ImagemKt7v &m, uint64_t coo, uint64_t cupons) {
+  m.bcd(kt7v::kCoo, coo, 3);
+  m.zera(kt7v::kUltimoCoo, 3);
+  m.bcd(kt7v::kContadorCupons, cupons, 3);
+  m[kt7v::kTipoDocumento] = 99;
+  m.zera(kt7v::kTotalizadoresDoc, 512);
+  nenhum_item(m);
+  m.le16(kt7v::kItens, 0);
+  m[kt7v::kLinhasOImpressas] = 0;
+  m[kt7v::kSubtotalImpresso] = 0;
+  m.zera(kt7v::kLinhasG, 5 * 59);
+  m.le32(kt7v::kTiqueDocumento, momento_agora());
+  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
+  relogio(m);
+  m[kt7v::kEstado] = 3;
+  esquece(m);
+  m[kt7v::kNotasCabecalho] = 1;
+}
+
+// The end of a document: a receipt's closing lines printed, the last one closed (COO 0 for a cancelled one), the
+// document into the day, state 2.
+inline void fecha_documento(ImagemKt7v &m, uint64_t ultimo_coo) {
+  if (m[kt7v::kTipoDocumento] == 99 && m.le_bcd(kt7v::kSubtotal, 8) != 0) m[kt7v::kLinhasOImpressas] = 1;
+  m.bcd(kt7v::kUltimoCoo, ultimo_coo, 3);
+  m[kt7v::kUltimoTipo] = m[kt7v::kTipoDocumento];
+  m.valor(kt7v::kUltimoSubtotal, m.le_bcd(kt7v::kSubtotal, 8));
+  m[kt7v::kNotasCabecalho] = 0;
+  for (int t = 0; t < 61; ++t) {
+    m.soma(ImagemKt7v::tot_dia(t), static_cast<int64_t>(m.le_bcd(ImagemKt7v::tot_doc(t), 8)));
+  }
+  nenhum_item(m);
+  m[kt7v::kEstado] = 2;
+  esquece(m);
+}
+
+// The journal key of a document of terminal 0001 on 18/12/2024.
+inline std::string chave(uint64_t coo) {
+  char c[32];
+  std::snprintf(c, sizeof c, "001%09llu18122024", static_cast<unsigned long long>(coo));
+  return c;
 }
 
 // Offsets that differ, for a readable failure.
@@ -295,6 +388,16 @@ class Documento : public Emulacao {
     const std::string recuo(colunas_ == 58 ? 7 : 2, ' ');
     return {N(recuo + "MORVATH SUPERMERCADOS LTDA"), E(colunas_ == 58 ? "   OFERTAS" : " OFERTAS"),
             N(recuo + "RUA DAS FLORES 100"), N(recuo + "CNPJ 00.000.000/0001-00")};
+  }
+
+  // '8': the header block (printed once after each document foot), the top line and the title.
+  Passo abre_cupom(uint64_t coo, uint64_t cupons) const {
+    char texto_coo[8];
+    std::snprintf(texto_coo, sizeof texto_coo, "%06llu", static_cast<unsigned long long>(coo));
+    Impressos i = cabecalho();
+    i.push_back(N(topo(texto_coo, colunas_)));
+    i.push_back(titulo("CUPOM", colunas_));
+    return {'8', "", 0, i, [coo, cupons](ImagemKt7v &m) { emulacao_teste::abre_cupom(m, coo, cupons); }, chave(coo)};
   }
 
   // Runs the steps: in this process, or each in a new process of its own (every process switches the journal
