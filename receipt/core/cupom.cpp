@@ -88,6 +88,8 @@ int cmd_registra_item(Cursor &argumento) {
   const int e = estado();
   if (e != est::kCupom && e != est::kComprovante) return KTRCB_ESTADO_INVALIDO;
   const bool cupom = e == est::kCupom;
+  // Once the subtotal line was printed no item joins the receipt.
+  if (cupom && *im(img::kSubtotalImpresso) != 0) return KTRCB_ESTADO_INVALIDO;
   // The argument may be the caller's literal or a text it keeps for a replay: the line is built in a copy.
   char linha[kMaxColunas + 1];
   const int n = copia_linha(argumento.resto(), linha);
