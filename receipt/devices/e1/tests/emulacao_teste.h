@@ -13,6 +13,7 @@
 #include <ctime>
 #include <ostream>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -47,14 +48,16 @@ inline bool segundo_processo() { return pvtest::em_processo_novo(kSegundoProcess
 
 // ---- What a command printed ----------------------------------------------------------------------------------
 
-// A line as the core sends it ('N' normal, 'E' expanded; the text without the blanks that fill the width), or a
-// feed of one line ('A').
+// A line as the core sends it ('N' normal, 'E' expanded; the text without the blanks that fill the width), a
+// free line of the application as sent ('L' normal, 'X' expanded), or a feed of one line ('A').
 struct Impresso {
   char tipo;
   std::string texto;
 };
 inline Impresso N(const std::string &texto) { return {'N', texto}; }
 inline Impresso E(const std::string &texto) { return {'E', texto}; }
+inline Impresso L(const std::string &texto) { return {'L', texto}; }
+inline Impresso X(const std::string &texto) { return {'X', texto}; }
 const Impresso kAvanco{'A', ""};
 using Impressos = std::vector<Impresso>;
 
@@ -75,7 +78,7 @@ inline std::string papel_de(const Impressos &impressos, int colunas) {
       if (c == '\xC3') c = 'A';
     }
     std::string linha;
-    if (i.tipo == 'E') {
+    if (i.tipo == 'E' || i.tipo == 'X') {
       for (char c : t) (linha += c) += ' ';
       linha = (condensado ? "[s=9]   " : "[s=8]") + linha;
     } else {
@@ -86,8 +89,8 @@ inline std::string papel_de(const Impressos &impressos, int colunas) {
   return papel;
 }
 
-// The journal blocks: lines filled with blanks to the width (half of it expanded), a feed as its count; the
-// constant of the feeds is recorded after the first one.
+// The journal blocks: the core's lines filled with blanks to the width (half of it expanded), free lines as
+// sent, a feed as its count; the constant of the feeds is recorded after the first one.
 inline std::vector<BlocoJornal> jornal_de(const Impressos &impressos, int colunas, bool &avanco_registrado) {
   std::vector<BlocoJornal> blocos;
   for (const Impresso &i : impressos) {
@@ -97,10 +100,11 @@ inline std::vector<BlocoJornal> jornal_de(const Impressos &impressos, int coluna
       avanco_registrado = true;
       continue;
     }
-    const size_t largura = static_cast<size_t>(i.tipo == 'E' ? colunas / 2 : colunas);
+    const bool expandida = i.tipo == 'E' || i.tipo == 'X';
+    const size_t largura = static_cast<size_t>(expandida ? colunas / 2 : colunas);
     std::string t = i.texto.substr(0, largura);
-    t.resize(largura, ' ');
-    blocos.push_back({i.tipo == 'E' ? 8 : 7, t});
+    if (i.tipo == 'N' || i.tipo == 'E') t.resize(largura, ' ');
+    blocos.push_back({expandida ? 8 : 7, t});
   }
   return blocos;
 }
