@@ -35,14 +35,14 @@ TEST_P(Rateios, EachItemTakesItsShare) {
   }
   for (int c : r.cancelados) {
     const Item &i = r.itens[static_cast<size_t>(c)];
-    char indice[8];
+    char indice[16];
     std::snprintf(indice, sizeof indice, "%04d", c);
     ASSERT_EQ(executa('d', indice + linha(i.esquerda, i.valor + " " + i.codigo + " ")), KTRCB_OK);
   }
   const char *rotulo = r.comando == '^' ? "DESCONTO" : "ACRESCIMO";
   ASSERT_EQ(executa(r.comando, linha(rotulo, r.valor + "   ")), KTRCB_OK);
   for (size_t k = 0; k < r.itens.size(); ++k) {
-    char indice[8];
+    char indice[16];
     std::snprintf(indice, sizeof indice, "%04zu", k);
     ASSERT_EQ(executa('e', indice), KTRCB_OK);
     const std::string parte = resposta().substr(r.comando == '^' ? 9 : 18, 8);
