@@ -18,8 +18,6 @@ constexpr int kNormal = 1;
 constexpr int kSeparador = 0;
 constexpr int kSilencioso = -1;
 
-uint8_t bcd_byte(int n) { return static_cast<uint8_t>((n / 10) << 4 | n % 10); }
-
 void abre(int tipo, int opcao, const char *titulo) {
   *im(img::kTipoDocumento) = static_cast<uint8_t>(tipo);
   uint8_t *contador = im(img::kContadoresCnf + 2 * (tipo == kTipoCupom ? 0 : tipo));
@@ -48,7 +46,8 @@ void abre(int tipo, int opcao, const char *titulo) {
   if (opcao != kSilencioso) imprime_titulo_cmd(titulo, "COMPROVANTE N\xC3O FISCAL");
   muda_estado(tipo == kTipoCupom ? est::kVinculado : est::kComprovante);
   if (tipo != kTipoCupom && opcao != kSilencioso) {
-    const uint8_t numero = bcd_byte(tipo + 1);
+    uint8_t numero = 0;
+    u64_para_bcd(&numero, static_cast<uint64_t>(tipo + 1), 1);
     const Campo campos[] = {{kCampoNumero | 1, &numero},
                             {kCampoTexto | 16, im(img::kTiposCnf + kTamTipoCnf * tipo + 1)},
                             {kCampoNumero | 2, contador}};

@@ -9,7 +9,6 @@ namespace ktrcb {
 
 namespace {
 
-constexpr char kAcrescimo[] = "ACR\xC9SCIMO";
 constexpr int kMaxContagemItens = 0xFFFF;
 
 // Items registered and adjustments: the amount, the totalizer and, for the items, their record.
@@ -153,7 +152,7 @@ int cmd_acrescimo_item(Cursor &argumento) {
   Ajuste a;
   if (!le_ajuste(argumento.resto(), '+', a)) return KTRCB_ARGUMENTO_INVALIDO;
   const int t = a.lida.totalizador;
-  if (t != totalizador_ultimo_item() || !poe_rotulo(a.linha, a.lida.valor.inicio, kAcrescimo)) {
+  if (t != totalizador_ultimo_item() || !poe_rotulo(a.linha, a.lida.valor.inicio, kRotuloAcrescimo)) {
     return KTRCB_ARGUMENTO_INVALIDO;
   }
   imprime_linha_doc(a.linha);
@@ -265,6 +264,7 @@ int cmd_subtotal(Cursor &argumento) {
   }
   limpa_subtotal_pendente();
   *im(img::kTamSubtotalPendente) = static_cast<uint8_t>(n);
+  *im(img::kTamSubtotalPendente + 1) = static_cast<uint8_t>(n >> 8);
   std::memcpy(im(img::kSubtotalPendente), linha, static_cast<size_t>(n));
   guarda_valor_lido(lido.valor);
   return KTRCB_OK;

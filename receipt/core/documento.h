@@ -46,6 +46,8 @@ void grava32(int offset, uint32_t valor);
 uint32_t tique();
 
 // ---- Printed lines (documento.cpp) ---------------------------------------------------------------------------
+// The word a surcharge line carries before its amount.
+constexpr char kRotuloAcrescimo[] = "ACR\xC9SCIMO";
 // The line argument as exactly n columns (n = colunas_uteis()); characters after an early NUL are NUL. The
 // buffer holds kMaxColunas + 1 characters and ends with a NUL after column n.
 int copia_linha(const char *argumento, char *linha);

@@ -8,7 +8,6 @@ namespace ktrcb {
 
 namespace {
 
-constexpr char kAcrescimo[] = "ACR\xC9SCIMO";
 constexpr int kFormaAutomatica = 20;
 constexpr uint8_t kValorNormal = kCampoValor | 24;     // 14 integer positions, a comma and 2 decimals
 constexpr uint8_t kValorExpandido = kCampoValor | 22;  // 10 integer positions, for expanded lines
@@ -241,7 +240,7 @@ int cmd_acrescimo_subtotal(Cursor &argumento) {
   char linha[kMaxColunas + 1];
   const int n = copia_linha(argumento.resto(), linha);
   ValorLido lido;
-  if (!le_linha_valor(linha, n, kDigitosItem, lido) || !poe_rotulo(linha, lido.inicio, kAcrescimo)) {
+  if (!le_linha_valor(linha, n, kDigitosItem, lido) || !poe_rotulo(linha, lido.inicio, kRotuloAcrescimo)) {
     return KTRCB_ARGUMENTO_INVALIDO;
   }
   linha[n - 1] = '+';
