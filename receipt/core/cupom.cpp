@@ -100,6 +100,8 @@ int cmd_registra_item(Cursor &argumento) {
   if (cupom && *im(img::kLinhasG) == 0 && linha[n - 1] != '#') return KTRCB_ITEM_SEM_DESCRICAO;
   const int itens = quantos_itens();
   if (!cupom && itens > 0) return KTRCB_NUMERO_INVALIDO;
+  // A voucher's line books on its type's totalizer; an image without a voucher type takes none.
+  if (!cupom && *im(img::kTipoDocumento) >= 20) return KTRCB_ESTADO_INVALIDO;
   if ((lida.totalizador == kSemTributo) != (e == est::kComprovante)) return KTRCB_ESTADO_INVALIDO;
   const int totalizador = cupom ? lida.totalizador : tot::kCnf + *im(img::kTipoDocumento);
   linha[n - 1] = ' ';

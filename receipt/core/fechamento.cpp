@@ -90,10 +90,11 @@ bool le_linha_conferida(const char *argumento, const uint8_t *esperado, const ch
 // The subtotal line of 'h', printed by the first adjustment on the subtotal under a row of dashes.
 void imprime_subtotal_pendente() {
   if (!tem_subtotal_pendente() || *im(img::kSubtotalImpresso) != 0) return;
-  const int tam = *im(img::kTamSubtotalPendente) | *im(img::kTamSubtotalPendente + 1) << 8;
+  int tam = *im(img::kTamSubtotalPendente) | *im(img::kTamSubtotalPendente + 1) << 8;
+  if (tam > img::kTamPendente) tam = img::kTamPendente;
   char linha[img::kTamPendente + 1];
   std::memcpy(linha, im(img::kSubtotalPendente), img::kTamPendente);
-  linha[tam >= 0 && tam < img::kTamPendente ? tam : img::kTamPendente] = '\0';
+  linha[tam] = '\0';
   ValorLido lido;
   imprime_tracos(le_valor(linha, tam - 4, kDigitosTotal, lido) ? lido.inicio : 0);
   imprime_linha_doc(linha);
