@@ -1,7 +1,8 @@
-// Commands of the core's own: the free-line check 'N' and the extended command 'y' (its text buffer and the
-// journal and printing switches).
+// Commands of the core's own: the free-line check 'N' and the extended command 'y' (its text buffer, the
+// header file and the journal and printing switches).
 #include <cstring>
 
+#include "documento.h"
 #include "nucleo.h"
 
 namespace ktrcb {
@@ -9,6 +10,7 @@ namespace ktrcb {
 namespace {
 
 constexpr int kCodigoSat = 9900;
+constexpr int kCodigoCabecalho = 9920;
 constexpr int kCodigoChaves = 9930;
 
 // The buffer's first two characters: '0' and '0'/'1' switch journaling, '1' and '0'/'1' switch printing, "ZA"
@@ -44,6 +46,10 @@ int cmd_extendido(Cursor &argumento) {
     std::memcpy(nucleo.texto_y + codigo, texto, n);
     nucleo.texto_y[codigo + static_cast<int>(n)] = '\0';
     grava_soma();
+    return KTRCB_OK;
+  }
+  if (codigo == kCodigoCabecalho) {
+    define_arquivo_cabecalho(nucleo.texto_y);
     return KTRCB_OK;
   }
   if (codigo == kCodigoChaves) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dispimp.h"
+#include "documento.h"
 #include "nucleo.h"
 
 namespace ktrcb {
@@ -17,17 +18,31 @@ constexpr const char kSoLeitura[] = "056ABJKPQRSTUXY]eklmpvwy";
 constexpr std::array<Comando, kComandos> tabela() {
   std::array<Comando, kComandos> t{};
   for (auto &c : t) c = cmd_nao_suportado;
-  t[kIndiceN] = cmd_verifica_linha_livre;
-  t['y' - '0'] = cmd_extendido;
+  const struct {
+    char codigo;
+    Comando comando;
+  } kComandosServidos[] = {
+      {'6', cmd_cabecalho},          {'7', cmd_abre_comprovante},     {'8', cmd_abre_cupom},
+      {'9', cmd_termina},            {':', cmd_cancela_documento},    {';', cmd_registra_item},
+      {'<', cmd_desconto_item},      {'>', cmd_referencia_memoria},   {'?', cmd_abre_vinculado},
+      {'@', cmd_cancela_anterior},   {'A', cmd_nada},                 {'B', cmd_pode_cancelar},
+      {'J', cmd_linhas_estabelecimento}, {'N', cmd_verifica_linha_livre}, {'O', cmd_total},
+      {']', cmd_pode_registrar},     {'^', cmd_desconto_subtotal},    {'d', cmd_cancela_item},
+      {'e', cmd_consulta_item},      {'f', cmd_acrescimo_subtotal},   {'g', cmd_linhas_descricao},
+      {'h', cmd_subtotal},           {'i', cmd_pagamento},            {'j', cmd_troco},
+      {'o', cmd_linhas_fechamento},  {'s', cmd_acrescimo_item},       {'x', cmd_desconto_item_numero},
+      {'y', cmd_extendido},
+  };
+  for (const auto &c : kComandosServidos) t[static_cast<size_t>(c.codigo - '0')] = c.comando;
   return t;
 }
 
 constexpr std::array<Comando, kComandos> kTabela = tabela();
 
-// Run before every command; an ended intervention is recorded by the day cycle.
-int verifica_fim_intervencao() { return 0; }
-
 }  // namespace
+
+// An ended intervention is recorded by the day cycle.
+int verifica_fim_intervencao() { return 0; }
 
 bool Cursor::digitos(int n, int &valor) {
   if (so_digitos(p_, n) != 0) return false;

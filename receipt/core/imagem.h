@@ -45,12 +45,16 @@ constexpr int kRelogioAlterado = 2368;
 constexpr int kTipoDocumento = 2369;     // voucher type 0-19, or 99
 constexpr int kUltimoCoo = 2370;
 constexpr int kUltimoSubtotal = 2373;
+constexpr int kUltimoTipo = 2381;        // the document type of the last document closed
 constexpr int kNotasCabecalho = 2386;    // bit 0: the header block was printed since the last foot
 constexpr int kMarca = 2388;             // 20 characters
 constexpr int kModelo = 2408;            // 20 characters
 constexpr int kLinhasOImpressas = 2428;
 constexpr int kSubtotalImpresso = 2429;
-constexpr int kTempos = 2430;            // 32 bytes of the day cycle
+constexpr int kTempos = 2430;            // 32 bytes of timing fields (32-bit little-endian each)
+constexpr int kInicioDocumento = 2450;   // the document's start in two-second units of the emulated clock
+constexpr int kTiqueDocumento = 2454;    // the clock tick at the opening of the receipt
+constexpr int kTempoCupons = 2458;       // ticks spent in the day's sale receipts
 constexpr int kRelogio = 2462;           // relogio_bcd, 9 bytes
 constexpr int kLinhasPagina = 2475;      // lines printed since the last page step
 constexpr int kSoma = 2476;              // integrity sum, 16-bit little-endian
@@ -63,11 +67,22 @@ constexpr int kTotalizadorParse = 2801;
 constexpr int kRegistroEstab = 2981;     // 227 bytes
 constexpr int kUltimoItem = 3208;        // value (8) and totalizer (1)
 constexpr int kItens = 3241;             // item count, 16-bit little-endian
-constexpr int kSubtotalPendente = 3245;
+constexpr int kTamSubtotalPendente = 3243;  // its length, 16-bit little-endian
+constexpr int kSubtotalPendente = 3245;  // 100 bytes, first byte 0: none
 constexpr int kAutenticacoes = 3345;     // count, then the 8-byte value
+constexpr int kValorAutenticacao = 3346;
 constexpr int kLinhasG = 3488;           // five lines of 59 bytes
 constexpr int kLinhasO = 3783;           // eight lines of 59 bytes
 constexpr int kRegistrosItem = 4255;     // 1000 records of 26 bytes
+
+constexpr int kTamTotalizadores = 61;
+constexpr int kTamDocumento = 512;       // document totalizers, subtotal, paid and change
+constexpr int kTamPendente = 100;
+constexpr int kTamLinhaGuardada = 59;
+constexpr int kNumLinhasG = 5;
+constexpr int kNumLinhasO = 8;
+constexpr int kMaxItens = 1000;
+constexpr int kTamRegistroItem = 26;
 
 // The range covered by the integrity sum.
 constexpr int kSomaInicio = kEstado;
@@ -78,6 +93,48 @@ constexpr int kLinhasConfig = 5;
 constexpr int kTamTextoDispositivo = 20;
 
 }  // namespace img
+
+// An item record (registro_item).
+namespace item {
+constexpr int kFlags = 0;  // bit 0: cancelled
+constexpr int kDesconto = 1;
+constexpr int kAcrescimo = 9;
+constexpr int kValor = 17;
+constexpr int kTotalizador = 25;
+}  // namespace item
+
+// Totalizer numbers of the day and document totalizers.
+namespace tot {
+constexpr int kUltimoTributado = 14;  // 0-9 ICMS, 10-11 ISS, 12 F, 13 I, 14 N
+constexpr int kDescontos = 15;
+constexpr int kCancelamentos = 16;
+constexpr int kAcrescimos = 17;
+constexpr int kCnf = 21;              // plus the voucher type
+constexpr int kPagamentos = 41;       // plus the payment form, 0-19
+constexpr int kNenhum = 62;           // the last item: none may be adjusted
+}  // namespace tot
+
+// The document type of a sale receipt and of a linked voucher (a voucher type is 0-19).
+constexpr int kTipoCupom = 99;
+
+// Values of the state byte EST.
+namespace est {
+constexpr int kDiaAberto = 2;
+constexpr int kCupom = 3;
+constexpr int kComprovante = 4;
+constexpr int kVinculado = 5;
+constexpr int kTotal = 6;
+constexpr int kPago = 7;
+constexpr int kTroco = 8;
+constexpr int kCancelamento = 13;
+}  // namespace est
+
+static_assert(img::kTotalizadoresDoc + 8 * img::kTamTotalizadores == img::kSubtotal, "totalizers, then the subtotal");
+static_assert(img::kTotalizadoresDoc + img::kTamDocumento == img::kContadoresCnf, "the document block ends at 2209");
+static_assert(img::kLinhasG + img::kNumLinhasG * img::kTamLinhaGuardada == img::kLinhasO, "the stored lines");
+static_assert(img::kRegistrosItem + img::kMaxItens * img::kTamRegistroItem == 30255, "the item records");
+static_assert(img::kSubtotalPendente + img::kTamPendente == img::kAutenticacoes, "the pending subtotal line");
+static_assert(img::kTempoCupons + 4 == img::kRelogio, "the timing fields end at the clock record");
 
 // The 1,120-byte work area of the emulator lies right before the image, in one block.
 constexpr int kTamAreaTrabalho = 1120;

@@ -147,6 +147,11 @@ void imprime_linha(const char *linha) {
   imprime(linha, true);
 }
 
+void imprime_linha_normal(const char *linha) {
+  *im(img::kLinhasPagina) = 0;
+  imprime(linha, false);
+}
+
 void imprime_linha_doc(const char *linha) {
   uint8_t &contador = *im(img::kLinhasPagina);
   if (*im(img::kTipoDocumento) == 99) {
@@ -162,13 +167,7 @@ int colunas_uteis() {
   return c > kMaxColunas ? kMaxColunas : c;
 }
 
-void imprime_titulo_cmd(const char *argumento, const char *texto) {
-  if ((*im(img::kOpcoes) & 0x01) == 0) linha_topo();
-  size_t tam = std::strlen(texto);
-  if (argumento != nullptr && argumento[0] != '\0' && argumento[0] != '\n' && argumento[0] != '\r') {
-    texto = argumento;
-    tam = std::strcspn(argumento, "\r\n");
-  }
+void imprime_centrado(const char *texto, size_t tam) {
   const int colunas = colunas_uteis();
   const int largura = colunas < 0 ? 0 : colunas;
   char linha[kMaxColunas + 1];
@@ -181,6 +180,16 @@ void imprime_titulo_cmd(const char *argumento, const char *texto) {
   const size_t fim = static_cast<size_t>(largura) > p ? static_cast<size_t>(largura) : p;
   linha[fim < kMaxColunas ? fim : kMaxColunas] = '\0';
   imprime_linha(linha);
+}
+
+void imprime_titulo_cmd(const char *argumento, const char *texto) {
+  if ((*im(img::kOpcoes) & 0x01) == 0) linha_topo();
+  size_t tam = std::strlen(texto);
+  if (argumento != nullptr && argumento[0] != '\0' && argumento[0] != '\n' && argumento[0] != '\r') {
+    texto = argumento;
+    tam = std::strcspn(argumento, "\r\n");
+  }
+  imprime_centrado(texto, tam);
 }
 
 void imprime_titulo(const char *texto) { imprime_titulo_cmd(nullptr, texto); }

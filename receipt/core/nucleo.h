@@ -27,6 +27,7 @@ constexpr int kTamDiretorio = 255;
 constexpr int kTamTextoId = 20;
 constexpr int kTamTextoY = 5001;
 constexpr int kTamChaveJornal = 23;
+constexpr int kTamArquivoCabecalho = 299;
 
 // The one state of a loaded library. It holds no constructor, so nothing runs at load.
 struct Nucleo {
@@ -46,6 +47,7 @@ struct Nucleo {
   bool estado_alterado;     // the image must be written back (a failed write-back keeps it set)
   uint8_t memoria[kTamAreaTrabalho + img::kTamanho];  // work area, then the memory image
   char texto_y[kTamTextoY];  // text collected by command 'y'
+  char arquivo_cabecalho[kTamArquivoCabecalho + 1];  // the header file of 'y' 9920 ("": none)
   int autent_colunas;
   int autent_linhas;
   Instalacao instalacao;
@@ -126,8 +128,12 @@ int formata_campo(char *destino, const Campo &campo);
 void imprime_modelo(const Campo *campos, const char *modelo);
 void imprime_texto(const char *modelo);
 void imprime_linha(const char *linha);
+// imprime_linha without the expanded-line marker: a leading "!" is printed.
+void imprime_linha_normal(const char *linha);
 void imprime_linha_doc(const char *linha);
 int colunas_uteis();
+// A centred expanded line of the text's first tam characters, without the top line.
+void imprime_centrado(const char *texto, size_t tam);
 void imprime_titulo(const char *texto);
 void imprime_titulo_cmd(const char *argumento, const char *texto);
 void imprime_cabecalho();
@@ -199,6 +205,9 @@ int despacha(int indice, const char *texto);
 bool altera_estado(int codigo);
 // The command intake shared by every device layer.
 int processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta);
+
+// Run before every command and at the end of a cancellation; an ended intervention is recorded there.
+int verifica_fim_intervencao();
 
 int cmd_verifica_linha_livre(Cursor &argumento);  // 'N'
 int cmd_extendido(Cursor &argumento);             // 'y'

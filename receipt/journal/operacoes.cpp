@@ -28,6 +28,26 @@ int acrescenta(ZFDET_contexto *c, const void *dados, int tamanho, int tipo) {
   return ok ? ZFDET_OK : ZFDET_ERRO_BLOCO;
 }
 
+// Appends the content of origem to destino; false when anything of it could not be written.
+bool acrescenta_arquivo(const char *origem, const char *destino) {
+  std::FILE *de = std::fopen(origem, "rb");
+  if (de == nullptr) return false;
+  std::FILE *para = std::fopen(destino, "ab");
+  bool ok = para != nullptr;
+  char buffer[4096];
+  while (ok) {
+    const size_t n = std::fread(buffer, 1, sizeof buffer, de);
+    if (n > 0 && std::fwrite(buffer, 1, n, para) != n) ok = false;
+    if (n < sizeof buffer) {
+      ok = ok && std::ferror(de) == 0;
+      break;
+    }
+  }
+  if (para != nullptr && std::fclose(para) != 0) ok = false;
+  std::fclose(de);
+  return ok;
+}
+
 }  // namespace
 
 const char *nome_em(const char *caminho) {
@@ -44,7 +64,12 @@ int renomeia(ZFDET_contexto *c, const char *caminho, char alvo, int falha) {
   ZFDET_monta_nome(nome, chave, alvo);
   char novo[ZFDET_MAX_PATH + 1];
   if (!junta(novo, c->diretorio, nome)) return falha;
-  if (existe(novo) && std::remove(novo) != 0) return falha;
+  if (existe(novo)) {
+    // A pending file of the same key holds an earlier part of the operation (a new context starts a new file
+    // for the key in progress): the blocks join it rather than replace it.
+    if (alvo == 'P') return acrescenta_arquivo(caminho, novo) && std::remove(caminho) == 0 ? 0 : falha;
+    if (std::remove(novo) != 0) return falha;
+  }
   if (std::rename(caminho, novo) != 0) return falha;
   return 0;
 }

@@ -104,6 +104,46 @@ std::vector<uint8_t> memoria_fiscal_kt7v(const Kt7v &k) {
   return mf;
 }
 
+std::vector<uint8_t> ImagemKt7v::bytes() const {
+  std::vector<uint8_t> b = b_;
+  const uint16_t s = soma_kt7v(b.data());
+  b[kt7v::kSoma] = static_cast<uint8_t>(s);
+  b[kt7v::kSoma + 1] = static_cast<uint8_t>(s >> 8);
+  return b;
+}
+
+void ImagemKt7v::bcd(int offset, uint64_t n, int tamanho) {
+  for (int i = tamanho - 1; i >= 0; --i, n /= 100) {
+    const unsigned par = static_cast<unsigned>(n % 100);
+    b_[static_cast<size_t>(offset + i)] = static_cast<uint8_t>((par / 10) << 4 | par % 10);
+  }
+}
+
+uint64_t ImagemKt7v::le_bcd(int offset, int tamanho) const {
+  uint64_t n = 0;
+  for (int i = 0; i < tamanho; ++i) {
+    const uint8_t b = b_[static_cast<size_t>(offset + i)];
+    n = n * 100 + (b >> 4) * 10 + (b & 0x0F);
+  }
+  return n;
+}
+
+void ImagemKt7v::le16(int offset, unsigned v) {
+  b_[static_cast<size_t>(offset)] = static_cast<uint8_t>(v);
+  b_[static_cast<size_t>(offset) + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void ImagemKt7v::le32(int offset, uint32_t v) {
+  for (size_t i = 0; i < 4; ++i) b_[static_cast<size_t>(offset) + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+void ImagemKt7v::zera(int offset, size_t n) { std::memset(&b_[static_cast<size_t>(offset)], 0, n); }
+
+void ImagemKt7v::texto(int offset, const std::string &t, size_t n, char enchimento) {
+  std::memset(&b_[static_cast<size_t>(offset)], enchimento, n);
+  std::memcpy(&b_[static_cast<size_t>(offset)], t.data(), t.size() < n ? t.size() : n);
+}
+
 void grava_kt7v(const Kt7v &k) {
   grava(caminho(k.diretorio, 6), memoria_fiscal_kt7v(k));
   grava(caminho(k.diretorio, 8), imagem_kt7v(k));

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pvtest {
@@ -28,10 +29,69 @@ constexpr int kCoi = 1183;
 constexpr int kFabricacaoMf = 2350;
 constexpr int kCroMf = 2354;
 constexpr int kCrzMf = 2356;
+constexpr int kEstabelecimento = 732;
+constexpr int kCabecalho = 952;
+constexpr int kBloqueioIss = 1172;
+constexpr int kOpcoes = 1173;
+constexpr int kGnf = 1186;
+constexpr int kCfc = 1191;
+constexpr int kGtf = 1193;
+constexpr int kTotalizadoresDia = 1209;  // 61 of 8 bytes
+constexpr int kTotalizadoresDoc = 1697;
+constexpr int kSubtotal = 2185;
+constexpr int kPago = 2193;
+constexpr int kTroco = 2201;
+constexpr int kContadoresCnf = 2209;     // 20 of 2 bytes
+constexpr int kContadorCupons = 2249;
 constexpr int kMarca = 2388;
 constexpr int kModelo = 2408;
+constexpr int kTipoDocumento = 2369;
+constexpr int kUltimoCoo = 2370;
+constexpr int kUltimoSubtotal = 2373;
+constexpr int kUltimoTipo = 2381;
+constexpr int kNotasCabecalho = 2386;
+constexpr int kLinhasOImpressas = 2428;
+constexpr int kSubtotalImpresso = 2429;
+constexpr int kInicioDocumento = 2450;   // two-second units, 32-bit little-endian
+constexpr int kTiqueDocumento = 2454;    // seconds of the clock at the receipt's opening
+constexpr int kTempoCupons = 2458;
+constexpr int kRelogio = 2462;
+constexpr int kLinhasPagina = 2475;
 constexpr int kSoma = 2476;
+constexpr int kUltimoValor = 2698;
+constexpr int kUltimoItem = 3208;        // value and totalizer
+constexpr int kItens = 3241;             // 16-bit little-endian
+constexpr int kTamSubtotalPendente = 3243;
+constexpr int kSubtotalPendente = 3245;
+constexpr int kAutenticacoes = 3345;     // count, then the 8-byte value
+constexpr int kLinhasG = 3488;           // five of 59 bytes
+constexpr int kLinhasO = 3783;           // eight of 59 bytes
+constexpr int kRegistrosItem = 4255;     // 1000 of 26 bytes: flags, discount, surcharge, value, totalizer
 }  // namespace kt7v
+
+// An expected memory image, changed field by field; its bytes carry the integrity sum of the changed image.
+class ImagemKt7v {
+ public:
+  explicit ImagemKt7v(std::vector<uint8_t> bytes) : b_(std::move(bytes)) {}
+  std::vector<uint8_t> bytes() const;
+  uint8_t &operator[](int offset) { return b_[static_cast<size_t>(offset)]; }
+  // n as 2 x tamanho BCD digits, most significant first.
+  void bcd(int offset, uint64_t n, int tamanho);
+  uint64_t le_bcd(int offset, int tamanho) const;
+  // Money in cents (8 BCD bytes); soma adds (or takes off) to what is there.
+  void valor(int offset, uint64_t centavos) { bcd(offset, centavos, 8); }
+  void soma(int offset, int64_t centavos) { valor(offset, le_bcd(offset, 8) + static_cast<uint64_t>(centavos)); }
+  static int tot_doc(int t) { return kt7v::kTotalizadoresDoc + 8 * t; }
+  static int tot_dia(int t) { return kt7v::kTotalizadoresDia + 8 * t; }
+  void le16(int offset, unsigned v);
+  void le32(int offset, uint32_t v);
+  void zera(int offset, size_t n);
+  // The text, then zero bytes (or enchimento) up to n.
+  void texto(int offset, const std::string &t, size_t n, char enchimento = '\0');
+
+ private:
+  std::vector<uint8_t> b_;
+};
 
 struct Kt7v {
   std::string diretorio;                      // where the files go ("": the working folder)

@@ -76,6 +76,23 @@ TEST(JornalOperacoes, EachNewContextStartsAFreshOperationEvenForTheKeyInProgress
             (std::vector<Bloco>{kInicio, {7, "depois"}}));
 }
 
+TEST(JornalOperacoes, PartsOfTheKeyInProgressJoinItsPendingFileAsTheyClose) {
+  for (const char *parte : {"primeira", "segunda", "terceira"}) {
+    Contexto j;
+    ZFDET_mais_um_bloco(j.c, kChaveA, parte, static_cast<int>(std::string(parte).size()), ZFDET_BLOCO_LINHA);
+  }
+  Contexto j;
+  ZFDET_mais_um_bloco(j.c, kChaveB, "outra", 5, ZFDET_BLOCO_LINHA);
+  EXPECT_EQ(arquivos(), (std::vector<std::string>{"Lctrl_zfdet.nvl", std::string("P") + kChaveA + ".ZFDET",
+                                                  std::string("T") + kChaveB + ".ZFDET"}));
+  EXPECT_EQ(blocos_do_arquivo(std::string("P") + kChaveA + ".ZFDET"),
+            (std::vector<Bloco>{kInicio, {7, "primeira"}, kInicio, {7, "segunda"}, kInicio, {7, "terceira"}}));
+  // The application's own moves to pending join the same way.
+  jornal_teste::escreve(std::string("ZFDET/R") + kChaveA + ".ZFDET", bloco(7, "reenviar"));
+  EXPECT_EQ(ZFDET_marca_como_pendente(j.c, (std::string("ZFDET/R") + kChaveA + ".ZFDET").c_str()), 0);
+  EXPECT_EQ(blocos_do_arquivo(std::string("P") + kChaveA + ".ZFDET").back(), (Bloco{7, "reenviar"}));
+}
+
 TEST(JornalOperacoes, ClosingTheCurrentOperationMarksItPendingInTheControlFile) {
   Contexto j;
   ZFDET_mais_um_bloco(j.c, kChaveA, "A", 1, ZFDET_BLOCO_LINHA);

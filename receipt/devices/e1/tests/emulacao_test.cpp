@@ -3,91 +3,18 @@
 // special sub-commands, free lines, unknown codes, the journal and printing switches, the write-back of state
 // file 8, and a second process that goes on from the files.
 #include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <string>
-#include <vector>
-
-#include <gtest/gtest.h>
-
-#include "pvfplog.h"
-#include "pvrcpt_e1.h"
-#include "pvtest_conteudo.h"
-#include "pvtest_e1.h"
-#include "pvtest_jornal.h"
-#include "pvtest_kt7v.h"
-#include "pvtest_processo.h"
-#include "pvtest_relogio.h"
+#include "emulacao_teste.h"
 
 namespace {
 
+using emulacao_teste::Bytes;
+using emulacao_teste::Emulacao;
+using emulacao_teste::kChave;
+using emulacao_teste::kInicio;
 using pvtest::BlocoJornal;
 using V = std::vector<std::string>;
-using Bytes = std::vector<uint8_t>;
-
-constexpr const char *kChave = "00100000012318122024";
-const BlocoJornal kInicio{0, "#IniciouOP#|v1_0|"};
-
-class Emulacao : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(sim().carregado()) << dlerror();
-    sim().reinicia();
-    std::strcpy(ECFLOG_path, ".");
-    // A second process of a case goes on from the files the first left.
-    if (!pvtest::em_processo_novo("KTRCB_SEGUNDO_PROCESSO")) pvtest::grava_kt7v();
-  }
-
-  static pvtest::SimuladorE1 &sim() { return pvtest::SimuladorE1::carrega(); }
-  static std::string papel() { return sim().papel(); }
-
-  // The answer code; the answer's length is left at -7 when the command did not write it.
-  int executa(int codigo, const char *texto = "") {
-    tam_ = -7;
-    return KTRCB_executa_comando(codigo, texto, resposta_, &tam_);
-  }
-  int modo() { return executa(KTRCB_MODO_2); }
-  // 'y' with a code and a text, for the buffer and the switches.
-  int y(const char *codigo_e_texto) { return executa('y', codigo_e_texto); }
-  void jornal(bool ligado) {
-    y(ligado ? "000001" : "000000");
-    y("9930");
-  }
-  void impressao(bool ligada) {
-    y(ligada ? "000011" : "000010");
-    y("9930");
-  }
-
-  static Bytes imagem() { return pvtest::arquivo_kt7v(8); }
-  // The fixture's image as the state loading leaves it: the configured brand and model texts.
-  static Bytes imagem_carregada(const pvtest::Kt7v &k = pvtest::Kt7v()) {
-    Bytes im = pvtest::imagem_kt7v(k);
-    std::memset(&im[pvtest::kt7v::kMarca], ' ', 40);
-    std::memcpy(&im[pvtest::kt7v::kMarca], "MORVATH", 7);
-    std::memcpy(&im[pvtest::kt7v::kModelo], "KT7V", 4);
-    return im;
-  }
-
-  // The lines of the paper, a free line as the condensed i9 prints it.
-  static std::string condensada(const std::string &texto) { return "[s=1]   " + texto + "\n"; }
-  static std::string expandida(const std::string &texto) {
-    std::string s = "[s=9]   ";
-    for (char c : texto) (s += c) += ' ';
-    return s + "\n";
-  }
-
-  static std::vector<BlocoJornal> operacao(char estado, const char *chave = kChave) {
-    return pvtest::blocos_do_arquivo(std::string("ZFDET/") + estado + chave + ".ZFDET");
-  }
-
-  char resposta_[KTRCB_TAM_RESPOSTA] = {};
-  int tam_ = -7;
-  pvtest::RelogioFixo relogio_{2024, 12, 18, 10, 30, 0};
-};
 
 bool existe(const char *caminho) {
   struct stat st;
