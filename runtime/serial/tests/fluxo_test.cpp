@@ -1,6 +1,7 @@
 // Tests of the receive flow control: the lines against the ring's marks, and a device that obeys them.
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -85,21 +86,32 @@ TEST_F(Serial, StartingReceptionRaisesTheFlowLines) {
     EXPECT_EQ(dispositivo.linhas_do_programa(), TIOCM_DTR);
 }
 
-// The device sends faster than the program reads and stops while RTS is low: nothing is lost.
+// The device sends more than the program's ring holds and stops while RTS is low: nothing is lost. It sends the
+// rest only once the full ring has dropped RTS, so it meets the low line however the threads are scheduled (the
+// system's own buffers could otherwise take all it sends before the program pumps a byte).
 TEST_F(Serial, ADeviceThatObeysRtsLosesNothing) {
     Dispositivo dispositivo("/dev/ttyS0");
     SERIPC_controla_fluxo(1, SERIPC_FLUXO_RTS);
     nSERIALconf(1, 11, 1, 0, 8, 0);
     const std::string dados = padrao(6000);
+    std::atomic<bool> segue{false};
     dispositivo.fluxo(TIOCM_RTS);
-    dispositivo.executa([&dados](Dispositivo &d) { d.envia(dados, 10000); });
+    dispositivo.executa([&dados, &segue](Dispositivo &d) {
+        d.envia(dados.substr(0, 1000), 10000);
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!segue && std::chrono::steady_clock::now() < limite) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        d.envia(dados.substr(1000), 10000);
+    });
 
-    // Nothing is read until the ring has filled and the device has had to stop, however slowly it runs.
     const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (dispositivo.pausas_de_fluxo() == 0 && std::chrono::steady_clock::now() < limite) {
+    while ((dispositivo.linhas_do_programa() & TIOCM_RTS) != 0 && std::chrono::steady_clock::now() < limite) {
         SERIPC_escalador();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    EXPECT_EQ(dispositivo.linhas_do_programa() & TIOCM_RTS, 0) << "the full ring drops RTS";
+    segue = true;
     std::string lidos;
     while (lidos.size() < dados.size() && std::chrono::steady_clock::now() < limite) {
         for (int i = 0; i < 4; ++i) SERIPC_escalador();
