@@ -54,11 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const size_t sufixo = chave.size() >= 6 ? chave.size() - 6 : std::string::npos;
         if (sufixo != std::string::npos && chave.compare(sufixo, 6, "_cript") == 0) {
             const std::string nome = chave.substr(0, sufixo);
-            const char *claro = ZDIC_cript_recupera(d, nome.c_str());
-            // Whatever reads back must scramble and read back the same.
-            if (claro != nullptr && std::strlen(claro) <= 296 && ZDIC_cript_guarda(d, "x", claro) != 0) {
+            const char *lido = ZDIC_cript_recupera(d, nome.c_str());
+            // Whatever reads back must scramble and read back the same. The text read is the entry's until its
+            // next change, and storing "x" changes it when nome is "x": keep a copy.
+            const std::string claro = lido != nullptr ? lido : "";
+            if (lido != nullptr && claro.size() <= 296 && ZDIC_cript_guarda(d, "x", claro.c_str()) != 0) {
                 const char *volta = ZDIC_cript_recupera(d, "x");
-                if (volta == nullptr || std::strcmp(volta, claro) != 0) std::abort();
+                if (volta == nullptr || claro != volta) std::abort();
                 ZDIC_cript_remove(d, "x");
             }
         }
