@@ -306,6 +306,7 @@ void confere_pedido(const Exportacao &e, const char *sessao) {
 
 TEST(Halvern, EveryExportSendsItsBodyInBothFormsWithItsOwnConfiguration) {
     Dados d;
+    servidor().abre_sessao("sessao-7");
     for (const Exportacao &e : exportacoes(d)) {
         SCOPED_TRACE(e.nome);
         so_o_arquivo(e.arquivo);
