@@ -4,7 +4,9 @@
 // configuration numbers proved by an address that only the export's own file holds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -255,6 +257,129 @@ TEST(Servicos, EveryExportSendsItsBodyInEachFormWithItsOwnConfiguration) {
         }
     }
     EXPECT_EQ(servidor().recusas(), std::vector<std::string>{});
+}
+
+TEST(Servicos, ThePriceFillsItsCharactersWithZerosAndEndsAfterThem) {
+    struct Caso {
+        const char *mercadoria;
+        int maximo;
+        std::string bytes; // the buffer's first maximo + 2 bytes afterwards
+    };
+    const Caso casos[] = {
+        {"7891000200200", 5, std::string("12.50\0#", 7)},
+        {"123", 5, std::string("123.4\0#", 7)},
+        {"7891000200200", 8, std::string("12.50\0\0\0\0#", 10)},
+        {"nenhuma", 3, std::string("\0\0\0\0#", 5)},
+        {"123", 1, std::string("1\0#", 3)},
+    };
+    so_o_arquivo("JQWS9001.CFG", "path=ws/\n");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.mercadoria);
+        char preco[16];
+        std::memset(preco, '#', sizeof preco);
+        EXPECT_EQ(PDVJQWS_busca_preco("12", c.mercadoria, "10.0.0.3", preco, c.maximo), 0);
+        EXPECT_EQ(std::string(preco, c.bytes.size()), c.bytes);
+    }
+    // Refused before anything is sent: a null text or buffer, a largest number below 1.
+    servidor().limpa();
+    char preco[4] = "##";
+    EXPECT_EQ(PDVJQWS_busca_preco("12", "123", "10.0.0.3", preco, 0), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVJQWS_busca_preco("12", "123", "10.0.0.3", nullptr, 3), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVJQWS_busca_preco("12", nullptr, "10.0.0.3", preco, 3), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVJQWS_busca_preco("12", "123", nullptr, preco, 3), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_STREQ(preco, "##");
+    EXPECT_TRUE(servidor().pedidos().empty());
+}
+
+TEST(Servicos, RepliesReachTheHandleAndFailuresLeaveItAsItWas) {
+    so_o_arquivo("JQWS0000.CFG", "path=ws/\n");
+    teste_retaguarda::configura("RECEIT0_0000.CFG", "path=ws/\n");
+    Documento entrada("<PEDIDO><CODIGO>1</CODIGO></PEDIDO>");
+    {
+        Documento r;
+        EXPECT_EQ(PDVJQWS_busca_mensagem(12, 3, &entrada.h, &r.h), 0);
+        EXPECT_EQ(r.filho("PEDIDO"), "PEDIDO");
+        EXPECT_EQ(r.filho("MENSAGEM"), "Reuni\xC3\xA3o \xC3\xA0s 18h");
+    }
+    {
+        Documento r;
+        EXPECT_EQ(PDVJQWS_sat_generico(&entrada.h, &r.h), 0);
+        EXPECT_EQ(r.filho("RETORNO"), "06000|Emitido com sucesso");
+    }
+    {
+        Documento r;
+        EXPECT_EQ(PDVJQWS_receita_v0("A;B", &r.h), 0);
+        EXPECT_EQ(r.filho("MERCADORIAS"), "A;B");
+    }
+    // A failed call: the handles of messages and SAT keep their document; receita's was emptied first.
+    struct Falha {
+        const char *nome;
+        std::function<int(ZXML *)> chama;
+        bool mantem;
+    };
+    const Falha falhas[] = {
+        {"mensagem", [&](ZXML *h) { return PDVJQWS_busca_mensagem(12, 3, &entrada.h, h); }, true},
+        {"sat", [&](ZXML *h) { return PDVSAAS_sat_generico(nullptr, &entrada.h, h); }, true},
+        {"receita", [](ZXML *h) { return PDVJQWS_receita_v0("A", h); }, false},
+    };
+    for (const Falha &f : falhas) {
+        SCOPED_TRACE(f.nome);
+        servidor().injeta(R"([{"tipo": "fault200"}])");
+        Documento anterior("<ANTERIOR/>");
+        ZXML guardado = anterior.h;
+        EXPECT_EQ(f.chama(&anterior.h), PDVJQWS_FALHA_SOAP);
+        if (f.mantem) {
+            EXPECT_EQ(anterior.h, guardado);
+        } else {
+            EXPECT_EQ(anterior.h, nullptr);
+            ZXML_descarta(&guardado);
+        }
+    }
+    // A receita answer without "volta" is no document.
+    servidor().injeta(R"([{"tipo": "outro_filho"}])");
+    ZXML h = nullptr;
+    EXPECT_EQ(PDVJQWS_receita_v0("A", &h), PDVJQWS_RESPOSTA_INVALIDA);
+    EXPECT_EQ(h, nullptr);
+    // Null handle addresses of messages and SAT are refused before anything is sent.
+    servidor().limpa();
+    EXPECT_EQ(PDVJQWS_busca_mensagem(12, 3, &entrada.h, nullptr), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVJQWS_busca_mensagem(12, 3, nullptr, &h), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVSAAS_sat_generico("s", nullptr, &h), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_EQ(PDVJQWS_receita_v0(nullptr, &h), PDVJQWS_ARGUMENTO_INVALIDO);
+    EXPECT_TRUE(servidor().pedidos().empty());
+    // A document that cannot be written as text.
+    ZXML vazio = nullptr;
+    EXPECT_EQ(PDVJQWS_giftcard(0, 0, &vazio, &h), PDVJQWS_DOCUMENTO_INVALIDO);
+    EXPECT_TRUE(servidor().pedidos().empty());
+}
+
+TEST(Servicos, TraceFilesOfMessagesSatReceitaAndGiftCards) {
+    so_o_arquivo("JQWS0000.CFG", "opcoes=8\n");
+    teste_retaguarda::configura("RECEIT0_0000.CFG", "opcoes=8\npath=ws/\n");
+    Documento entrada("<PEDIDO/>");
+    auto doc = [&](int (*f)(ZXML *, ZXML *)) {
+        Documento r;
+        return f(&entrada.h, &r.h);
+    };
+    // SAT names cycle through ten numbers, from 1.
+    for (int i = 1; i <= 11; ++i) {
+        EXPECT_EQ(doc(PDVJQWS_sat_generico), 0);
+        char nome[16];
+        std::snprintf(nome, sizeof nome, "SATG%04d.XML", i % 10);
+        EXPECT_TRUE(teste_retaguarda::existe(nome)) << nome;
+    }
+    EXPECT_EQ(doc([](ZXML *e, ZXML *r) { return PDVJQWS_busca_mensagem(12, 3, e, r); }), 0);
+    EXPECT_EQ(doc([](ZXML *e, ZXML *r) { return PDVJQWS_busca_mensagem(12, 3, e, r); }), 0);
+    EXPECT_EQ(doc([](ZXML *e, ZXML *r) { return PDVJQWS_giftcard(0, 0, e, r); }), 0);
+    EXPECT_EQ(doc([](ZXML *, ZXML *r) { return PDVJQWS_receita_v0("A", r); }), 0);
+    for (const char *nome : {"mpdv0001.XML", "mpdv0002.XML", "gift0001.XML", "receit0.xml"}) {
+        EXPECT_TRUE(teste_retaguarda::existe(nome)) << nome;
+    }
+    // A failed call writes nothing.
+    servidor().injeta(R"([{"tipo": "retorno", "texto": "sem xml"}])");
+    EXPECT_EQ(doc([](ZXML *e, ZXML *r) { return PDVJQWS_busca_mensagem(12, 3, e, r); }),
+              PDVJQWS_RESPOSTA_INVALIDA);
+    EXPECT_FALSE(teste_retaguarda::existe("mpdv0003.XML"));
 }
 
 }  // namespace
