@@ -74,6 +74,7 @@ int avalia(const Exportacao &e, const Requisicao &r, const Saidas &s, uint32_t o
         return (e.marcas & kFalsoRecusaGravacao) != 0 ? kGravacaoRecusada : kRecusado;
     case Resposta::nenhuma: return 0;
     case Resposta::texto_preenchido: {
+        if (s.texto == nullptr || s.tamanhoTexto < 1) return kArgumentoInvalido;
         const size_t n = std::min(ret.texto.size(), static_cast<size_t>(s.tamanhoTexto));
         std::memcpy(s.texto, ret.texto.data(), n);
         std::memset(s.texto + n, 0, static_cast<size_t>(s.tamanhoTexto) - n + 1);
