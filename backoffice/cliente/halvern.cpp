@@ -17,6 +17,8 @@ using retaguarda::Saidas;
 using retaguarda::TextoInteiro;
 using retaguarda::TextoReal;
 using retaguarda::chama;
+using retaguarda::comHandle;
+using retaguarda::comMensagem;
 using retaguarda::kComHandle;
 using retaguarda::kFalsoRecusaGravacao;
 using retaguarda::kMensagemNaAvaliacao;
@@ -96,8 +98,6 @@ bool prefixa(const char *voucher, const char *prefixo, char (&junta)[kTamanhoVou
     return retaguarda::juntaPrefixo(voucher, prefixo, junta, kTamanhoVoucher) == 0;
 }
 
-Saidas comHandle(ZXML *resposta) { return {resposta}; }
-Saidas comMensagem(ZXML *resposta, char *mensagem, int tamanho) { return {resposta, mensagem, tamanho}; }
 
 }  // namespace
 

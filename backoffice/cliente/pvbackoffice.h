@@ -37,6 +37,7 @@ extern "C" {
 #define PDVJQWS_FALHA_CONEXAO 43         /* the server could not be reached */
 #define PDVJQWS_FALHA_ARQUIVO 61         /* a file could not be written */
 /* Of the exports. */
+#define PDVJQWS_SEM_DICIONARIO 33        /* no dictionary for "PIFPAF00.CFG" */
 #define PDVJQWS_NAO_ENCONTRADO 50        /* refused as not found (see each export) */
 #define PDVJQWS_RECUSADO 51              /* the server refused ("NOK"), or answered false */
 #define PDVJQWS_RESPOSTA_INVALIDA 53     /* the reply is no XML document, or has no "RESULTADO" */
@@ -45,7 +46,8 @@ extern "C" {
 #define PDVJQWS_DOCUMENTO_INVALIDO 56    /* the input document cannot be written as text */
 #define PDVJQWS_MOVIMENTO_RECUSADO 57    /* the binary movement was refused */
 #define PDVJQWS_SEM_MEMORIA_RESPOSTA 58  /* no memory to decode the reply */
-#define PDVJQWS_ARGUMENTO_INVALIDO 59    /* a null text, a prefixed code too long */
+#define PDVJQWS_ARGUMENTO_INVALIDO 59    /* a null text or handle address, a prefixed code too long, a bad date */
+#define PDVJQWS_NAO_CABE 60              /* the returned path does not fit the buffer */
 #define PDVJQWS_CHAVE_BLOQUEADA 69       /* a record request refused with error code 4 */
 /* 70 to 89: an order or command refused with error code 20 to 39 (the code plus 50). */
 
@@ -186,6 +188,114 @@ int PDVJQWS_tx_notif_carga(int loja, int pdv, int cod_loja, int num_pdv, const c
                            const char *data_unix);
 int PDVSAAS_notifica_carga(const char *sessao, int loja, int pdv, const char *sequencia, const char *data_unix);
 int PDVJQWS_notifica_carga(int loja, int pdv, const char *sequencia, const char *data_unix);
+
+/* ---- SaaS session ------------------------------------------------------------------------------------------ */
+
+/* Authenticates with the SaaS redirector; its answer document (which holds the session identifier) into
+   *resposta. A wrong key or password is a SOAP Fault (1). */
+int PDVSAAS_sessao_estabelece(const char *chave, const char *senha, const char *nome_aplicacao,
+                              const char *identificador, ZXML *resposta);
+
+/* ---- Messages, SAT, receita, prices -------------------------------------------------------------------------- */
+/* A failed call leaves *resposta as it was (receita: empty). */
+
+int PDVSAAS_busca_mensagem(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_busca_mensagem(int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_sat_generico(const char *sessao, ZXML *documento, ZXML *resposta);
+int PDVJQWS_sat_generico(ZXML *documento, ZXML *resposta);
+/* The promotion engine's request text to the receita service (configuration "RECEIT0_"). */
+int PDVJQWS_receita_v0(const char *mercadorias, ZXML *resposta);
+/* The price text into preco: at most maximo characters, zeros after it up to there, then a terminator (preco
+   holds maximo + 1 bytes). */
+int PDVSAAS_busca_preco(const char *sessao, const char *loja, const char *mercadoria, const char *ip, char *preco,
+                        int maximo);
+int PDVJQWS_busca_preco(const char *loja, const char *mercadoria, const char *ip, char *preco, int maximo);
+
+/* ---- Loyalty --------------------------------------------------------------------------------------------------- */
+/* With "FDLZB.CFG" in the working folder the loyalty server configured there is asked directly: its transfer
+   failures are the HTTP client's codes (ZURL_ERRO_*); 51 no HTTP context, 53 the answer is no XML document,
+   54 it has no Body, 55 no FidelizAcessoResult directly under Body, 50 that result is empty, 57 it is no XML
+   document. Otherwise the back office's loyalty service is called. */
+
+int PDVSAAS_acessa_fidelizacao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_acessa_fidelizacao(int loja, int pdv, ZXML *documento, ZXML *resposta);
+
+/* ---- Gift card and Paf ----------------------------------------------------------------------------------------- */
+/* "PIFPAF00.CFG" (ESTOQUE_COM_LOJA, FINALIZ_COM_LOJA) chooses whether the store and terminal are sent. */
+
+int PDVSAAS_giftcard(const char *sessao, int ignorado1, int ignorado2, ZXML *documento, ZXML *resposta);
+int PDVJQWS_giftcard(int ignorado1, int ignorado2, ZXML *documento, ZXML *resposta);
+int PDVSAAS_gera_arquivo_estoque(const char *sessao, int loja, int pdv, const char *path);
+int PDVJQWS_gera_arquivo_estoque(int loja, int pdv, const char *path);
+int PDVSAAS_gera_arquivo2_estoque(const char *sessao, int loja, int pdv, const char *path);
+int PDVJQWS_gera_arquivo2_estoque(int loja, int pdv, const char *path);
+/* Dates DD/MM/YYYY, DD/MM/YY, DDMMYYYY or DDMMYY (local time; a two-digit year is 2000-2068 for 00-68 and
+   1969-1999 for 69-99); the report covers the end date whole. The server's path into path. */
+int PDVSAAS_gera_relatorio_finalizadoras(const char *sessao, int loja, int ignorado, const char *cnpj, int pdv,
+                                         const char *inicio, const char *fim, char *path, int tamanho);
+int PDVJQWS_gera_relatorio_finalizadoras(int loja, int ignorado, const char *cnpj, int pdv, const char *inicio,
+                                         const char *fim, char *path, int tamanho);
+
+/* ---- NF ----------------------------------------------------------------------------------------------------------- */
+/* cfg is the configuration group (prefix, cfg, the operation's item, 99); 16 and 17 leave out the common layer
+   and default the address. The reply handle is emptied first (by nf_valida_cliente only just before the
+   reply is read, so that a failed call leaves it as it was). */
+
+int PDVSAAS_nf_valida_cliente(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_calc_total(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_efetiva(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_verifica_status(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_pega_DANFE(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_pega_numerador(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_pega_param_off(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_nf_sobe_xml(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_CancelarDocumentoNf(int cfg, const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_PermissaoCancelamentoNf(int cfg, const char *sessao, int loja, int pdv, ZXML *documento,
+                                    ZXML *resposta);
+int PDVSAAS_nf_extrair_tributacao(int cfg, const char *sessao, int loja, int pdv, ZXML *documento,
+                                  ZXML *resposta);
+int PDVSAAS_nf_trata_versao_modulo(int cfg, const char *sessao, int loja, int pdv, ZXML *documento,
+                                   ZXML *resposta);
+/* cod_controle picks the item and time-out (0: 50 and 3 s; 1: 51 and 20 s; 2 to 9: 52 to 59 and 5 s; other
+   values: 59 and 5 s) and is sent as it is. */
+int PDVSAAS_nf_pre_efetiva(int cfg, const char *sessao, int loja, int pdv, int cod_controle, const char *tipo_nota,
+                           const char *serie_nota, const char *num_nota, const char *id_temp, ZXML *documento,
+                           ZXML *resposta);
+/* 0 when the main back-office service answers, 51 when it answers false. */
+int PDVSAAS_nf_testa_halvern(int cfg, const char *sessao, int loja, int pdv);
+/* The same workers with cfg 12. */
+int PDVSAAS_valida_cliente_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_pega_total_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_efetiva_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_verifica_status_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_pega_PDF_DANFE_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_pegar_numero_serie_RPS(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_valida_cliente_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_pega_total_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_efetiva_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_verifica_status_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_pega_PDF_DANFE_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
+
+/* ---- Fiscal files ---------------------------------------------------------------------------------------------- */
+/* The session is also sent as the request's "sessao" and must not be NULL ("" sends no header); the PDVJQWS_
+   forms pass it on too. A failed call leaves *resposta as it was. */
+
+int PDVSAAS_paf_grava_registro(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_paf_solicita_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_paf_verifica_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_paf_baixa_arquivo(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVSAAS_paf_solic_dados_para_recup(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+/* 1 when the back office took the order (bloquear non-zero locks, 0 unlocks; forcar_ultimo takes a lock held
+   by another), 0 otherwise: refused, failed, or a NULL text. */
+int PDVSAAS_paf_lock_unlock(const char *sessao, int loja, int pdv, int bloquear, int forcar_ultimo,
+                            const char *data);
+int PDVJQWS_paf_grava_registro(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_paf_solicita_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_paf_verifica_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_paf_baixa_arquivo(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_paf_solic_dados_para_recup(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
+int PDVJQWS_paf_lock_unlock(const char *sessao, int loja, int pdv, int bloquear, int forcar_ultimo,
+                            const char *data);
 
 #pragma GCC visibility pop
 

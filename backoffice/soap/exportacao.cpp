@@ -1,5 +1,10 @@
 // The one shape of the operation exports: the per-call descriptor, the session, the request, the call, the
 // evaluation of the result by the export's reply kind, the mapping of refusals and the trace files.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +73,13 @@ int avalia(const Exportacao &e, const Requisicao &r, const Saidas &s, uint32_t o
         if (ret.booleano) return 0;
         return (e.marcas & kFalsoRecusaGravacao) != 0 ? kGravacaoRecusada : kRecusado;
     case Resposta::nenhuma: return 0;
+    case Resposta::texto_preenchido: {
+        if (s.texto == nullptr || s.tamanhoTexto < 1) return kArgumentoInvalido;
+        const size_t n = std::min(ret.texto.size(), static_cast<size_t>(s.tamanhoTexto));
+        std::memcpy(s.texto, ret.texto.data(), n);
+        std::memset(s.texto + n, 0, static_cast<size_t>(s.tamanhoTexto) - n + 1);
+        return 0;
+    }
     case Resposta::texto:
         if (s.texto == nullptr || ret.texto.size() >= static_cast<size_t>(s.tamanhoTexto > 0 ? s.tamanhoTexto : 0)) {
             if (s.texto != nullptr && s.tamanhoTexto > 0) s.texto[0] = '\0';
@@ -171,6 +183,14 @@ void rastreia(const Rastro &rastro, uint32_t opcoesLog, ZXML *documento, const s
     case FormaRastro::grupo_contador:
         std::snprintf(nome, sizeof nome, rastro.formato, grupo, rastro.contador->proximo(rastro.ciclo));
         break;
+    }
+    if (rastro.privado) {
+        // Made (or narrowed) to its owner before the document goes in; a file that cannot be is not written.
+        const int fd = open(nome, O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0) return;
+        const bool privado = fchmod(fd, 0600) == 0;
+        close(fd);
+        if (!privado) return;
     }
     // A trace that cannot be written is not reported.
     ZXML_grava_xml_em_arquivo(documento, nome);

@@ -166,6 +166,7 @@ struct Rastro {
     Contador *contador;
     unsigned ciclo;
     size_t campo;
+    bool privado = false; // a file that holds a secret: readable by its owner only
 };
 
 constexpr Rastro kSemRastro{FormaRastro::nenhum, nullptr, nullptr, 0, 0};
@@ -175,6 +176,10 @@ constexpr Rastro rastroNumerado(const char *formato, Contador &contador, unsigne
 }
 constexpr Rastro rastroDoCampo(const char *formato, size_t campo) {
     return {FormaRastro::campo, formato, nullptr, 0, campo};
+}
+constexpr Rastro rastroPrivado(const char *nome) { return {FormaRastro::fixo, nome, nullptr, 0, 0, true}; }
+constexpr Rastro rastroDoGrupo(const char *formato, Contador &contador, unsigned ciclo) {
+    return {FormaRastro::grupo_contador, formato, &contador, ciclo, 0};
 }
 
 // Writes the document to the trace file of that description, when the log options ask for traces.
@@ -190,6 +195,7 @@ enum class Resposta : uint8_t {
     documento_e_envelope, // parsed into the reply handle, then judged
     texto,                // the result text copied into the caller's result buffer
     nenhuma,              // nothing to evaluate
+    texto_preenchido,     // at most tamanhoTexto characters of the text, zeros up to there, then a terminator
 };
 
 // What a refusal (51) becomes by its error code.
@@ -235,6 +241,15 @@ struct Saidas {
     int tamanhoTexto = 0;
 };
 
+inline Saidas comHandle(ZXML *resposta) { return {resposta}; }
+inline Saidas comMensagem(ZXML *resposta, char *mensagem, int tamanho) { return {resposta, mensagem, tamanho}; }
+inline Saidas comTexto(char *texto, int tamanho) {
+    Saidas s;
+    s.texto = texto;
+    s.tamanhoTexto = tamanho;
+    return s;
+}
+
 // A configuration other than the installation's with the row's numbers.
 struct Configuracao {
     const char *prefixo;
@@ -268,6 +283,15 @@ int chama(const char *sessao, const Saidas &saidas, A... argumentos) noexcept {
     return protege([&] {
         Requisicao r = requisicao(*E.operacao, argumentos...);
         return executa(E, sessao, r, saidas);
+    });
+}
+// The same with a configuration of the caller's (a group given at the call, the configuration options).
+template <const Exportacao &E, class... A>
+int chamaCom(const Configuracao &configuracao, const char *sessao, const Saidas &saidas, A... argumentos) noexcept {
+    static_assert(soap::argumentosConferem<A...>(*E.operacao), "the arguments are not the operation's elements");
+    return protege([&] {
+        Requisicao r = requisicao(*E.operacao, argumentos...);
+        return executa(E, sessao, r, saidas, &configuracao);
     });
 }
 

@@ -26,6 +26,11 @@ public:
     void limpa() const { servidor_.limpa(); }
     // What the server found wrong in the requests, one text per request refused.
     std::vector<std::string> recusas() const;
+    // The SaaS redirector takes that session as one it issued; every session open so far expires.
+    void abre_sessao(const std::string &sessao) const;
+    void expira_sessoes() const;
+    // The server's folder: Paf stock files and tender reports are written into its "paf".
+    std::string pasta() const { return servidor_.pasta(); }
 
     // What the client wrote inside the SOAP Body of a request ("" when there is no Body).
     static std::string corpo(const Pedido &pedido);

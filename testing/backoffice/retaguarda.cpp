@@ -34,6 +34,14 @@ std::vector<std::string> RetaguardaSoap::recusas() const {
     return linhas;
 }
 
+void RetaguardaSoap::abre_sessao(const std::string &sessao) const {
+    std::ofstream(servidor_.pasta() + "/sessoes", std::ios::app) << "abre " << sessao << "\n";
+}
+
+void RetaguardaSoap::expira_sessoes() const {
+    std::ofstream(servidor_.pasta() + "/sessoes", std::ios::app) << "expira\n";
+}
+
 std::string RetaguardaSoap::corpo(const Pedido &pedido) {
     return entre(pedido.corpo,
                  "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">",

@@ -13,12 +13,22 @@ it, exactly one ns:<op> in the Body, its elements in order, named without prefix
 values of their types. A mismatch is answered with HTTP 500 and a Fault naming it, and the same text is written
 as a line to DIR/recusas.
 
-A request with the SaaS header (AuthenticationInfo) on the redirector's path is served by the service that its
-saas_service names.
+The SaaS redirector: autenticarUsuario issues session identifiers to the keys and passwords it knows (anything
+else is answered with a Fault). A request on the redirector's path with sou_pdv=1 and the SaaS header
+(AuthenticationInfo) is served by the service that its saas_service names while its session is valid; an
+unknown or expired session, or no header at all, is answered with HTTP 500. DIR/sessoes holds the fixture's
+orders, one a line, read as they are added: "abre <id>" makes a session valid, "expira" ends every session
+open so far.
 
-Replies come from the handlers below: fixtures (records, orders, containers, vouchers, operators, with
-accented texts) and state kept for the life of the server (movements sent come back from RecuperaCupom,
-voucher reservations, command cards, passwords).
+The direct loyalty server answers at /WSFIDELIZPDV_WEB/awws/nsfideliz.awws and at any path ending in
+/nsfideliz.awws: a document-style envelope whose Body holds sAxml_envio (the terminal's document inside CDATA
+sections), nACodLojaTrans and nACodPDVTrans, under the SOAPAction "urn:nsfideliz/FidelizAcesso"; the answer
+document comes in Body/FidelizAcessoResult.
+
+Replies come from the handlers below: fixtures (records, orders, containers, vouchers, operators, messages,
+prices, with accented texts) and state kept for the life of the server (movements sent come back from
+RecuperaCupom, voucher reservations, command cards, passwords, sessions, Paf stock files and tender reports
+written into DIR/paf, fiscal registers and files asked for (pending, then done), the process lock).
 
 DIR/roteiro.json may hold, beside the base stub's "regras", "injecoes": a list of
 {"tipo": ..., "vezes": n (default 1), "operacao": name (optional), ...}, each serving the next n calls (of that
@@ -39,6 +49,7 @@ operation). Kinds:
   outro_prefixo                the response and result elements under another prefix
   base64                       the result sent as xsd:base64Binary
   retorno      "texto"         the result text replaced as it stands
+  aninhado                     (direct loyalty) FidelizAcessoResult one element deeper under Body
 """
 
 import base64
@@ -80,6 +91,10 @@ class Recusa(Exception):
     pass
 
 
+class SemSessao(Exception):
+    """The redirector refuses a request whose session is missing, unknown or expired (HTTP 500)."""
+
+
 def portas_do_caminho(caminho):
     """The ports served at that path: by their service path, or (without one) by their port-type name at the
     end of the configured path."""
@@ -118,8 +133,9 @@ def valor_tipado(nome, tipo, texto):
     return texto
 
 
-def confere(pedido):
-    """(port, operation, values by name, SaaS header) of a valid request; Recusa otherwise."""
+def confere(pedido, sessao_valida=lambda sessao: True):
+    """(port, operation, values by name, SaaS header) of a valid request; Recusa otherwise, SemSessao for a
+    request on the redirector without a valid session."""
     if pedido["metodo"] != "POST":
         raise Recusa(f"método {pedido['metodo']}")
     cabecalhos = {}
@@ -145,6 +161,12 @@ def confere(pedido):
             for info in elementos_filhos(p):
                 if info.localName == "AuthenticationInfo":
                     saas = {c.tagName: texto_de(c) for c in elementos_filhos(info)}
+    consulta = pedido["consulta"].split("&")
+    if pedido["caminho"] == SAAS_PATH and "sou_pdv=1" in consulta:
+        if saas is None:
+            raise SemSessao("redirecionador sem sessão")
+        if not sessao_valida(saas.get("service_sessao_saas", "")):
+            raise SemSessao("sessão SaaS inválida ou expirada")
     operacoes = elementos_filhos(corpos[0])
     if len(operacoes) != 1:
         raise Recusa(f"{len(operacoes)} elementos no Body")
@@ -156,7 +178,7 @@ def confere(pedido):
     if saas is not None:
         if caminho != SAAS_PATH:
             raise Recusa(f"cabeçalho SaaS fora do redirecionador: {caminho}")
-        if "sou_pdv=1" not in pedido["consulta"].split("&"):
+        if "sou_pdv=1" not in consulta:
             raise Recusa("redirecionador sem sou_pdv=1")
         caminho = saas.get("saas_service", "")
     porta = operacao = None
@@ -230,6 +252,13 @@ class Estado:
         self.comandas = {"C10": False, "C20": True}
         self.vales = {"VT100": None, "VT200": None, "LJ-VT300": None}
         self.funcionarios = {"101": ["José da Conceição", "1234"], "102": ["Márcia Antônia", ""]}
+        self.sessoes = set()
+        self.ordens_de_sessao = 0
+        self.instancias_paf = {}
+        self.registros_fiscais = []
+        self.reducoes = {}
+        self.arquivos_fiscais = {}
+        self.trava_processo = None
 
 
 ESTADO = Estado()
@@ -377,6 +406,196 @@ def valida_carga(v):
     return ok("VALIDA_CARGA_PDV", "Carga válida")
 
 
+# ---- SaaS redirector --------------------------------------------------------------------------------------------
+
+USUARIOS_SAAS = {"LOJA12": "s3nh@"}
+
+
+class FalhaSoap(Exception):
+    """A handler's Fault, answered in an HTTP 200."""
+
+
+def autentica(v):
+    if USUARIOS_SAAS.get(v["chave"]) != v["senha"] or not v["nome_aplicacao"]:
+        raise FalhaSoap("Chave ou senha inválida")
+    sessao = "S" + os.urandom(8).hex().upper()
+    with ESTADO.trava:
+        ESTADO.sessoes.add(sessao)
+    return ('<?xml version="1.0" encoding="ISO-8859-1"?><SAAS><RESULTADO>OK</RESULTADO>'
+            f"{elemento('SESSAO', sessao)}{elemento('APLICACAO', v['nome_aplicacao'])}"
+            f"{elemento('IDENTIFICADOR', v['identificador'])}<MSG>Sessão aberta às 8h</MSG></SAAS>")
+
+
+def sessao_valida(pasta, sessao):
+    """Applies the fixture's new orders of DIR/sessoes, then tells whether the session is open."""
+    try:
+        with open(os.path.join(pasta, "sessoes"), encoding="utf-8") as f:
+            ordens = f.read().splitlines()
+    except OSError:
+        ordens = []
+    with ESTADO.trava:
+        for ordem in ordens[ESTADO.ordens_de_sessao:]:
+            if ordem == "expira":
+                ESTADO.sessoes.clear()
+            elif ordem.startswith("abre "):
+                ESTADO.sessoes.add(ordem[5:])
+        ESTADO.ordens_de_sessao = max(ESTADO.ordens_de_sessao, len(ordens))
+        return sessao in ESTADO.sessoes
+
+
+# ---- Messages, SAT, receita, prices, loyalty, gift card -----------------------------------------------------------
+
+PRECOS = {"7891000200200": "12.50", "123": "123.456"}
+
+
+def raiz_de(documento):
+    try:
+        return minidom.parseString(documento).documentElement.tagName
+    except Exception:  # noqa: BLE001 - an unreadable document has no root
+        return ""
+
+
+def documento(raiz, *partes):
+    return f'<?xml version="1.0" encoding="ISO-8859-1"?><{raiz}>' + "".join(partes) + f"</{raiz}>"
+
+
+def fidelizacao(texto, loja, pdv, via):
+    """The loyalty answer: the document received comes back in RECEBIDO."""
+    return documento("FIDELIZACAO", elemento("RESULTADO", "OK"), elemento("VIA", via), elemento("LOJA", loja),
+                     elemento("PDV", pdv), elemento("PONTOS", 120), elemento("RECEBIDO", texto))
+
+
+# ---- Paf -------------------------------------------------------------------------------------------------------------
+
+def pasta_paf(pasta):
+    caminho = os.path.join(pasta, "paf")
+    os.makedirs(caminho, exist_ok=True)
+    return caminho
+
+
+def nome_seguro(texto):
+    """A file name of the server's folder made from a client's text."""
+    nome = re.sub(r"[^A-Za-z0-9._-]", "_", os.path.basename(texto.replace("\\", "/")))
+    return nome.lstrip(".") or "sem_nome"
+
+
+def estoque(pasta, v):
+    linhas = [f"path={v['path']}"] + [f"{k}={v[k]}" for k in ("loja", "pdv") if k in v]
+    with open(os.path.join(pasta_paf(pasta), nome_seguro(v["path"])), "w", encoding="utf-8") as f:
+        f.write("\n".join(linhas) + "\n")
+
+
+def finalizadoras(pasta, v):
+    nome = f"FINALIZ_{nome_seguro(v['cnpj'])}_{v['pdv']}_{v['inicio']}_{v['fim']}.txt"
+    caminho = os.path.join(pasta_paf(pasta), nome)
+    with open(caminho, "w", encoding="utf-8") as f:
+        f.write("".join(f"{k}={v[k]}\n" for k in ("cnpj", "pdv", "inicio", "fim", "loja") if k in v))
+    return caminho
+
+
+def constroi_paf(v):
+    with ESTADO.trava:
+        eu = f"PAF-{len(ESTADO.instancias_paf) + 1}"
+        ESTADO.instancias_paf[eu] = True
+    return eu
+
+
+def destroi_paf(v):
+    with ESTADO.trava:
+        if ESTADO.instancias_paf.pop(v["eu"], None) is None:
+            raise FalhaSoap(f"instância {v['eu']} desconhecida")
+
+
+# ---- NF ----------------------------------------------------------------------------------------------------------------
+
+def nf(operacao, v):
+    partes = [elemento("RESULTADO", "OK"), elemento("OPERACAO", operacao), elemento("LOJA", v["ACodLojaTrans"]),
+              elemento("PDV", v["ACodPDVTrans"]), elemento("ENTRADA", raiz_de(v["Axml_envio"]))]
+    for nome in ("ANumNota", "ASerieNota", "ATipoNota", "AIdTemp", "ACodControle"):
+        if nome in v:
+            partes.append(elemento(nome.upper(), v[nome]))
+    return documento("NF", *partes)
+
+
+# ---- Fiscal files ------------------------------------------------------------------------------------------------------
+
+def filho_de(texto, nome):
+    try:
+        raiz = minidom.parseString(texto).documentElement
+        for c in elementos_filhos(raiz):
+            if c.tagName == nome:
+                return texto_de(c)
+    except Exception:  # noqa: BLE001
+        pass
+    return ""
+
+
+def registro_fiscal(v):
+    with ESTADO.trava:
+        ESTADO.registros_fiscais.append(v["xml_entrada"])
+        numero = len(ESTADO.registros_fiscais)
+        if raiz_de(v["xml_entrada"]) == "REDUCAO_Z":
+            ESTADO.reducoes[(v["loja"], v["pdv"])] = filho_de(v["xml_entrada"], "CRZ")
+    return documento("REGISTRO_FISCAL", elemento("RESULTADO", "OK"), elemento("NUMERO", numero))
+
+
+def gera_arquivo_fiscal(v):
+    with ESTADO.trava:
+        ident = str(len(ESTADO.arquivos_fiscais) + 1)
+        ESTADO.arquivos_fiscais[ident] = {"tipo": filho_de(v["xml_entrada"], "TIPO"), "verificacoes": 0}
+    return documento("ARQUIVO_FISCAL", elemento("ID", ident), elemento("SITUACAO", "PENDENTE"))
+
+
+def situacao_fiscal(arquivo):
+    return "CONCLUIDO" if arquivo["verificacoes"] >= 2 else "PENDENTE"
+
+
+def verifica_arquivo_fiscal(v):
+    """The first check finds the file pending, the second and later ones done."""
+    ident = filho_de(v["xml_entrada"], "ID")
+    with ESTADO.trava:
+        arquivo = ESTADO.arquivos_fiscais.get(ident)
+        if arquivo is None:
+            return documento("ARQUIVO_FISCAL", elemento("ID", ident), elemento("SITUACAO", "DESCONHECIDO"))
+        arquivo["verificacoes"] += 1
+        return documento("ARQUIVO_FISCAL", elemento("ID", ident), elemento("SITUACAO", situacao_fiscal(arquivo)))
+
+
+def retorna_arquivo_fiscal(v):
+    ident = filho_de(v["xml_entrada"], "ID")
+    with ESTADO.trava:
+        arquivo = ESTADO.arquivos_fiscais.get(ident)
+        if arquivo is None or situacao_fiscal(arquivo) != "CONCLUIDO":
+            return documento("ARQUIVO_FISCAL", elemento("ID", ident), elemento("SITUACAO", "PENDENTE"))
+        conteudo = f"{arquivo['tipo']}|loja {v['loja']}|pdv {v['pdv']}"
+    return documento("ARQUIVO_FISCAL", elemento("ID", ident), elemento("SITUACAO", "CONCLUIDO"),
+                     elemento("CONTEUDO", base64.b64encode(conteudo.encode("latin-1")).decode()))
+
+
+def ultima_reducao(v):
+    with ESTADO.trava:
+        crz = ESTADO.reducoes.get((v["loja"], v["pdv"]))
+    if crz is None:
+        return documento("RECUPERACAO", elemento("RESULTADO", "NOK"))
+    return documento("RECUPERACAO", elemento("RESULTADO", "OK"), elemento("CRZ", crz))
+
+
+def bloqueia_processo(v):
+    """A lock held refuses another unless forced; unlocking releases it."""
+    with ESTADO.trava:
+        if v["bloquear"] == 0:
+            ESTADO.trava_processo = None
+            return True
+        if ESTADO.trava_processo is not None and v["forcar_ultimo"] == 0:
+            return False
+        ESTADO.trava_processo = (v["loja"], v["pdv"], v["data"])
+        return True
+
+
+NF_OPERACOES = ("validarClienteNf", "calcularTotalOperacaoNf", "efetivarNf", "verificarStatusNf", "pegarPDFDANf",
+                "pegarNumeroSerieRPS", "pegarDadosOFFLine", "subirXMLNota", "CancelarDocumentoNf",
+                "PermissaoCancelamentoNf", "extrairTributNf", "tratarVersaoModulo", "preEfetivarNf", "cancelarNf")
+
 TRATADORES = {
     "AtualizaDadosPDV": atualiza_dados,
     "GravaBinarioMovimento": grava_binario,
@@ -405,7 +624,85 @@ TRATADORES = {
     "validarCargaPDV": valida_carga,
     "NotificaCargaPDV": lambda v: ok("CARGA_PDV", "Carga notificada"),
     "acessaRetaguarda": lambda v: "RETAGUARDA:" + v["entrada"],
+    "autenticarUsuario": autentica,
+    "buscarMensagemPDV": lambda v: documento(
+        "MENSAGENS", elemento("LOJA", v["ACodLojaTrans"]), elemento("PDV", v["ACodPDVTrans"]),
+        elemento("PEDIDO", raiz_de(v["Axml_envio"])), elemento("MENSAGEM", "Reunião às 18h")),
+    "metodoSatGenerico": lambda v: documento("SAT", elemento("PEDIDO", raiz_de(v["strXML"])),
+                                             elemento("RETORNO", "06000|Emitido com sucesso")),
+    "receita": lambda v: documento("RECEITA", elemento("MERCADORIAS", v["mercadorias"]),
+                                   elemento("DESCONTO", "1.50")),
+    "buscarPreco": lambda v: PRECOS.get(v["_cod_mercadoria"], ""),
+    "FidelizAcesso": lambda v: fidelizacao(v["Axml_envio"], v["ACodLojaTrans"], v["ACodPDVTrans"], "porta"),
+    "Autorizador": lambda v: documento("GIFTCARD", elemento("PEDIDO", raiz_de(v["strXML"])),
+                                       elemento("AUTORIZADO", "S"), elemento("SALDO", "50.00")),
+    "geraArquivoDeEstoque": estoque,
+    "gera2ArquivoDeEstoque": estoque,
+    "gera2Arquivo2DeEstoque": estoque,
+    "geraRelatorioDeFinalizadoras": finalizadoras,
+    "gera2RelatorioDeFinalizadoras": finalizadoras,
+    "constroi": constroi_paf,
+    "destroi": destroi_paf,
+    "gravarRegistroFiscal": registro_fiscal,
+    "gerarArquivoFiscal": gera_arquivo_fiscal,
+    "verificarGeracaoArquivo": verifica_arquivo_fiscal,
+    "retornarArquivoFiscal": retorna_arquivo_fiscal,
+    "buscarUltimaReducao": ultima_reducao,
+    "bloquearProcesso": bloqueia_processo,
 }
+TRATADORES.update({op: (lambda nome: lambda v: nf(nome, v))(op) for op in NF_OPERACOES})
+# Handlers that write into the server's folder take it first.
+COM_PASTA = {"geraArquivoDeEstoque", "gera2ArquivoDeEstoque", "gera2Arquivo2DeEstoque",
+             "geraRelatorioDeFinalizadoras", "gera2RelatorioDeFinalizadoras"}
+
+
+# ---- Direct loyalty requests ------------------------------------------------------------------------------------
+
+FIDELIZACAO_DIRETA = "/nsfideliz.awws"
+ACAO_FIDELIZACAO = '"urn:nsfideliz/FidelizAcesso"'
+
+
+def confere_fidelizacao(pedido):
+    """(document, store, terminal) of a valid direct loyalty request; Recusa otherwise. The terminal's document
+    is the text of the CDATA sections of sAxml_envio, joined."""
+    if pedido["metodo"] != "POST":
+        raise Recusa(f"método {pedido['metodo']}")
+    cabecalhos = {}
+    for linha in pedido["cabecalhos"]:
+        nome, _, valor = linha.partition(":")
+        cabecalhos[nome.strip().lower()] = valor.strip()
+    if cabecalhos.get("soapaction") != ACAO_FIDELIZACAO:
+        raise Recusa(f"SOAPAction {cabecalhos.get('soapaction')!r}, esperava {ACAO_FIDELIZACAO}")
+    if cabecalhos.get("content-type") != TIPO_CONTEUDO:
+        raise Recusa(f"Content-Type {cabecalhos.get('content-type')!r}")
+    # The document inside may be ISO-8859-1 under a body sent as UTF-8.
+    try:
+        doc = minidom.parseString(pedido["corpo"])
+    except Exception:  # noqa: BLE001
+        try:
+            doc = minidom.parseString(pedido["corpo"].decode("latin-1"))
+        except Exception as e:  # noqa: BLE001
+            raise Recusa(f"envelope não é XML: {e}") from e
+    env = doc.documentElement
+    if env.namespaceURI != SOAP_ENV or env.localName != "Envelope":
+        raise Recusa(f"raiz {env.tagName}")
+    corpos = [p for p in elementos_filhos(env) if p.namespaceURI == SOAP_ENV and p.localName == "Body"]
+    if len(corpos) != 1:
+        raise Recusa("sem Body")
+    filhos = elementos_filhos(corpos[0])
+    nomes = [f.tagName for f in filhos]
+    if nomes != ["sAxml_envio", "nACodLojaTrans", "nACodPDVTrans"]:
+        raise Recusa(f"elementos {nomes}")
+    envio = filhos[0]
+    if not envio.childNodes or any(c.nodeType != c.CDATA_SECTION_NODE for c in envio.childNodes):
+        raise Recusa("sAxml_envio fora de CDATA")
+    texto = texto_de(envio)
+    try:
+        minidom.parseString(texto)
+    except Exception as e:  # noqa: BLE001
+        raise Recusa(f"documento do PDV não é XML: {e}") from e
+    return texto, valor_tipado("nACodLojaTrans", "int", texto_de(filhos[1])), \
+        valor_tipado("nACodPDVTrans", "int", texto_de(filhos[2]))
 
 
 # ---- Injections ----------------------------------------------------------------------------------------------------
@@ -507,35 +804,85 @@ class Retaguarda(stub_http.Tratador):
         regra = self.roteiro.regra(pedido["metodo"], pedido["caminho"])
         if regra:
             return super().responde(pedido)
+        if pedido["caminho"].endswith(FIDELIZACAO_DIRETA):
+            return self.fidelizacao_direta(pedido)
         try:
-            porta, operacao, valores, _ = confere(pedido)
+            porta, operacao, valores, _ = confere(pedido, lambda sessao: sessao_valida(self.pasta(), sessao))
         except Recusa as e:
             return self.recusa(str(e))
+        except SemSessao as e:
+            return self.falha(500, str(e))
+        inj = self.injecao(operacao["nome"])
+        tipo = inj.get("tipo")
+        antes = self.resposta_injetada(inj)
+        if antes is not None:
+            return antes
+        tratador = TRATADORES.get(operacao["nome"])
+        if tratador is None:
+            return self.recusa(f"operação {operacao['nome']} sem tratador neste servidor")
+        try:
+            resultado = tratador(self.pasta(), valores) if operacao["nome"] in COM_PASTA else tratador(valores)
+        except FalhaSoap as e:
+            return self.falha(200, str(e))
+        corpo = resposta_soap(porta, operacao, resultado, inj).encode("latin-1", "xmlcharrefreplace")
+        return self.entrega(inj, corpo)
+
+    def falha(self, status, texto):
+        return stub_http.Resposta(status, [("Content-Type", "text/xml; charset=ISO-8859-1")],
+                                  fault(texto).encode("latin-1", "xmlcharrefreplace"))
+
+    def injecao(self, operacao):
         with Retaguarda.trava:
             if Retaguarda.injecoes is None:
                 Retaguarda.injecoes = Injecoes(os.path.join(self.pasta(), "roteiro.json"))
-        inj = Retaguarda.injecoes.proxima(operacao["nome"]) or {}
+        return Retaguarda.injecoes.proxima(operacao) or {}
+
+    def resposta_injetada(self, inj):
+        """The answer of an injection that replaces the service's, or None."""
         tipo = inj.get("tipo")
-        xml = [("Content-Type", "text/xml; charset=ISO-8859-1")]
         if tipo == "fecha":
             try:
                 self.request.shutdown(socket.SHUT_RDWR)
             except OSError:
                 pass
-            return stub_http.Resposta(200, xml, b"")
+            return stub_http.Resposta(200, [("Content-Type", "text/xml; charset=ISO-8859-1")], b"")
         if tipo == "http404":
             return stub_http.Resposta(404, [("Content-Type", "text/html")], b"<html>not found</html>")
         if tipo in ("fault200", "fault500"):
-            return stub_http.Resposta(200 if tipo == "fault200" else 500, xml,
-                                      fault(inj.get("texto", "Falha injetada")).encode("latin-1"))
-        tratador = TRATADORES.get(operacao["nome"])
-        if tratador is None:
-            return self.recusa(f"operação {operacao['nome']} sem tratador neste servidor")
-        resultado = tratador(valores) if "resultado" in operacao else None
-        corpo = resposta_soap(porta, operacao, resultado, inj).encode("latin-1", "xmlcharrefreplace")
+            return self.falha(200 if tipo == "fault200" else 500, inj.get("texto", "Falha injetada"))
+        return None
+
+    def entrega(self, inj, corpo, tipo_conteudo="text/xml; charset=ISO-8859-1"):
+        tipo = inj.get("tipo")
         if tipo == "truncado":
             corpo = corpo[: len(corpo) // 2]
-        return stub_http.Resposta(200, xml, corpo, float(inj.get("segundos", 0)) if tipo == "atraso" else 0.0)
+        return stub_http.Resposta(200, [("Content-Type", tipo_conteudo)], corpo,
+                                  float(inj.get("segundos", 0)) if tipo == "atraso" else 0.0)
+
+    def fidelizacao_direta(self, pedido):
+        """The loyalty server's own document-style service."""
+        try:
+            texto, loja, pdv = confere_fidelizacao(pedido)
+        except Recusa as e:
+            return self.recusa(str(e))
+        inj = self.injecao("FidelizAcesso")
+        antes = self.resposta_injetada(inj)
+        if antes is not None:
+            return antes
+        tipo = inj.get("tipo")
+        resultado = escape(fidelizacao(texto, loja, pdv, "direta"))
+        if tipo == "retorno":
+            resultado = escape(inj["texto"])
+        abertura = f'<?xml version="1.0" encoding="utf-8"?><soap:Envelope xmlns:soap="{SOAP_ENV}">'
+        if tipo == "sem_body":
+            corpo = abertura + "<soap:Header/></soap:Envelope>"
+        elif tipo == "aninhado":
+            corpo = (abertura + "<soap:Body><FidelizAcessoResponse><FidelizAcessoResult>" + resultado +
+                     "</FidelizAcessoResult></FidelizAcessoResponse></soap:Body></soap:Envelope>")
+        else:
+            corpo = (abertura + "<soap:Body><FidelizAcessoResult>" + resultado +
+                     "</FidelizAcessoResult></soap:Body></soap:Envelope>")
+        return self.entrega(inj, corpo.encode("utf-8"), "text/xml; charset=utf-8")
 
 
 if __name__ == "__main__":

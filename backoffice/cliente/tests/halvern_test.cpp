@@ -15,60 +15,17 @@
 namespace {
 
 using pvtest::RetaguardaSoap;
+using teste_retaguarda::como_texto;
 using teste_retaguarda::Documento;
 using teste_retaguarda::configura;
 using teste_retaguarda::existe;
 using teste_retaguarda::grava;
 using teste_retaguarda::servidor;
+using teste_retaguarda::so_o_arquivo;
 
 constexpr const char *kCaminho = "/halvern/halvern_webservices.php5";
 constexpr const char *kRedirecionador = "/halvern_saas/saas_redirect.php5";
 constexpr int kSemForma = -1000;
-
-// How the client writes a text element: '<', '>' and '&' by name, bytes from 0x80 as hexadecimal references.
-std::string escapa(const std::string &texto) {
-    std::string saida;
-    for (unsigned char c : texto) {
-        if (c == '<') {
-            saida += "&lt;";
-        } else if (c == '>') {
-            saida += "&gt;";
-        } else if (c == '&') {
-            saida += "&amp;";
-        } else if (c >= 0x80) {
-            char ref[8];
-            std::snprintf(ref, sizeof ref, "&#x%02X;", c);
-            saida += ref;
-        } else {
-            saida += static_cast<char>(c);
-        }
-    }
-    return saida;
-}
-
-// The text the client sends for an input document.
-std::string como_texto(Documento &d) {
-    char *texto = nullptr;
-    EXPECT_EQ(ZXML_grava_xml_em_string(&d.h, &texto), 0);
-    const std::string t = texto != nullptr ? texto : "";
-    ZXML_libera_string_gravado(&d.h);
-    return escapa(t);
-}
-
-// Only the layers of the installation's own files: the common one, and the export's with the address.
-void so_o_arquivo(const std::string &arquivo, const std::string &mais = "") {
-    for (const char *p : {"JQWS", "JQAA"}) {
-        for (int a = 0; a < 20; ++a) {
-            for (int b : {0, 1, 2, 3, 4, 5, 99}) {
-                char nome[32];
-                std::snprintf(nome, sizeof nome, "%s%02d%02d.CFG", p, a, b);
-                std::remove(nome);
-            }
-        }
-    }
-    teste_retaguarda::configura_saas("JQWS0000.CFG");
-    configura(arquivo, mais);
-}
 
 // An export called in its forms: PDVJQWS_ (kSemForma when it has none), PDVSAAS_ with a session, PDVSAAS_ with
 // an empty one, with the codes each gives against the back office's state so far.
@@ -306,6 +263,7 @@ void confere_pedido(const Exportacao &e, const char *sessao) {
 
 TEST(Halvern, EveryExportSendsItsBodyInBothFormsWithItsOwnConfiguration) {
     Dados d;
+    servidor().abre_sessao("sessao-7");
     for (const Exportacao &e : exportacoes(d)) {
         SCOPED_TRACE(e.nome);
         so_o_arquivo(e.arquivo);

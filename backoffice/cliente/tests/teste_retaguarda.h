@@ -3,12 +3,15 @@
 #ifndef TESTE_RETAGUARDA_H
 #define TESTE_RETAGUARDA_H
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "httpc_test_util.h"
 #include "pvbackoffice.h"
@@ -67,6 +70,52 @@ struct Documento {
         return buf;
     }
 };
+
+// How the client writes a text element: '<', '>' and '&' by name, bytes from 0x80 as hexadecimal references.
+inline std::string escapa(const std::string &texto) {
+    std::string saida;
+    for (unsigned char c : texto) {
+        if (c == '<') {
+            saida += "&lt;";
+        } else if (c == '>') {
+            saida += "&gt;";
+        } else if (c == '&') {
+            saida += "&amp;";
+        } else if (c >= 0x80) {
+            char ref[8];
+            std::snprintf(ref, sizeof ref, "&#x%02X;", c);
+            saida += ref;
+        } else {
+            saida += static_cast<char>(c);
+        }
+    }
+    return saida;
+}
+
+// The document as the client writes it into a text element.
+inline std::string como_texto(Documento &d) {
+    char *texto = nullptr;
+    EXPECT_EQ(ZXML_grava_xml_em_string(&d.h, &texto), 0);
+    const std::string t = texto != nullptr ? texto : "";
+    ZXML_libera_string_gravado(&d.h);
+    return escapa(t);
+}
+
+// Only two configuration files in the working folder: the common layer, which names the SaaS redirector, and
+// the given one, which names the back office; an address that only that file holds proves its numbers.
+inline void so_o_arquivo(const std::string &arquivo, const std::string &mais = "") {
+    std::vector<std::string> velhos;
+    if (DIR *d = opendir(".")) {
+        while (const dirent *e = readdir(d)) {
+            const std::string nome = e->d_name;
+            if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".CFG") == 0) velhos.push_back(nome);
+        }
+        closedir(d);
+    }
+    for (const std::string &nome : velhos) std::remove(nome.c_str());
+    configura_saas("JQWS0000.CFG");
+    configura(arquivo, mais);
+}
 
 }  // namespace teste_retaguarda
 
