@@ -30,6 +30,8 @@ std::vector<char *> ambiente_com(const std::vector<std::string> &extra, std::vec
     *guarda = extra;
     std::vector<char *> env;
     for (char **e = environ; *e != nullptr; ++e) {
+        // What the test runner preloads (a faked clock, a sanitizer's runtime) is for the test program only.
+        if (std::strncmp(*e, "LD_PRELOAD=", 11) == 0 || std::strncmp(*e, "FAKETIME", 8) == 0) continue;
         const char *igual = std::strchr(*e, '=');
         bool trocado = false;
         for (const std::string &x : extra) {

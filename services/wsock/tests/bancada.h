@@ -7,7 +7,6 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "pvtest_conteudo.h"
+#include "pvtest_logs.h"
 #include "pvtest_pares.h"
 #include "pvwsock.h"
 
@@ -178,17 +177,7 @@ private:
 };
 
 // Everything the engine wrote to its log (its dated files in LGZWSOCK/).
-inline std::string log_do_motor() {
-    std::string tudo;
-    if (DIR *d = opendir("LGZWSOCK")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] == '.') continue;
-            tudo += pvtest::conteudo(std::string("LGZWSOCK/") + e->d_name);
-        }
-        closedir(d);
-    }
-    return tudo;
-}
+inline std::string log_do_motor() { return pvtest::logs_da_pasta("LGZWSOCK"); }
 
 inline ZWSOCK_PROTOC protocolo(const char *nome, unsigned tam = 16) { return ZWSOCK_PROTOC{nome, registra, tam}; }
 
