@@ -6,6 +6,9 @@
 'use strict';
 const WebSocket = require('ws');
 
+// JSON with every character beyond ASCII escaped, as par_ws.py writes it.
+const ascii = (t) => t.replace(/[\u007f-\uffff]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
+
 function servidor() {
   const wss = new WebSocket.WebSocketServer({
     host: '127.0.0.1', port: 0, perMessageDeflate: false,
@@ -17,7 +20,7 @@ function servidor() {
       const t = binario ? null : m.toString('utf8');
       if (t === 'ping-me') ws.ping('pg');
       else if (t === 'close-me') ws.close(1000, 'tchau');
-      else if (t !== null && t.startsWith('diga:')) ws.send('viu:' + JSON.stringify(t.slice(5)));
+      else if (t !== null && t.startsWith('diga:')) ws.send('viu:' + ascii(JSON.stringify(t.slice(5))));
       else ws.send(binario ? m : t, { binary: binario });
     });
   });
@@ -37,8 +40,6 @@ function cliente(args) {
     }
   }
   const ws = new WebSocket(url, protocolo ? [protocolo] : [], opcoes);
-  // JSON with every character beyond ASCII escaped, as par_ws.py prints it.
-  const ascii = (t) => t.replace(/[\u007f-\uffff]/g, (c) => '\\u' + c.charCodeAt(0).toString(16).padStart(4, '0'));
   const mostra = (m, binario) =>
     binario ? JSON.stringify({ binario: Buffer.from(m).toString('hex') }) : ascii(JSON.stringify(m.toString('utf8')));
   let espera = null;
