@@ -139,9 +139,9 @@ int primeiro_byte(ZWSOCK_CNX *c, uint8_t b, bool cliente) {
 
 // The payload bytes of this chunk that belong to the frame, at once; the piece is handed on at 4096 bytes.
 int payload(ZWSOCK_CNX *c, const uint8_t *bytes, int tam, int *usados, bool cliente) {
-    int n = static_cast<int>(c->restante);
-    if (n > tam) n = tam;
-    if (n > kTamPayload - c->tam_rx) n = kTamPayload - c->tam_rx;
+    // The frame may still hold up to 4 GiB: the piece is bounded by the chunk and the room left first.
+    int n = tam < kTamPayload - c->tam_rx ? tam : kTamPayload - c->tam_rx;
+    if (static_cast<uint32_t>(n) > c->restante) n = static_cast<int>(c->restante);
     uint8_t *destino = dados_rx(c) + c->tam_rx;
     const bool cru = cliente ? (c->mascarado == 0 || c->chave_zerada != 0)
                              : (c->chave_zerada != 0 && c->versao >= 5);

@@ -183,6 +183,19 @@ TEST_F(Motor, LengthAbove32BitsClosesTheConnection) {
     EXPECT_EQ(conta(ZWSOCK_CALLBACK_RECEIVE), 0);
 }
 
+TEST_F(Motor, FrameOfFourGigabytesIsTakenPieceByPiece) {
+    cria();
+    eco() = false;
+    Bruto b;
+    abre_bruto(&b);
+    std::string q("\x81\xFF\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x00\x00\x00\x00", 14);
+    q += std::string(5000, 'q');
+    b.manda(q);
+    ASSERT_TRUE(ate({ctx_}, [] { return conta(ZWSOCK_CALLBACK_RECEIVE) == 1; }));
+    EXPECT_EQ(dados_de(ZWSOCK_CALLBACK_RECEIVE)[0], std::string(4096, 'q'));
+    EXPECT_FALSE(b.fechou());
+}
+
 TEST_F(Motor, ClientMasksEveryFrameWithANewKeyUnlessAskedNotTo) {
     Escuta servidor;
     ctx_ = ZWSOCK_cria_contexto(0, &protocolo_, 1, 0, nullptr);
