@@ -61,6 +61,21 @@ INSTANTIATE_TEST_SUITE_P(
                       ClientePar{"NodePorProxy", ParWs::node, {"--versao", "13"}, true}),
     [](const ::testing::TestParamInfo<ClientePar> &i) { return std::string(i.param.nome); });
 
+TEST(ClientesBrutos, Draft76AndVersion4TalkToOurServer) {
+    for (const char *versao : {"draft76", "v4"}) {
+        eventos().clear();
+        const int porta = pvtest::porta_livre();
+        ZWSOCK_PROTOC p = protocolo("eco");
+        ZWSOCK_CTX *ctx = ZWSOCK_cria_contexto(porta, &p, 1, 0, nullptr);
+        ASSERT_NE(ctx, nullptr);
+        const std::string saida = roda_cliente(
+            ctx, {"/usr/bin/python3", pvtest::fonte("testing/websocket/par_bruto.py"), versao, std::to_string(porta),
+                  "olá", "segunda"});
+        EXPECT_EQ(saida, "RX \"ol\\u00e1\"\nRX \"segunda\"\nFECHADO\n") << versao;
+        ZWSOCK_destroi(ctx);
+    }
+}
+
 struct ServidorPar {
     const char *nome;
     ParWs par;
