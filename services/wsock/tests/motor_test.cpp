@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "bancada.h"
 #include "pvtest_relogio.h"
@@ -227,6 +228,61 @@ TEST_F(Motor, ClientMasksEveryFrameWithANewKeyUnlessAskedNotTo) {
     EXPECT_NE(chaves[0], chaves[1]);
     EXPECT_EQ(hex(chaves[2]), "00000000");
 }
+
+// A server that answers our client's request with a canned answer (the accept text computed or not).
+struct RespostaRuim {
+    const char *nome;
+    std::string resposta;  // "%ACEITE%" stands for the right accept text
+    const char *linha_de_log;
+};
+
+class RespostasRuins : public Motor, public ::testing::WithParamInterface<RespostaRuim> {};
+
+TEST_P(RespostasRuins, FailTheClientHandshake) {
+    ZWSOCK_log_muda_nivel(9);
+    Escuta servidor;
+    std::thread responde([&servidor] {
+        Bruto b;
+        b.adota(servidor.aceita());
+        const std::string pedido = b.le_ate(nullptr, "\r\n\r\n");
+        const size_t k = pedido.find("Sec-WebSocket-Key: ");
+        std::string r = GetParam().resposta;
+        const size_t marca = r.find("%ACEITE%");
+        if (marca != std::string::npos && k != std::string::npos) r.replace(marca, 8, aceite_de(pedido.substr(k + 19, 24)));
+        b.manda(r);
+        b.le(nullptr, 1);
+    });
+    ctx_ = ZWSOCK_cria_contexto(0, &protocolo_, 1, 0, nullptr);
+    ASSERT_NE(ctx_, nullptr);
+    ZWSOCK_cli_conecta(ctx_, "127.0.0.1", servidor.porta(), "/", "h", nullptr, "eco", 13);
+    ate({ctx_}, [] { return conta(ZWSOCK_CALLBACK_CLIENT_CONNECTION_ERROR) == 1; });
+    responde.join();
+    EXPECT_EQ(conta(ZWSOCK_CALLBACK_CLIENT_CONNECTION_ERROR), 1);
+    EXPECT_EQ(conta(ZWSOCK_CALLBACK_CLIENT_ESTABLISHED), 0);
+    EXPECT_NE(log_do_motor().find(GetParam().linha_de_log), std::string::npos) << GetParam().linha_de_log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cliente, RespostasRuins,
+    ::testing::Values(
+        RespostaRuim{"SemAccept", "HTTP/1.1 101 OK\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n",
+                     "client_handshake: faltando header WSI_TOKEN_ACCEPT."},
+        RespostaRuim{"AcceptErrado",
+                     "HTTP/1.1 101 OK\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Protocol: eco\r\n"
+                     "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n",
+                     "client_handshake: server sent bad ACCEPT 's3pPLMBiTxaQ9kYGzzhZRbK+xOo=' vs computed"},
+        RespostaRuim{"Status400", "HTTP/1.1 400 Bad\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                  "Sec-WebSocket-Protocol: eco\r\nSec-WebSocket-Accept: %ACEITE%\r\n\r\n",
+                     "client_handshake: server sent bad HTTP response '400 Bad'."},
+        RespostaRuim{"ProtocoloForaDaLista",
+                     "HTTP/1.1 101 OK\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Protocol: chat\r\n"
+                     "Sec-WebSocket-Accept: %ACEITE%\r\n\r\n",
+                     "client_handshake: server sent bad protocol 'chat'."},
+        RespostaRuim{"Extensoes",
+                     "HTTP/1.1 101 OK\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Protocol: eco\r\n"
+                     "Sec-WebSocket-Extensions: permessage-deflate\r\nSec-WebSocket-Accept: %ACEITE%\r\n\r\n",
+                     "Server said we should use extensions: \"permessage-deflate\"."}),
+    [](const ::testing::TestParamInfo<RespostaRuim> &i) { return std::string(i.param.nome); });
 
 TEST_F(Motor, WritableArrivesInFourPasses) {
     cria();
