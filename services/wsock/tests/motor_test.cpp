@@ -377,11 +377,11 @@ TEST_F(Motor, ProxyAnsweringHttp11IsRefused) {
     ctx_ = ZWSOCK_cria_contexto(0, &protocolo_, 1, 0, nullptr);
     unsetenv("http_proxy");
     ASSERT_NE(ctx_, nullptr);
-    ZWSOCK_CNX *c = ZWSOCK_cli_conecta(ctx_, "10.9.9.9", 80, "/", "h", nullptr, nullptr, 13);
+    ZWSOCK_CNX *c = ZWSOCK_cli_conecta(ctx_, "127.0.0.1", 9, "/", "h", nullptr, nullptr, 13);
     ASSERT_NE(c, nullptr);
     Bruto b;
     b.adota(proxy.aceita());
-    EXPECT_EQ(b.le_ate(nullptr, "\r\n\r\n"), "CONNECT 10.9.9.9:80 HTTP/1.0\r\nUser-agent: ZWSOCK\r\n\r\n");
+    EXPECT_EQ(b.le_ate(nullptr, "\r\n\r\n"), "CONNECT 127.0.0.1:9 HTTP/1.0\r\nUser-agent: ZWSOCK\r\n\r\n");
     b.manda("HTTP/1.1 200 Connection established\r\n\r\n");
     b.le(ctx_, 1);
     EXPECT_TRUE(b.fechou());
