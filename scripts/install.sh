@@ -16,9 +16,11 @@ native_packages=(
   libcjson-dev
   libssl-dev libmbedtls-dev openssl
   libcurl4-openssl-dev
-  python3
+  python3 curl
   tinyproxy
   socat
+  python3-websockets node-ws
+  librabbitmq-dev rabbitmq-server amqp-tools
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
 )
@@ -32,6 +34,7 @@ i386_packages=(
   libcurl4-openssl-dev:i386
   unixodbc-dev:i386 libsqliteodbc:i386
   libncurses-dev:i386
+  librabbitmq-dev:i386
 )
 
 sudo_cmd=()
@@ -47,8 +50,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# Daemons that tests run (tinyproxy) are installed without starting their services: every test starts its own
-# copy on a free loopback port. An existing policy-rc.d is left alone.
+# Daemons that tests run (tinyproxy, the AMQP broker) are installed without starting their services: every test
+# program starts its own copy on a free loopback port. An existing policy-rc.d is left alone.
 policy=/usr/sbin/policy-rc.d
 own_policy=0
 if [ ! -e "$policy" ]; then

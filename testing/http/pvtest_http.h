@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pvtest_pares.h"
+
 namespace pvtest {
 
 // One request as the stub received it.
@@ -85,6 +87,7 @@ public:
     ProxyHttp(const ProxyHttp &) = delete;
     ProxyHttp &operator=(const ProxyHttp &) = delete;
 
+    // An empty usuario: no authentication asked.
     bool inicia(const std::string &usuario, const std::string &senha);
     void para();
     int porta() const { return porta_; }
@@ -95,9 +98,6 @@ private:
     int vida_ = -1;
     int porta_ = 0;
 };
-
-// A loopback port that nothing listens on (bound and released).
-int porta_livre();
 
 }  // namespace pvtest
 

@@ -26,10 +26,7 @@ extern char **environ;
 namespace pvtest {
 namespace {
 
-std::string fonte(const std::string &arquivo) {
-    const char *raiz = std::getenv("PV_SOURCE_DIR");
-    return std::string(raiz != nullptr ? raiz : ".") + "/testing/http/" + arquivo;
-}
+std::string da_bancada(const std::string &arquivo) { return pvtest::fonte("testing/http/" + arquivo); }
 
 std::string pasta_absoluta(const std::string &nome) {
     char cwd[4096];
@@ -46,90 +43,6 @@ bool igual_sem_caixa(const std::string &a, const std::string &b) {
         }
     }
     return true;
-}
-
-// Starts a program with standard input from a pipe that the child sees closed when this process ends, its
-// standard output into a pipe (or the log file) and its standard error into the log file.
-pid_t dispara(const std::vector<std::string> &argumentos, const std::string &log, int *vida, int *saida) {
-    int entrada[2] = {-1, -1};
-    int fora[2] = {-1, -1};
-    if (pipe2(entrada, O_CLOEXEC) != 0) return -1;
-    if (saida != nullptr && pipe2(fora, O_CLOEXEC) != 0) {
-        close(entrada[0]);
-        close(entrada[1]);
-        return -1;
-    }
-    posix_spawn_file_actions_t acoes;
-    posix_spawn_file_actions_init(&acoes);
-    posix_spawn_file_actions_adddup2(&acoes, entrada[0], 0);
-    posix_spawn_file_actions_addopen(&acoes, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (saida != nullptr) {
-        posix_spawn_file_actions_adddup2(&acoes, fora[1], 1);
-    } else {
-        posix_spawn_file_actions_adddup2(&acoes, 2, 1);
-    }
-    std::vector<char *> argv;
-    for (const std::string &a : argumentos) argv.push_back(const_cast<char *>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &acoes, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&acoes);
-    close(entrada[0]);
-    // The write end stays open until the fixture stops the child (and goes into no other child).
-    *vida = entrada[1];
-    if (saida != nullptr) {
-        close(fora[1]);
-        *saida = fora[0];
-    }
-    return pid;
-}
-
-// Closing the child's standard input ends it; a child still there after a second is sent SIGTERM.
-void termina(pid_t *pid, int *vida) {
-    if (*vida >= 0) close(*vida);
-    *vida = -1;
-    if (*pid <= 0) return;
-    int status = 0;
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(*pid, &status, WNOHANG) == *pid) {
-            *pid = -1;
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    kill(*pid, SIGTERM);
-    waitpid(*pid, &status, 0);
-    *pid = -1;
-}
-
-// The first line the child writes, within the deadline.
-std::string primeira_linha(int fd, int milissegundos) {
-    std::string linha;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(milissegundos);
-    while (linha.find('\n') == std::string::npos) {
-        const auto falta =
-            std::chrono::duration_cast<std::chrono::milliseconds>(fim - std::chrono::steady_clock::now()).count();
-        if (falta <= 0) break;
-        pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(falta)) <= 0) break;
-        char buf[128];
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n <= 0) break;
-        linha.append(buf, static_cast<size_t>(n));
-    }
-    return linha.substr(0, linha.find('\n'));
-}
-
-bool aceita_conexao(int porta) {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(porta));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
-    close(s);
-    return ok;
 }
 
 std::string le_tudo(const std::string &caminho) {
@@ -163,7 +76,7 @@ bool Pedido::tem_cabecalho(const std::string &nome) const {
 bool gera_pki(const std::string &pasta, Pki *pki) {
     const std::string p = pasta_absoluta(pasta);
     pki->senha_cliente = "senha-do-cliente";
-    const std::string comando = "sh '" + fonte("gera_pki.sh") + "' '" + p + "' '" + pki->senha_cliente + "'";
+    const std::string comando = "sh '" + da_bancada("gera_pki.sh") + "' '" + p + "' '" + pki->senha_cliente + "'";
     if (std::system(comando.c_str()) != 0) return false;
     pki->ca = p + "/ca.pem";
     pki->servidor_cert = p + "/servidor.pem";
@@ -172,7 +85,7 @@ bool gera_pki(const std::string &pasta, Pki *pki) {
     return true;
 }
 
-bool ServidorHttp::inicia(const Tls *tls) { return inicia_script(fonte("stub_http.py"), tls); }
+bool ServidorHttp::inicia(const Tls *tls) { return inicia_script(da_bancada("stub_http.py"), tls); }
 
 bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     para();
@@ -250,8 +163,11 @@ bool ProxyHttp::inicia(const std::string &usuario, const std::string &senha) {
     porta_ = porta_livre();
     const std::string pasta = pasta_absoluta("tinyproxy_" + std::to_string(porta_));
     const std::string cfg = pasta + "/tinyproxy.conf";
-    std::ofstream(cfg) << "Port " << porta_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
-                       << "Allow 127.0.0.1\nLogLevel Info\nBasicAuth " << usuario << " " << senha << "\n";
+    std::ofstream arquivo(cfg);
+    arquivo << "Port " << porta_ << "\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\nAllow 127.0.0.1\nLogLevel Info\n";
+    // Without a user the proxy asks for no authentication.
+    if (!usuario.empty()) arquivo << "BasicAuth " << usuario << " " << senha << "\n";
+    arquivo.close();
     // Under a shell that ends it when its standard input closes, so that it never outlives the test.
     pid_ = dispara({"sh", "-c", "tinyproxy -d -c \"$1\" & p=$!; cat >/dev/null; kill $p; wait $p", "sh", cfg},
                    pasta + "/tinyproxy.log", &vida_, nullptr);
@@ -273,21 +189,5 @@ bool ProxyHttp::inicia(const std::string &usuario, const std::string &senha) {
 void ProxyHttp::para() { termina(&pid_, &vida_); }
 
 std::string ProxyHttp::endereco() const { return "127.0.0.1:" + std::to_string(porta_); }
-
-int porta_livre() {
-    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0) return 0;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t n = sizeof a;
-    int porta = 0;
-    if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 &&
-        getsockname(s, reinterpret_cast<sockaddr *>(&a), &n) == 0) {
-        porta = ntohs(a.sin_port);
-    }
-    close(s);
-    return porta;
-}
 
 }  // namespace pvtest
