@@ -264,6 +264,15 @@ Recusa abre_recebimento(const char *doc, const char *nome, const char *endereco)
   return Recusa::nenhuma;
 }
 
+Recusa cancela_recebimento() {
+  SIMECF_ESTADO &e = estado();
+  if (e.documento != SIMECF_DOC_CNF) return Recusa::sem_documento;
+  e.documento = SIMECF_DOC_NENHUM;
+  e.fase = SIMECF_FASE_ITENS;
+  imprime("COMPROVANTE CANCELADO\n");
+  return Recusa::nenhuma;
+}
+
 Recusa fecha_recebimento(const char *mensagem) {
   SIMECF_ESTADO &e = estado();
   if (e.documento != SIMECF_DOC_CNF) return Recusa::sem_documento;

@@ -355,6 +355,7 @@ Recusa fecha_cupom(const char *mensagem);
 // Entry on non-fiscal totalizer n (from 1) of a receipt opened by the entry itself or before.
 Recusa recebe_nao_fiscal(int n, int64_t quantia, bool valido);
 Recusa abre_recebimento(const char *doc, const char *nome, const char *endereco);
+Recusa cancela_recebimento();   // the open non-fiscal receipt
 Recusa fecha_recebimento(const char *mensagem);
 // A whole non-fiscal document in one command: the amount goes to *total (when given), to totalizer n (when
 // above 0; beyond the table is a bad argument) and to the payment form named forma (when given).
