@@ -45,11 +45,15 @@ int leit_x_troca(const Driver &d, int n) {
 }
 
 int rz_sem_esperar(const Driver &d) {
+  log(d.bit_entrada, "rz_sem_esperar()...");
+  int r = 0;
   if (ECFIF_modo_reducao == 1) {
     *d.rz_pendente = 1;
-    return 0;
+  } else {
+    r = ECFIF_reducao_z();
   }
-  return ECFIF_reducao_z();
+  log(d.bit_resultado, "rz_sem_esperar()=%d.", r);
+  return r;
 }
 
 int espera_terminar_reducao(const Driver &d) {
