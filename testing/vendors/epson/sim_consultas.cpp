@@ -219,9 +219,14 @@ bool dados_scu(int g, int i, std::string *t) {
   } else if (g == 15 && i == 13) {
     *t = d(e.casas_quantidade, 3);
   } else if (g == 15 && (i == 15 || i == 17)) {
-    std::string cliche = l.cliche;
-    if (i == 15) cliche = cliche.substr(0, cliche.find('\n'));
-    *t = cliche;
+    // The owner's header lines, each filling a printed line of 48 characters.
+    std::string linhas = l.cliche;
+    t->clear();
+    for (int n = 0; n < (i == 15 ? 1 : 2); ++n) {
+      const size_t fim = linhas.find('\n');
+      *t += esquerda(linhas.substr(0, fim), 48);
+      linhas = fim == std::string::npos ? "" : linhas.substr(fim + 1);
+    }
   } else if (g == 16 && i == 5) {
     int n = 0;
     switch (e.documento) {

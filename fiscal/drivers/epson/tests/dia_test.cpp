@@ -171,6 +171,77 @@ TEST_P(EpsonModelos, UmDiaFiscal) {
   EXPECT_EQ(segundos_esperados(), 0);
 }
 
+// The first half of the day in a process of its own, as the application ran before it restarted: the block saved
+// after each call, and the simulated printer's state left in a file for the second half.
+int primeira_metade() {
+  Simulador &sim = Simulador::carrega();
+  pvtest::Aplicacao app;
+  app.passa_argumentos({"ECFEPSON_PAPEL=0"});
+  int passo = 0;
+  auto passo_ok = [&](int r) {
+    ++passo;
+    app.salva_se_alterado();
+    return r == 0;
+  };
+  if (!passo_ok(ECFIF_versao()) || !passo_ok(ECFIF_abre()) ||
+      !passo_ok(ECFEPSON2_inicia_cf(nullptr, nullptr, nullptr)) ||
+      !passo_ok(ECFEPSON2_registra_item("1", "ARROZ", "1000", "UN", "2590", "T01")) ||
+      !passo_ok(ECFIF_forma_de_pagamento(2, "2590", nullptr, nullptr)) || !passo_ok(ECFIF_fim_venda()) ||
+      !passo_ok(ECFIF_inicia_cnf(1)) || !passo_ok(ECFIF_registra_em_cnf(1, "3000"))) {
+    return 10 + passo;
+  }
+  std::ofstream f("impressora.bin", std::ios::binary);
+  f.write(reinterpret_cast<const char *>(sim.estado()), sizeof(EPSONSIM_ESTADO));
+  return f ? 0 : 2;
+}
+
+TEST_F(Epson, ReiniciaNoMeioDoDiaPeloBlocoSalvo) {
+  sim().modelo(kPrimeira);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(primeira_metade());
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // The restarted application: the printer as it was left, the options given again, the block read back.
+  std::ifstream f("impressora.bin", std::ios::binary);
+  f.read(reinterpret_cast<char *>(sim().estado()), sizeof(EPSONSIM_ESTADO));
+  ASSERT_TRUE(f);
+  sim().limpa_diario();
+  app_->passa_argumentos({"ECFEPSON_PAPEL=0"});
+  ASSERT_EQ(app_->reinicia_e_restaura(), 0);
+  EXPECT_EQ(bloco()[kDocumento], 2) << "the withdrawal collected in the block";
+  EXPECT_EQ(i32(kTipoCnf), 1);
+  EXPECT_EQ(u64(kTotalCnf), 3000u);
+  EXPECT_EQ(bloco()[kQtdPagamentosCcd], 0) << "the non-fiscal receipt's opening dropped the card payments";
+  EXPECT_EQ(ECFIF_repete(), 0) << "the replay code did not survive";
+  ASSERT_EQ(ECFIF_versao(), 0);
+  char texto[64];
+  ASSERT_EQ(ECFIF_le_info(texto, 51), 0);
+  EXPECT_STREQ(texto, "1236") << "the COO of the pending withdrawal";
+  uint8_t estado = 0;
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 0);
+  EXPECT_EQ(estado, ECFIF_ESTADO_CNF);
+  ASSERT_EQ(ECFIF_fim_cnf(), 0);
+  ASSERT_EQ(ECFEPSON2_inicia_cf(nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(ECFEPSON2_registra_item("2", "FEIJAO", "1000", "UN", "890", "T01"), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(2, "890", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  ASSERT_EQ(ECFIF_cnf_vinculado(), 0);
+  ASSERT_EQ(ECFIF_fim_cnf_vinc(), 0);
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  std::string falta;
+  EXPECT_TRUE(em_ordem(diario(),
+                       {"EPSON_NaoFiscal_Sangria(\"00000003000\",2)=0", "EPSON_NaoFiscal_Abrir_CCD(\"2\",\"890\",2,\"1\")=0",
+                        "EPSON_NaoFiscal_Fechar_CCD(1)=0", "EPSON_RelatorioFiscal_RZ(\"\",\"\",2,&)=0"},
+                       &falta))
+      << falta << "\n" << diario();
+  EXPECT_EQ(impressora().comprovantes.sangrias, 3000);
+  EXPECT_EQ(bloco()[kJornada], 32);
+}
+
 INSTANTIATE_TEST_SUITE_P(Familias, EpsonModelos, ::testing::Values(kPrimeira, kFbiii, kScu), nome_do_modelo);
 
 }  // namespace
