@@ -514,13 +514,12 @@ int le_info(char *texto, int codigo, int renova) {
   if (texto != nullptr) texto[0] = '\0';
   if (codigo == 0) return 0;
   if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  // A failed read may still leave an answer (the first COO of the day from its file).
   std::string s;
   r = responde(codigo, &s);
-  if (r == 0) {
-    const size_t n = s.size() < kMaiorResposta ? s.size() : kMaiorResposta;
-    std::memcpy(texto, s.data(), n);
-    texto[n] = '\0';
-  }
+  const size_t n = s.size() < kMaiorResposta ? s.size() : kMaiorResposta;
+  std::memcpy(texto, s.data(), n);
+  texto[n] = '\0';
   return r;
 }
 

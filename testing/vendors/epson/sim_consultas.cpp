@@ -148,10 +148,10 @@ std::string dados_jornada() {
 
 std::string relogio() { return data_longa(estado().data) + estado().hora; }
 
-// The last reduction in fixed positions (1280 characters).
+// The last reduction in fixed positions (1200 characters).
 std::string ultima_rz() {
   const SIMECF_REDUCAO &r = estado().leituras.ultima;
-  std::string s(1280, '0');
+  std::string s(1200, '0');
   auto poe = [&s](size_t pos, const std::string &v) { s.replace(pos, v.size(), v); };
   poe(0, r.data[0] != '\0' ? data_longa(r.data) : "00000000");
   poe(14, d(r.coo_inicial, 6));

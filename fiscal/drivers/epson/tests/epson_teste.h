@@ -140,6 +140,7 @@ class Epson : public ::testing::Test {
   // The printer of the model with its version read by the driver, the journal and the notices cleared.
   void pronto(const char *modelo) {
     sim().modelo(modelo);
+    ECFIF_versao_firmware = 0;
     ASSERT_EQ(ECFIF_versao(), 0);
     sim().limpa_diario();
     app_->esquece();
