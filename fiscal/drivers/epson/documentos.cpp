@@ -346,7 +346,8 @@ int ECFIF_fim_cnf(void) {
   mensagem_de_fechamento(mensagem);
   Bloco &b = bloco();
   int r = 0;
-  if (!cnf_de_caixa(b.tipo_cnf)) {
+  const bool movimento = cnf_de_caixa(b.tipo_cnf);
+  if (!movimento) {
     r = abre_porta();
     if (r == 0) {
       if (!scu()) {
@@ -374,13 +375,15 @@ int ECFIF_fim_cnf(void) {
     fecha_cnf();
     return 0;
   }
-  const int estado = le_estado();
+  // A cash movement the printer refused exists only in the block: it stays there to be sent again, neither taken
+  // as done nor cancelled at the printer (whose last document is another one).
+  const int estado = movimento ? ECFIF_ESTADO_CNF : le_estado();
   if (estado == ECFIF_ESTADO_DIA_FECHADO || estado == ECFIF_ESTADO_LIVRE) {
     log(LOG_RESULTADO, "fim_cnf()=%d, tratado como OK.", r);
     fecha_cnf();
     return 0;
   }
-  if (estado == ECFIF_ESTADO_CNF && ECFIF_canc_cupom() == 0) fecha_cnf();
+  if (estado == ECFIF_ESTADO_CNF && !movimento && ECFIF_canc_cupom() == 0) fecha_cnf();
   marca_repeticao(REP_FIM_CNF);
   return r;
 }
