@@ -1,12 +1,42 @@
-/* A fiscal day on a Bematech printer as a point-of-sale application runs it through the driver: opening, a
-   supply of change, two sales with discounts and payments (the card one with its linked receipt), the
-   cancellation of the last sale, a withdrawal, an X reading and the Z reduction. Each call is printed with its
-   result and the printer state that follows. */
+/* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, or the
+   Epson one when built with PV_DIA_EPSON): the printer's version, the opening, a supply of change, two sales with
+   discounts and payments (the card one with its linked receipt), the cancellation of the last sale, a
+   withdrawal, an X reading and the Z reduction. Each call is printed with its result and the printer state that
+   follows. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+/* The driver's own entries for the sale receipt, and the non-fiscal types of the cash movements. */
+#ifdef PV_DIA_EPSON
+#include "pvfpepson.h"
+static int inicia_cf(const char *doc, const char *nome, const char *endereco)
+{
+    return ECFEPSON2_inicia_cf(doc, nome, endereco);
+}
+static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                         const char *preco, const char *tributo)
+{
+    return ECFEPSON2_registra_item(codigo, descricao, quantidade, unidade, preco, tributo);
+}
+/* Collected by the driver and sent when the receipt closes. */
+#define SUPRIMENTO 2
+#define SANGRIA 1
+#else
 #include "pvfpbematech.h"
+static int inicia_cf(const char *doc, const char *nome, const char *endereco)
+{
+    return ECFBEMAT2_inicia_cf(doc, nome, endereco);
+}
+static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                         const char *preco, const char *tributo)
+{
+    return ECFBEMAT2_registra_item(codigo, descricao, quantidade, unidade, preco, tributo);
+}
+/* The printer's single-command non-fiscal totalizers. */
+#define SUPRIMENTO 30
+#define SANGRIA 29
+#endif
 
 static int failures;
 
@@ -39,19 +69,20 @@ static void step(const char *call, int result)
 
 int main(void)
 {
-    printf("Opening the day\n");
+    printf("The printer's version and the opening of the day\n");
+    STEP(ECFIF_versao());
     STEP(ECFIF_abre());
 
     printf("\nSupply of change (single-command non-fiscal receipt)\n");
-    STEP(ECFIF_inicia_cnf(30));
-    STEP(ECFIF_registra_em_cnf(30, "5000"));
+    STEP(ECFIF_inicia_cnf(SUPRIMENTO));
+    STEP(ECFIF_registra_em_cnf(SUPRIMENTO, "5000"));
     STEP(ECFIF_forma_de_pagamento(1, "5000", NULL, NULL));
     STEP(ECFIF_fim_cnf());
 
     printf("\nSale 1: two items, an item discount and a subtotal discount, cash and card\n");
-    STEP(ECFBEMAT2_inicia_cf(NULL, NULL, NULL));
-    STEP(ECFBEMAT2_registra_item("7891000100103", "CAFE 500G", "2000", "UN", "1050", "T01"));
-    STEP(ECFBEMAT2_registra_item("7891000200200", "ACUCAR 1KG", "1000", "UN", "499", "T02"));
+    STEP(inicia_cf(NULL, NULL, NULL));
+    STEP(registra_item("7891000100103", "CAFE 500G", "2000", "UN", "1050", "T01"));
+    STEP(registra_item("7891000200200", "ACUCAR 1KG", "1000", "UN", "499", "T02"));
     STEP(ECFIF_desc_item_pos(1, "100"));
     STEP(ECFIF_desconto_subtot("99"));
     STEP(ECFIF_imprime_total(NULL));
@@ -68,8 +99,8 @@ int main(void)
     STEP(ECFIF_fim_cnf_vinc());
 
     printf("\nSale 2: one item with a subtotal discount, paid in cash, then cancelled\n");
-    STEP(ECFBEMAT2_inicia_cf(NULL, NULL, NULL));
-    STEP(ECFBEMAT2_registra_item("7891000300307", "LEITE 1L", "3000", "UN", "450", "T01"));
+    STEP(inicia_cf(NULL, NULL, NULL));
+    STEP(registra_item("7891000300307", "LEITE 1L", "3000", "UN", "450", "T01"));
     STEP(ECFIF_desconto_subtot("50"));
     STEP(ECFIF_imprime_total(NULL));
     STEP(ECFIF_forma_de_pagamento(1, "2000", NULL, NULL));
@@ -77,8 +108,8 @@ int main(void)
     STEP(ECFIF_canc_anterior());
 
     printf("\nWithdrawal (single-command non-fiscal receipt)\n");
-    STEP(ECFIF_inicia_cnf(29));
-    STEP(ECFIF_registra_em_cnf(29, "3000"));
+    STEP(ECFIF_inicia_cnf(SANGRIA));
+    STEP(ECFIF_registra_em_cnf(SANGRIA, "3000"));
     STEP(ECFIF_forma_de_pagamento(1, "3000", NULL, NULL));
     STEP(ECFIF_fim_cnf());
 
