@@ -10,29 +10,15 @@
 /* The driver's own entries for the sale receipt, and the non-fiscal types of the cash movements. */
 #ifdef PV_DIA_EPSON
 #include "pvfpepson.h"
-static int inicia_cf(const char *doc, const char *nome, const char *endereco)
-{
-    return ECFEPSON2_inicia_cf(doc, nome, endereco);
-}
-static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
-                         const char *preco, const char *tributo)
-{
-    return ECFEPSON2_registra_item(codigo, descricao, quantidade, unidade, preco, tributo);
-}
+#define inicia_cf ECFEPSON2_inicia_cf
+#define registra_item ECFEPSON2_registra_item
 /* Collected by the driver and sent when the receipt closes. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
 #else
 #include "pvfpbematech.h"
-static int inicia_cf(const char *doc, const char *nome, const char *endereco)
-{
-    return ECFBEMAT2_inicia_cf(doc, nome, endereco);
-}
-static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
-                         const char *preco, const char *tributo)
-{
-    return ECFBEMAT2_registra_item(codigo, descricao, quantidade, unidade, preco, tributo);
-}
+#define inicia_cf ECFBEMAT2_inicia_cf
+#define registra_item ECFBEMAT2_registra_item
 /* The printer's single-command non-fiscal totalizers. */
 #define SUPRIMENTO 30
 #define SANGRIA 29

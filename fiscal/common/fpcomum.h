@@ -246,6 +246,11 @@ int leitura_x_com_relat(const Driver &d);          // replay code 27
 int reducao_z_com_relat(const Driver &d);          // replay code 32
 int leit_x_troca(const Driver &d, int n);          // "leit_x_troca%d()..."
 int inic_venda_txt(const Driver &d, const char *texto);
+// ECFIF_inicio_venda: the driver's receipt opening with the block's consumer fields (null when empty); replay 23.
+int inicio_venda(const Driver &d, int (*inicia_cf)(const char *doc, const char *nome, const char *endereco));
+// ECFIF_le_fabricacao: the driver's reader fills the 18 bytes, which go to ECFIF_retornado; replay code 24. The
+// driver logs the record when it answers 0.
+int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro));
 int desconto_item(const Driver &d, const char *valor);   // d.le_numero_de_itens, then ECFIF_desc_item_pos
 int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(texto, codigo, 1)
 int le_datalida(const Driver &d, uint8_t *data);

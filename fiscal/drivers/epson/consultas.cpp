@@ -262,18 +262,9 @@ int ECFIF_le_configuracao(uint8_t *cfg) {
 int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(driver); }
 
 int ECFIF_le_fabricacao(void) {
-  log(LOG_ENTRADA, "le_fabricacao()...");
-  zera_repeticao();
-  uint8_t registro[ECFIF_TAM_FABRICACAO];
-  std::memset(registro, 0, sizeof registro);
-  const int r = le_fabricacao(registro);
-  if (r != 0) {
-    log(LOG_RESULTADO, "le_fabricacao()=%d.", r);
-    marca_repeticao(REP_LE_FABRICACAO);
-    return r;
-  }
-  std::memcpy(ECFIF_retornado, registro, sizeof registro);
-  ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
+  const int r = fpcomum::le_fabricacao(driver, &le_fabricacao);
+  if (r != 0) return r;
+  const uint8_t *registro = reinterpret_cast<const uint8_t *>(ECFIF_retornado);
   log(LOG_FORNECEDOR,
       "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x RZR=%02x%02x CRO=%02x%02x CRZ=%02x%02x "
       "FAB=%02x%02x%02x%02x.",

@@ -267,17 +267,7 @@ int ECFEPSON2_inicia_cf(const char *documento, const char *nome, const char *end
   return r;
 }
 
-int ECFIF_inicio_venda(void) {
-  log(LOG_ENTRADA, "inicio_venda()...");
-  zera_repeticao();
-  const Consumidor &c = bloco().consumidor;
-  const int r = ECFEPSON2_inicia_cf(c.documento[0] != '\0' ? c.documento : nullptr,
-                                    c.nome[0] != '\0' ? c.nome : nullptr,
-                                    c.endereco[0] != '\0' ? c.endereco : nullptr);
-  log(LOG_RESULTADO, "inicio_venda()=%d.", r);
-  if (r != 0) marca_repeticao(REP_INICIO_VENDA);
-  return r;
-}
+int ECFIF_inicio_venda(void) { return fpcomum::inicio_venda(driver, &ECFEPSON2_inicia_cf); }
 
 int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
 

@@ -4,16 +4,12 @@
 #ifndef EPSON_TESTS_EPSON_TESTE_H
 #define EPSON_TESTS_EPSON_TESTE_H
 
-#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +17,9 @@
 #include "pvfpepson.h"
 #include "pvfplog.h"
 #include "pvtest_aplicacao.h"
+#include "pvtest_conteudo.h"
+#include "pvtest_log_fiscal.h"
+#include "pvtest_relogio.h"
 
 namespace epsontest {
 
@@ -79,26 +78,8 @@ struct Simulador {
   }
 };
 
-inline std::string conteudo(const char *arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// What the driver wrote to its log (the log folder is the test's working folder).
-inline std::string texto_do_log() {
-  ECFLOG_flush();
-  std::string tudo;
-  if (DIR *d = opendir(".")) {
-    while (dirent *e = readdir(d)) {
-      const std::string nome = e->d_name;
-      if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".ZL1") == 0) tudo += conteudo(nome.c_str());
-    }
-    closedir(d);
-  }
-  return tudo;
-}
+inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
+inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
 // True when every text occurs in the journal in the order given; *falta names the first that does not.
 inline bool em_ordem(const std::string &diario, const std::vector<std::string> &linhas, std::string *falta) {
@@ -121,20 +102,17 @@ class Epson : public ::testing::Test {
     std::strcpy(ECFLOG_path, ".");
     ECFLOG_modo = 0;
     sim().reinicia();
+    // 10 December 2026, 09:30 local time: the simulated printer's clock; a second more at every wait.
+    relogio_ = std::make_unique<pvtest::RelogioDeTeste>(2026, 12, 10, 9, 30);
     app_ = std::make_unique<pvtest::Aplicacao>();
     app_->instala_aviso();
     app_->instala_escalador();
-    segundo_ = 0;
-    marca_relogio();
-    app_->ao_esperar([this] {
-      ++segundo_;
-      marca_relogio();
-    });
+    app_->ao_esperar([this] { relogio_->avanca(); });
   }
 
   void TearDown() override {
     app_.reset();
-    std::remove("faketime.rc");
+    relogio_.reset();
   }
 
   // The printer of the model with its version read by the driver, the journal and the notices cleared.
@@ -193,31 +171,10 @@ class Epson : public ::testing::Test {
     return v;
   }
 
-  int segundos_esperados() const { return segundo_; }
+  int segundos_esperados() const { return relogio_->segundos(); }
 
+  std::unique_ptr<pvtest::RelogioDeTeste> relogio_;
   std::unique_ptr<pvtest::Aplicacao> app_;
-
- private:
-  // 10 December 2026, 09:30 local time (the simulated printer's clock), plus one second per wait.
-  void marca_relogio() {
-    std::tm t{};
-    t.tm_year = 126;
-    t.tm_mon = 11;
-    t.tm_mday = 10;
-    t.tm_hour = 9;
-    t.tm_min = 30;
-    t.tm_sec = segundo_;
-    t.tm_isdst = -1;
-    std::mktime(&t);
-    char texto[32];
-    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &t);
-    if (std::FILE *f = std::fopen("faketime.rc", "w")) {
-      std::fprintf(f, "%s\n", texto);
-      std::fclose(f);
-    }
-  }
-
-  int segundo_ = 0;
 };
 
 // The same on each of the three families.
