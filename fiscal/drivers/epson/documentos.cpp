@@ -84,7 +84,7 @@ int abre_comprovante() {
 int registra_em_cnf(unsigned tipo, const char *valor) {
   Bloco &b = bloco();
   if (numero(valor) == 0) return FALHA_ARGUMENTO;
-  if (b.documento_aberto != DOC_CNF) return FALHA_DECIMAIS;
+  if (b.documento_aberto != DOC_CNF) return FALHA_SEM_DOCUMENTO;
   if (cnf_de_caixa(static_cast<int32_t>(tipo))) {
     b.total_cnf += numero(valor);
     log(LOG_RESULTADO, "registra_em_cnf(), tratado como OK.");
@@ -163,7 +163,7 @@ int abre_vinculado() {
   Abertura a;
   prepara_abertura(&a);
   Bloco &b = bloco();
-  r = FALHA_DECIMAIS;
+  r = FALHA_SEM_DOCUMENTO;
   bool aberto = false;
   while (b.qtd_pagamentos_ccd > 0 && !aberto) {
     const PagamentoCcd &p = b.pagamentos_ccd[b.qtd_pagamentos_ccd - 1];
@@ -205,7 +205,7 @@ int abre_vinculado() {
       marca_alterado();
     }
   }
-  if (!aberto) return FALHA_DECIMAIS;
+  if (!aberto) return FALHA_SEM_DOCUMENTO;  // no card payment left
   limpa_consumidor();
   --b.qtd_pagamentos_ccd;
   if (b.qtd_pagamentos > 0) --b.qtd_pagamentos;

@@ -287,9 +287,12 @@ bool scu();              // models 9 and 10: the EPSON_SCU_ functions
 bool fbiii();            // models 3, 5 and 8: the extended item functions
 int32_t colunas();
 
+// The state code of an SCU receipt paid and closing (beside the ECFIF_ESTADO_* codes).
+constexpr int kEstadoCupomFechando = 7;
+
 // Failure codes the frame produces.
 enum : int {
-  FALHA_ARGUMENTO = 2, FALHA_DECIMAIS = 1, FALHA_PAPEL = 11, FALHA_RELOGIO = 30, FALHA_STATUS = 34,
+  FALHA_ARGUMENTO = 2, FALHA_DECIMAIS = 1, FALHA_SEM_DOCUMENTO = 1, FALHA_PAPEL = 11, FALHA_RELOGIO = 30, FALHA_STATUS = 34,
   FALHA_MODELO = 39, FALHA_PORTA = 40, FALHA_CACHE = 42, FALHA_SEM_MEMORIA = 44, FALHA_PADRAO = 177,
   FALHA_DESCONHECIDA = 1000 + FALHA_PADRAO
 };

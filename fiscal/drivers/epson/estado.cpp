@@ -78,7 +78,7 @@ int estado_scu(int *estado) {
   } else if (n == 11 || n == 12) {
     *estado = ECFIF_ESTADO_CUPOM_PAGAMENTO;
   } else if (n == 13) {
-    *estado = 7;
+    *estado = kEstadoCupomFechando;
   } else if (n >= 20 && n <= 23) {
     *estado = ECFIF_ESTADO_CNF;
   } else if (n == 30 || n == 31) {

@@ -248,7 +248,9 @@ int ECFEPSON2_inicia_cf(const char *documento, const char *nome, const char *end
     }
     if (r != 0 && !falha_de_ligacao(r)) {
       const int estado = le_estado();
-      if (estado == ECFIF_ESTADO_CUPOM || estado == ECFIF_ESTADO_CUPOM_PAGAMENTO || estado == 7) r = 0;
+      if (estado == ECFIF_ESTADO_CUPOM || estado == ECFIF_ESTADO_CUPOM_PAGAMENTO || estado == kEstadoCupomFechando) {
+        r = 0;
+      }
     }
     if (r == 0) {
       limpa_consumidor();
