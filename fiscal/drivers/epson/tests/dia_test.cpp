@@ -84,7 +84,6 @@ const Esperado &esperado(const std::string &modelo) {
 
 void confere(const std::vector<std::string> &linhas) {
   Simulador &sim = Simulador::carrega();
-  if (std::getenv("MOSTRA") != nullptr) std::cout << "----\n" << sim.diario();
   std::string falta;
   EXPECT_TRUE(em_ordem(sim.diario(), linhas, &falta)) << "missing: " << falta << "\njournal:\n" << sim.diario();
   sim.limpa_diario();
