@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +109,21 @@ int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero) {
   return 1;
 }
 
+int tipo_do_relatorio(int32_t *tipo) {
+  constexpr int kMaiorLinha = 46;
+  FILE *f = std::fopen("ZRELATG.TMP", "r");
+  if (f == nullptr) return 0;
+  char linha[kMaiorLinha + 2];
+  const int r = le_linha_de_arquivo(f, linha, kMaiorLinha + 1);
+  std::fclose(f);
+  if (r != 0) return 0;
+  int n = 0;
+  while (linha[n] >= '0' && linha[n] <= '9') ++n;
+  if (n < 1 || n > 2) return 0;
+  *tipo = n == 1 ? linha[0] - '0' : (linha[0] - '0') * 10 + (linha[1] - '0');
+  return 1;
+}
+
 void garante_coo_inicial(const Driver &d) {
   if (::access(d.arquivo_coo, F_OK) == 0) return;
   if (errno == ENOENT) {
@@ -116,6 +132,22 @@ void garante_coo_inicial(const Driver &d) {
   } else {
     log(d.bit_resultado, "access(%s):errno=%d.", d.arquivo_coo, errno);
   }
+}
+
+int grava_coo_inicial(const Driver &d, uint64_t coo, int incremento) {
+  uint64_t valor = coo;
+  for (int i = 0; i < incremento; ++i) {
+    if (++valor == 0) valor = 1;
+  }
+  char texto[24];
+  std::snprintf(texto, sizeof texto, "%" PRIu64, valor);
+  const int r = grava_arquivo(d, d.arquivo_coo, texto, static_cast<int>(std::strlen(texto)));
+  if (r == 0) {
+    log(d.bit_resultado, "gr(%s,%s).", d.arquivo_coo, texto);
+  } else {
+    log(d.bit_resultado, "gr(%s)=%d.", d.arquivo_coo, r);
+  }
+  return r;
 }
 
 int le_coo_inicial(const Driver &d, char *texto) {

@@ -98,6 +98,14 @@ void copia_ajustando(char *saida, const char *texto, int n) {
   saida[i] = '\0';
 }
 
+void copia_limitado(char *saida, const char *texto, int n) {
+  int i = 0;
+  if (texto != nullptr) {
+    for (; i < n && texto[i] != '\0'; ++i) saida[i] = texto[i];
+  }
+  saida[i] = '\0';
+}
+
 char *copia_campo(char *saida, const char *origem, int n) {
   if (n < 0) n = 0;
   std::memcpy(saida, origem, static_cast<size_t>(n));
@@ -162,14 +170,13 @@ int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_b
   return escritos;
 }
 
-int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m) {
-  auto separador = [](char c) { return c == '|' || c == ','; };
+int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m, const char *separadores) {
+  auto separador = [separadores](char c) { return c != '\0' && std::strchr(separadores, c) != nullptr; };
   const char *p = lista != nullptr ? lista : "";
   int passados = 0;
   while (passados < n) {
     if (*p == '\0' || passados >= m) {
       std::strcpy(saida, "0");
-      log(d.bit_entrada, "DadoColetado=%02d:[%s].", n, saida);
       return 0;
     }
     if (separador(*p)) ++passados;
@@ -183,8 +190,29 @@ int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maxim
   int escritos = 0;
   while (*p != '\0' && !separador(*p) && escritos < maximo) saida[escritos++] = *p++;
   saida[escritos] = '\0';
+  return escritos;
+}
+
+int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m) {
+  const int escritos = fatia_lista(saida, lista, maximo, n, k, m, d.separadores != nullptr ? d.separadores : "|,");
   log(d.bit_entrada, "DadoColetado=%02d:[%s].", n, saida);
   return escritos;
+}
+
+void copia_texto_ajustado(char *saida, const char *texto, int largura) {
+  int n = 0;
+  if (texto != nullptr) {
+    while (*texto == ' ') ++texto;
+    for (; n < largura && *texto != '\0'; ++texto) {
+      if (*texto == '\n') {
+        saida[n++] = ' ';
+        break;
+      }
+      saida[n++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto)));
+    }
+  }
+  saida[n] = '\0';
+  tira_brancos_finais(saida);
 }
 
 }  // namespace fpcomum

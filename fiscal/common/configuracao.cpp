@@ -7,7 +7,10 @@
 namespace fpcomum {
 
 int pega_configuracao(const Driver &d) {
-  if (ECFIF_cfg[2] != 0) return 0;
+  const int ultimo = d.ultimo_byte_cfg > 2 ? d.ultimo_byte_cfg : 2;
+  for (int i = 2; i <= ultimo; ++i) {
+    if (ECFIF_cfg[i] != 0) return 0;
+  }
   log(d.bit_entrada, "pega_configuracao()...");
   const int r = ECFIF_le_configuracao(ECFIF_cfg);
   if (r != 0) {

@@ -1,5 +1,8 @@
 // Entry points that the vendor-library drivers carry unchanged; each driver exports them as one-line wrappers
 // and they reach the driver's own routines through its exported names or its hooks.
+#include <strings.h>
+
+#include <cstdlib>
 #include <cstring>
 
 #include "fpcomum.h"
@@ -147,6 +150,28 @@ int usa_verso_cheque(const Driver &d, const char *t1, const char *t2) {
 int imprime_verso_cheque(const Driver &d, const char *t1, const char *t2, const char *t3) {
   log(d.bit_entrada, "ECFCHQ_imprime_verso_cheque(%s,%s,%s)", ou_null(t1), ou_null(t2), ou_null(t3));
   return kChequeVersoNaoSuportado;
+}
+
+int trata_argumento(const char *argumento, const char *prefixo, const Opcao *bandeiras, int n_bandeiras,
+                    const Opcao *numeros, int n_numeros, bool (*extra)(const char *resto)) {
+  const size_t n = std::strlen(prefixo);
+  if (argumento == nullptr || strncasecmp(argumento, prefixo, n) != 0) return ECFCOMUM_tratou_argumento(argumento);
+  const char *resto = argumento + n;
+  if (extra != nullptr && extra(resto)) return 1;
+  for (int i = 0; i < n_bandeiras; ++i) {
+    if (strcasecmp(resto, bandeiras[i].nome) == 0) {
+      *bandeiras[i].valor = 1;
+      return 1;
+    }
+  }
+  for (int i = 0; i < n_numeros; ++i) {
+    const size_t k = std::strlen(numeros[i].nome);
+    if (strncasecmp(resto, numeros[i].nome, k) == 0) {
+      *numeros[i].valor = static_cast<int32_t>(std::strtol(resto + k, nullptr, 10));
+      return 1;
+    }
+  }
+  return 1;
 }
 
 }  // namespace fpcomum

@@ -22,7 +22,28 @@ struct CodBarras {
 static_assert(sizeof(CodBarras) == 10, "bar-code row");
 
 constexpr int kLinhasCodBarras = 6;
-constexpr int kTamSlotLinha = 50;  // flag byte and up to 49 characters
+constexpr int kTamSlotLinha = 50;  // flag byte and up to 49 characters (a driver may keep wider slots)
+
+// The replay codes of ECFIF_repete, the same in every driver of the template (kept in the process only).
+namespace repeticao {
+enum Repeticao : int32_t {
+  REP_NADA = 0, REP_ABRE = 1, REP_ABRE_COM_RELAT = 2, REP_C85_ABRIR_RELATORIO = 3, REP_ABRE_GAVETA = 4,
+  REP_CANC_CUPOM = 5, REP_CANC_ANTERIOR = 6, REP_CANC_IT_POSIC = 7, REP_DESC_ITEM_POS = 8,
+  REP_ACRESC_ITEM_POS = 9, REP_DESCONTO_SUBTOT = 10, REP_ACRESC_SUBTOT = 11, REP_CNF_VINCULADO = 12,
+  REP_COPIA_DE_CNF_VINCULADO = 13, REP_CNFCD_SEGUNDA_VIA = 14, REP_FIM_CNF = 15, REP_FIM_CNF_VINC = 16,
+  REP_FIM_RELAT = 17, REP_FIM_VENDA = 18, REP_FORMA_DE_PAGAMENTO = 19, REP_GUARDA_SUBTOTAL = 20,
+  REP_IMPRIME_TOTAL = 21, REP_INICIA_CNF = 22, REP_INICIO_VENDA = 23, REP_LE_FABRICACAO = 24,
+  REP_LE_RELOGIO = 25, REP_LEITURA_X = 26, REP_LEITURA_X_COM_RELAT = 27, REP_LEITURA_X_PELA_SERIAL = 28,
+  REP_REGISTRA_EM_CNF = 29, REP_REGISTRA_ITEM = 30, REP_REDUCAO_Z = 31, REP_REDUCAO_Z_COM_RELAT = 32,
+  REP_VERSAO = 33
+};
+}  // namespace repeticao
+
+// One start-up option of a driver: a flag (set to 1 when named) or a number (the decimal after the key).
+struct Opcao {
+  const char *nome;   // "ACERTA_RELOGIO", "PAPEL="
+  int32_t *valor;
+};
 
 // A driver's constants, its binding handle and the routines of its own that the shared code calls. Each
 // driver keeps one, constant-initialised.
@@ -60,6 +81,23 @@ struct Driver {
   int (*modo_multiplicacao)(int *forcado);     // rounding answer, and the forced option
   int (*pode_reduzir)();                       // Z reading due: 1 or 0
   int32_t *rz_pendente;                        // deferred-reduction flag
+
+  // The configuration record counts as read when any of its bytes 2 to ultimo_byte_cfg is not 0.
+  int32_t ultimo_byte_cfg;
+  // Field separators of the vendor's list answers (elemento_de_lista); null for "|" and ",".
+  const char *separadores;
+
+  // The report-line buffer of the drivers that collect report and linked-receipt lines in their block
+  // (acumula_linha, dispara_impressao_linhas); null when the driver keeps its own.
+  char *(*linhas_relatorio)();                 // capacity tam_linhas characters, NUL-ended
+  int32_t tam_linhas;
+  int32_t tam_area_envio;                      // the copy handed to imprime_linhas
+  int32_t falha_ao_descarregar;                // a failed flush before adding: this code, or 0 for its own
+  uint8_t vazia_com_branco;                    // an empty line is one blank
+  int (*imprime_linhas)(const char *linhas);   // prints the copy in the open document: 0 or a failure code
+  bool disparando;                             // a flush is under way
+
+  int (*ajusta_verao)(int entra);              // summer time on (1) or off (0); null without the entries
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
@@ -97,12 +135,20 @@ void formata_valor(char **cursor, const char *digitos, int largura, int p);
 int formata_consumidor(char *doc, char *nome, char *endereco, const char *t_doc, const char *t_nome,
                        const char *t_endereco);
 void copia_ajustando(char *saida, const char *texto, int n);   // through ECFIF_ajusta_carac
+void copia_limitado(char *saida, const char *texto, int n);    // at most n characters and a NUL; null: ""
 char *copia_campo(char *saida, const char *origem, int n);     // n bytes and a NUL; the address after them
 void tira_brancos_finais(char *texto);
 void completa_com_brancos(char *texto, int largura);
 int so_letras(const char *texto);
 int filtra_texto_autenticacao(char *saida, const char *texto, int n);
+// The clean-up of every text a driver sends: leading blanks skipped, at most largura characters through
+// ECFIF_ajusta_carac, a line feed copied as one blank and ending the copy, trailing blanks cut.
+void copia_texto_ajustado(char *saida, const char *texto, int largura);
 int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_branco);
+// Field n + k of a list answer (fields counted from 0, split at any of the separators), at most maximo
+// characters: when m separators go by before field n is reached, "0". The characters written.
+int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m, const char *separadores);
+// fatia_lista with the driver's separators, logged "DadoColetado=%02d:[%s]." with n.
 int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
 
 // ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
@@ -114,6 +160,11 @@ void valor_na_faixa(int32_t *resultado, int32_t padrao, int32_t minimo, int32_t 
 void atrasa_relogio(uint8_t *registro, int segundos);   // six BCD bytes: day, month, year, hour, min, sec
 void adianta_relogio(uint8_t *registro, int segundos);
 int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
+// The printer's clock (ECFIF_le_relogio) as six BCD bytes (day, month, year, hour, minute, second) moved towards
+// the terminal's: forward by the difference when the printer is more than a minute behind, back when it is more
+// than a minute ahead after waiting the difference out (re-read after the wait when asked); at most 293
+// seconds either way. 0, the clock read's failure, or 30 when the answer is too short.
+int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera);
 
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
@@ -122,7 +173,13 @@ void acrescenta_em_arquivo(const char *caminho, const char *texto);
 void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
+// The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within 46
+// characters (no Ctrl-Z before it) and begins with one or two digits, stored in *tipo; else 0.
+int tipo_do_relatorio(int32_t *tipo);
 void garante_coo_inicial(const Driver &d);
+// Writes the COO-of-day file with coo plus incremento (one at a time, a sum that wraps to 0 taken as 1): 0 or 82,
+// logged "gr(%s,%s)." or "gr(%s)=%d.".
+int grava_coo_inicial(const Driver &d, uint64_t coo, int incremento);
 int le_coo_inicial(const Driver &d, char *texto);  // at least 7 bytes
 
 // ---- Line slots and pending lines -------------------------------------------------------------------------
@@ -133,6 +190,21 @@ void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char
 // block, so that nothing printed after them (a cut, a bar code, a closing) goes out first and a later flush,
 // closing or replay prints them.
 int descarrega_pendentes(const Driver &d, int (*dispara)());
+// The driver's report-line buffer. acumula_linha adds one line of at most the column count of characters and a
+// line feed, flushing first when the text would not fit (its failure, or d.falha_ao_descarregar, is the
+// result); 2 while the columns are unknown. dispara_impressao_linhas hands a copy of the lines to
+// d.imprime_linhas: on success the buffer is emptied; a result of 1 or 24 (the open document takes no lines)
+// counts as done with the lines kept; 44 when the copy cannot be had.
+int acumula_linha(Driver &d, const char *texto);
+int dispara_impressao_linhas(Driver &d);
+void esvazia_linhas(const Driver &d);
+
+// ---- Start-up options -------------------------------------------------------------------------------------
+// ECFIF_tratou_argumento: an argument that begins with the driver's prefix (without regard to case) is taken (1),
+// its flag or number set when the rest names one (extra is asked first, when given); any other argument goes to
+// ECFCOMUM_tratou_argumento.
+int trata_argumento(const char *argumento, const char *prefixo, const Opcao *bandeiras, int n_bandeiras,
+                    const Opcao *numeros, int n_numeros, bool (*extra)(const char *resto) = nullptr);
 
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the
@@ -154,6 +226,17 @@ int usa_verso_cheque(const Driver &d, const char *t1, const char *t2);
 int imprime_verso_cheque(const Driver &d, const char *t1, const char *t2, const char *t3);
 // The fixed answers that only log their call ("cabecalho()", "sensores_ok()", ...) and return 0.
 int so_registra(const Driver &d, const char *formato, ...) __attribute__((format(printf, 2, 3)));
+// The fixed answers of the drivers without these operations: canc_desconto, cancela, inicio_nao_icms and
+// final_nao_icms log their call and answer 15; pode_desc_item and pode_acres_item answer 0, tem_relger 1.
+int canc_desconto(const Driver &d, const char *texto);
+int cancela(const Driver &d, const char *texto);
+int inicio_nao_icms(const Driver &d);
+int final_nao_icms(const Driver &d);
+int pode_desc_item(const Driver &d);
+int pode_acres_item(const Driver &d);
+int tem_relger(const Driver &d);
+// ECFIF_entra_verao (entra 1) and ECFIF_sai_verao (0) over d.ajusta_verao, logged on entry and with the result.
+int verao(const Driver &d, int entra);
 
 // Carried entry points that call the driver's sale, reading and information entries (ECFIF_leitura_x,
 // ECFIF_reducao_z, ECFIF_inicio_venda, ECFIF_desc_item_pos, ECFIF_le_relogio, ECFIF_le_configuracao, the
@@ -163,6 +246,11 @@ int leitura_x_com_relat(const Driver &d);          // replay code 27
 int reducao_z_com_relat(const Driver &d);          // replay code 32
 int leit_x_troca(const Driver &d, int n);          // "leit_x_troca%d()..."
 int inic_venda_txt(const Driver &d, const char *texto);
+// ECFIF_inicio_venda: the driver's receipt opening with the block's consumer fields (null when empty); replay 23.
+int inicio_venda(const Driver &d, int (*inicia_cf)(const char *doc, const char *nome, const char *endereco));
+// ECFIF_le_fabricacao: the driver's reader fills the 18 bytes, which go to ECFIF_retornado; replay code 24. The
+// driver logs the record when it answers 0.
+int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro));
 int desconto_item(const Driver &d, const char *valor);   // d.le_numero_de_itens, then ECFIF_desc_item_pos
 int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(texto, codigo, 1)
 int le_datalida(const Driver &d, uint8_t *data);

@@ -45,11 +45,15 @@ int leit_x_troca(const Driver &d, int n) {
 }
 
 int rz_sem_esperar(const Driver &d) {
+  log(d.bit_entrada, "rz_sem_esperar()...");
+  int r = 0;
   if (ECFIF_modo_reducao == 1) {
     *d.rz_pendente = 1;
-    return 0;
+  } else {
+    r = ECFIF_reducao_z();
   }
-  return ECFIF_reducao_z();
+  log(d.bit_resultado, "rz_sem_esperar()=%d.", r);
+  return r;
 }
 
 int espera_terminar_reducao(const Driver &d) {
@@ -80,5 +84,21 @@ int le_datalida(const Driver &d, uint8_t *data) {
 }
 
 int le_info(char *texto, int codigo) { return ECFIF_le_info_modo(texto, codigo, 1); }
+
+int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro)) {
+  log(d.bit_entrada, "le_fabricacao()...");
+  d.zera_repeticao();
+  uint8_t registro[ECFIF_TAM_FABRICACAO];
+  std::memset(registro, 0, sizeof registro);
+  const int r = le(registro);
+  if (r != 0) {
+    log(d.bit_resultado, "le_fabricacao()=%d.", r);
+    d.marca_repeticao(repeticao::REP_LE_FABRICACAO);
+    return r;
+  }
+  std::memcpy(ECFIF_retornado, registro, sizeof registro);
+  ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
+  return 0;
+}
 
 }  // namespace fpcomum

@@ -3,6 +3,10 @@
 #ifndef PVTEST_FILHO_H
 #define PVTEST_FILHO_H
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -24,6 +28,25 @@ inline std::string caminho_sem_stand_ins(const std::string &pastas) {
   std::string c = pastas;
   if (lib != nullptr) c += (c.empty() ? "" : ":") + std::string(lib);
   return c;
+}
+
+// A folder in the test's working folder holding links to every stand-in but the one named; "" on failure.
+inline std::string stand_ins_sem(const std::string &biblioteca) {
+  const std::string pasta = std::string(std::getenv("PV_TEST_DIR")) + "/sem_" + biblioteca;
+  const std::string origem = std::getenv("PV_STAND_IN_DIR");
+  if (mkdir(pasta.c_str(), 0777) != 0) return "";
+  DIR *d = opendir(origem.c_str());
+  if (d == nullptr) return "";
+  while (dirent *e = readdir(d)) {
+    const std::string nome = e->d_name;
+    if (nome == "." || nome == ".." || nome == biblioteca) continue;
+    if (symlink((origem + "/" + nome).c_str(), (pasta + "/" + nome).c_str()) != 0) {
+      closedir(d);
+      return "";
+    }
+  }
+  closedir(d);
+  return pasta;
 }
 
 }  // namespace pvtest

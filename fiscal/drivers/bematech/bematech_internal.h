@@ -121,17 +121,7 @@ int le_de_arquivo_coo_inicial(char *texto); // at least 7 bytes; 0 or 83
 // ---- Replay -----------------------------------------------------------------------------------------------
 
 // Replay codes (process memory only).
-enum Repeticao : int32_t {
-  REP_NADA = 0, REP_ABRE = 1, REP_ABRE_COM_RELAT = 2, REP_C85_ABRIR_RELATORIO = 3, REP_ABRE_GAVETA = 4,
-  REP_CANC_CUPOM = 5, REP_CANC_ANTERIOR = 6, REP_CANC_IT_POSIC = 7, REP_DESC_ITEM_POS = 8,
-  REP_ACRESC_ITEM_POS = 9, REP_DESCONTO_SUBTOT = 10, REP_ACRESC_SUBTOT = 11, REP_CNF_VINCULADO = 12,
-  REP_COPIA_DE_CNF_VINCULADO = 13, REP_CNFCD_SEGUNDA_VIA = 14, REP_FIM_CNF = 15, REP_FIM_CNF_VINC = 16,
-  REP_FIM_RELAT = 17, REP_FIM_VENDA = 18, REP_FORMA_DE_PAGAMENTO = 19, REP_GUARDA_SUBTOTAL = 20,
-  REP_IMPRIME_TOTAL = 21, REP_INICIA_CNF = 22, REP_INICIO_VENDA = 23, REP_LE_FABRICACAO = 24,
-  REP_LE_RELOGIO = 25, REP_LEITURA_X = 26, REP_LEITURA_X_COM_RELAT = 27, REP_LEITURA_X_PELA_SERIAL = 28,
-  REP_REGISTRA_EM_CNF = 29, REP_REGISTRA_ITEM = 30, REP_REDUCAO_Z = 31, REP_REDUCAO_Z_COM_RELAT = 32,
-  REP_VERSAO = 33
-};
+using namespace fpcomum::repeticao;
 void zera_repeticao();
 void marca_repeticao(int32_t codigo);
 int32_t codigo_repeticao();

@@ -13,14 +13,7 @@ namespace {
 Bloco g_bloco;
 int32_t g_repeticao = REP_NADA;
 
-// Copies at most n characters and a NUL into a field (a null text gives an empty field).
-void copia_limitado(char *destino, const char *texto, size_t n) {
-  size_t i = 0;
-  if (texto != nullptr) {
-    for (; i < n && texto[i] != '\0'; ++i) destino[i] = texto[i];
-  }
-  destino[i] = '\0';
-}
+using fpcomum::copia_limitado;
 
 }  // namespace
 
@@ -98,22 +91,13 @@ int grava_coo_inicial(int incremento) {
   int r = abre_porta();
   char coo[16] = "";
   if (r == 0) r = le_coo(coo);
-  if (r == 0) {
-    uint64_t valor = 0;
-    for (const char *p = coo; *p >= '0' && *p <= '9'; ++p) valor = valor * 10 + static_cast<uint64_t>(*p - '0');
-    for (int i = 0; i < incremento; ++i) {
-      if (++valor == 0) valor = 1;
-    }
-    char texto[24];
-    std::snprintf(texto, sizeof texto, "%" PRIu64, valor);
-    r = fpcomum::grava_arquivo(driver, kArquivoCoo, texto, static_cast<int>(std::strlen(texto)));
-    if (r == 0) {
-      log(LOG_RESULTADO, "gr(%s,%s).", kArquivoCoo, texto);
-      return 0;
-    }
+  if (r != 0) {
+    log(LOG_RESULTADO, "gr(%s)=%d.", kArquivoCoo, r);
+    return r;
   }
-  log(LOG_RESULTADO, "gr(%s)=%d.", kArquivoCoo, r);
-  return r;
+  uint64_t valor = 0;
+  for (const char *p = coo; *p >= '0' && *p <= '9'; ++p) valor = valor * 10 + static_cast<uint64_t>(*p - '0');
+  return fpcomum::grava_coo_inicial(driver, valor, incremento);
 }
 
 void garante_coo_inicial() { fpcomum::garante_coo_inicial(driver); }

@@ -62,18 +62,9 @@ int le_fabricacao(uint8_t *registro) {
 using namespace bema;
 
 extern "C" int ECFIF_le_fabricacao(void) {
-  log(LOG_ENTRADA, "le_fabricacao()...");
-  zera_repeticao();
-  uint8_t registro[ECFIF_TAM_FABRICACAO];
-  std::memset(registro, 0, sizeof registro);
-  const int r = le_fabricacao(registro);
-  if (r != 0) {
-    log(LOG_RESULTADO, "le_fabricacao()=%d.", r);
-    marca_repeticao(REP_LE_FABRICACAO);
-    return r;
-  }
-  std::memcpy(ECFIF_retornado, registro, sizeof registro);
-  ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
+  const int r = fpcomum::le_fabricacao(driver, &le_fabricacao);
+  if (r != 0) return r;
+  const uint8_t *registro = reinterpret_cast<const uint8_t *>(ECFIF_retornado);
   log(LOG_LIGACAO, "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.",
       registro[kCgc], registro[kCgc + 1], registro[kCgc + 2], registro[kCgc + 3], registro[kTotal], registro[kTotal + 1],
       registro[kCro], registro[kCro + 1], registro[kCrz], registro[kCrz + 1], registro[kSerie], registro[kSerie + 1],

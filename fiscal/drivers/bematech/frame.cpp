@@ -200,6 +200,9 @@ fpcomum::Driver driver = {
     &colunas_do_driver, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,
     &le_estado_uma_vez, &le_sensores_uma_vez, &grava_coo_inicial, &campo_consumidor, &relatorio_padrao,
     &le_ultimo_item, &maximo_opcao, &multiplicacao, &pode_reduzir_uma_vez, &rz_pendente,
+    2, "|,",
+    nullptr, 0, 0, 0, 0, nullptr, false,  // the pending lines are the driver's own
+    nullptr,
 };
 
 int32_t familia() { return g_familia; }

@@ -16,23 +16,18 @@ Opcoes g_opcoes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
 
 constexpr const char kPrefixo[] = "ECFBEMATECH_";
 
-struct Bandeira {
-  const char *nome;
-  int32_t Opcoes::*campo;
+constexpr fpcomum::Opcao kBandeiras[] = {
+    {"ACERTA_RELOGIO", &g_opcoes.acerta_relogio},
+    {"ATIVA_TRANSMISSAO_SEFAZ", &g_opcoes.ativa_transmissao_sefaz},
+    {"DESATIVA_CORTE_EM_DOCUMENTO", &g_opcoes.desativa_corte},
+    {"EMITE_RELAT_TIPO_60_MESTRE", &g_opcoes.relat_tipo_60_mestre},
+    {"GAVETA_FECHADA", &g_opcoes.gaveta_fechada},
 };
 
-constexpr Bandeira kBandeiras[] = {
-    {"ACERTA_RELOGIO", &Opcoes::acerta_relogio},
-    {"ATIVA_TRANSMISSAO_SEFAZ", &Opcoes::ativa_transmissao_sefaz},
-    {"DESATIVA_CORTE_EM_DOCUMENTO", &Opcoes::desativa_corte},
-    {"EMITE_RELAT_TIPO_60_MESTRE", &Opcoes::relat_tipo_60_mestre},
-    {"GAVETA_FECHADA", &Opcoes::gaveta_fechada},
-};
-
-constexpr Bandeira kNumeros[] = {
-    {"MAXIMO_DE_ITENS=", &Opcoes::maximo_de_itens}, {"MULTIPLIC=", &Opcoes::multiplic},
-    {"PAPEL=", &Opcoes::papel},                     {"TIPO_CODBAR=", &Opcoes::tipo_codbar},
-    {"ALTURA_CODBAR=", &Opcoes::altura_codbar},     {"LARGURA_CODBAR=", &Opcoes::largura_codbar},
+constexpr fpcomum::Opcao kNumeros[] = {
+    {"MAXIMO_DE_ITENS=", &g_opcoes.maximo_de_itens}, {"MULTIPLIC=", &g_opcoes.multiplic},
+    {"PAPEL=", &g_opcoes.papel},                     {"TIPO_CODBAR=", &g_opcoes.tipo_codbar},
+    {"ALTURA_CODBAR=", &g_opcoes.altura_codbar},     {"LARGURA_CODBAR=", &g_opcoes.largura_codbar},
 };
 
 // The five model values and the firmware version read at the printer, for the 24-byte answer.
@@ -164,24 +159,8 @@ using namespace bema;
 extern "C" {
 
 int ECFIF_tratou_argumento(const char *argumento) {
-  constexpr size_t n = sizeof kPrefixo - 1;
-  if (argumento == nullptr || strncasecmp(argumento, kPrefixo, n) != 0) return ECFCOMUM_tratou_argumento(argumento);
-  const char *resto = argumento + n;
-  if (trata_opcao_chave(resto)) return 1;
-  for (const Bandeira &b : kBandeiras) {
-    if (strcasecmp(resto, b.nome) == 0) {
-      g_opcoes.*b.campo = 1;
-      return 1;
-    }
-  }
-  for (const Bandeira &b : kNumeros) {
-    const size_t k = std::strlen(b.nome);
-    if (strncasecmp(resto, b.nome, k) == 0) {
-      g_opcoes.*b.campo = static_cast<int32_t>(std::strtol(resto + k, nullptr, 10));
-      return 1;
-    }
-  }
-  return 1;
+  return fpcomum::trata_argumento(argumento, kPrefixo, kBandeiras, sizeof kBandeiras / sizeof kBandeiras[0], kNumeros,
+                                  sizeof kNumeros / sizeof kNumeros[0], &trata_opcao_chave);
 }
 
 int ECFIF_versao(void) {

@@ -11,35 +11,15 @@ using namespace bema::leituras;
 namespace {
 
 constexpr int kJaReduzido = 18;        // the day's reduction is already done
-constexpr int kRelogioCurto = 30;      // the clock answer was shorter than the record
-constexpr int kTolerancia = 60;        // seconds of difference left alone
-constexpr int kMaximoAjuste = 293;     // seconds the clock moves at most per reduction
 constexpr int kEsperaPapel = 15;
 
 // Date and time texts that bring the printer's clock towards the terminal's; both empty without the option.
 int texto_de_relogio(char *data, char *hora) {
   data[0] = hora[0] = '\0';
   if (opcoes().acerta_relogio == 0) return 0;
-  int r = ECFIF_le_relogio();
+  uint8_t ecf[6];
+  const int r = fpcomum::relogio_corrigido(driver, ecf, false);
   if (r != 0) return r;
-  if (ECFIF_tam_retorno < 7) return kRelogioCurto;
-  const uint8_t *lido = reinterpret_cast<const uint8_t *>(ECFIF_retornado);
-  uint8_t ecf[6] = {lido[0], lido[1], lido[3], lido[4], lido[5], lido[6]};
-  uint8_t cpu[BIOSRTC_TAMANHO_DATA] = {};
-  BIOSRTC_le(cpu);
-  const long diferenca = static_cast<long>(BIOSRTC_calc_momento(cpu)) - static_cast<long>(BIOSRTC_calc_momento(ecf));
-  log(LOG_FORNECEDOR, "ECF: %2x/%02x/%02x %2x:%02x:%02x    CPU: %2x/%02x/%02x %2x:%02x:%02x    Diferenca:%7ld segundos",
-      ecf[0], ecf[1], ecf[2], ecf[3], ecf[4], ecf[5], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], diferenca);
-  if (diferenca < -kTolerancia) {
-    // The printer's clock cannot go back past documents it already printed: wait the correction out first.
-    ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "AjustandoRelogio");
-    const int n = diferenca < -kMaximoAjuste ? kMaximoAjuste : static_cast<int>(-diferenca);
-    espera_segundos(diferenca < -kMaximoAjuste ? kMaximoAjuste : kTolerancia);
-    ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-    fpcomum::atrasa_relogio(ecf, n);
-  } else if (diferenca > kTolerancia) {
-    fpcomum::adianta_relogio(ecf, diferenca > kMaximoAjuste ? kMaximoAjuste : static_cast<int>(diferenca));
-  }
   std::snprintf(data, 7, "%02X%02X%02X", ecf[0], ecf[1], ecf[2]);
   std::snprintf(hora, 7, "%02X%02X%02X", ecf[3], ecf[4], ecf[5]);
   fpcomum::tira_brancos_finais(data);

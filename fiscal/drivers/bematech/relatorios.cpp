@@ -5,33 +5,6 @@
 
 #include "documentos_internal.h"
 
-namespace bema {
-
-namespace {
-
-constexpr char kArquivoTipo[] = "ZRELATG.TMP";
-constexpr int kMaiorLinhaDoTipo = 46;
-
-// The report type of the file's first line: 1 when valid (a line feed within 46 characters, no Ctrl-Z before
-// it, one or two leading digits), else 0.
-int tipo_do_arquivo(int32_t *tipo) {
-  FILE *f = std::fopen(kArquivoTipo, "r");
-  if (f == nullptr) return 0;
-  char linha[kMaiorLinhaDoTipo + 2];
-  const int r = fpcomum::le_linha_de_arquivo(f, linha, kMaiorLinhaDoTipo + 1);
-  std::fclose(f);
-  if (r != 0) return 0;
-  int n = 0;
-  while (linha[n] >= '0' && linha[n] <= '9') ++n;
-  if (n < 1 || n > 2) return 0;
-  *tipo = n == 1 ? linha[0] - '0' : (linha[0] - '0') * 10 + (linha[1] - '0');
-  return 1;
-}
-
-}  // namespace
-
-}  // namespace bema
-
 using namespace bema;
 
 extern "C" {
@@ -86,7 +59,7 @@ int ECFIF_c85_abrir_relatorio(int tipo) {
 int ECFIF_abre_relatorio(void) {
   log(LOG_ENTRADA, "abre_relatorio()...");
   int32_t tipo = ECFBEMAT2_tipo_relger;
-  tipo_do_arquivo(&tipo);
+  fpcomum::tipo_do_relatorio(&tipo);
   int r = ECFIF_c85_abrir_relatorio(tipo);
   log(LOG_RESULTADO, "abre_relatorio()=%d.", r);
   if (r == ECFIF_ERRO_ARGUMENTO) {

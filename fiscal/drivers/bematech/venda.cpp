@@ -343,14 +343,7 @@ int ECFBEMAT2_inicia_cf(const char *cpf_cnpj, const char *nome, const char *ende
   return r;
 }
 
-int ECFIF_inicio_venda(void) {
-  log(LOG_ENTRADA, "inicio_venda()...");
-  const Bloco &b = bloco();
-  auto ou_ausente = [](const char *campo) { return campo[0] != '\0' ? campo : nullptr; };
-  const int r = ECFBEMAT2_inicia_cf(ou_ausente(b.cons_documento), ou_ausente(b.cons_nome), ou_ausente(b.cons_endereco));
-  log(LOG_RESULTADO, "inicio_venda()=%d.", r);
-  return r;
-}
+int ECFIF_inicio_venda(void) { return fpcomum::inicio_venda(driver, &ECFBEMAT2_inicia_cf); }
 
 int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
 

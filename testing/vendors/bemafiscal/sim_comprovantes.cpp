@@ -6,91 +6,43 @@
 #include <cstring>
 
 #include "bemafiscal.h"
-#include "sim_venda.h"
+#include "sim_state.h"
 
 using bemasim::Chamada;
+using bemasim::Recusa;
 using bemasim::estado;
-using bemasim::recusa_estado;
 
 namespace {
 
 constexpr int kTamNomeTotalizador = 20;
 
 bool sem_porta() { return estado().porta_aberta == 0; }
-bool livre() { return estado().documento == BEMASIM_DOC_NENHUM && estado().z_feita == 0; }
 
-void abre_documento(int documento) {
-  BEMASIM_ESTADO &e = estado();
-  bemasim::novo_documento();
-  e.documento = documento;
-  e.fase = BEMASIM_FASE_ITENS;
-  e.n_itens = 0;
-  e.subtotal = e.desconto_subtotal = e.acrescimo_subtotal = e.pago = 0;
-  e.n_pagamentos = 0;
-}
-
-void guarda_consumidor(const char *doc, const char *nome, const char *endereco) {
-  const char *textos[3] = {doc, nome, endereco};
-  for (int i = 0; i < 3; ++i) {
-    std::snprintf(estado().consumidor[i], sizeof estado().consumidor[i], "%s", textos[i] != nullptr ? textos[i] : "");
-  }
-}
-
-void imprime_linha(const char *rotulo, const char *texto) {
-  char linha[128];
-  std::snprintf(linha, sizeof linha, "%s %s\n", rotulo, texto != nullptr ? texto : "");
-  bemasim::imprime(linha);
+// A command with the port open and no fault pending: the core's answer.
+template <typename F>
+int executa(Chamada &c, F operacao) {
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  if (sem_porta()) return c.fim(0);
+  return c.fim(bemasim::responde(operacao()));
 }
 
 int abre_recebimento(Chamada &c, const char *doc, const char *nome, const char *endereco) {
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  if (!livre()) return c.fim(recusa_estado());
-  abre_documento(BEMASIM_DOC_CNF);
-  ++estado().gnf;
-  guarda_consumidor(doc, nome, endereco);
-  bemasim::imprime("COMPROVANTE NAO FISCAL\n");
-  return c.fim(1);
+  return executa(c, [&] { return simnucleo::abre_recebimento(doc, nome, endereco); });
 }
 
 int fecha_recebimento(Chamada &c, const char *mensagem) {
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.documento != BEMASIM_DOC_CNF) return c.fim(recusa_estado(bemasim::kSt3CupomFechado));
-  if (e.fase != BEMASIM_FASE_FECHAMENTO) return c.fim(recusa_estado());
-  e.documento = BEMASIM_DOC_NENHUM;
-  e.fase = BEMASIM_FASE_ITENS;
-  bemasim::imprime(mensagem != nullptr ? mensagem : "");
-  bemasim::imprime("FIM DO COMPROVANTE\n");
-  return c.fim(1);
+  return executa(c, [&] { return simnucleo::fecha_recebimento(mensagem); });
 }
 
 // A whole non-fiscal receipt in one command: the amount goes to *total (and to the named payment form).
 int comando_unico(Chamada &c, const char *rotulo, const char *valor, const char *forma, int64_t *total,
                   int totalizador) {
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!livre()) return c.fim(recusa_estado());
-  bool ok = false;
-  const int64_t quantia = bemasim::decimal(valor, 2, &ok);
-  if (!ok || quantia <= 0) return c.fim(recusa_estado(2));
-  if (totalizador > 0 && totalizador > e.n_nao_fiscais) return c.fim(recusa_estado(2));
-  bemasim::novo_documento();
-  ++e.gnf;
-  if (total != nullptr) *total += quantia;
-  if (totalizador > 0) e.nao_fiscais[totalizador - 1].total += quantia;
-  if (forma != nullptr) {
-    for (int i = 0; i < e.n_formas; ++i) {
-      if (std::strcmp(e.formas[i].nome, forma) == 0) e.formas[i].total += quantia;
-    }
-  }
-  imprime_linha(rotulo, valor);
-  return c.fim(1);
+  return executa(c, [&] {
+    bool ok = false;
+    const int64_t quantia = bemasim::decimal(valor, 2, &ok);
+    return simnucleo::comando_unico(rotulo, valor, quantia, ok, forma, total, totalizador);
+  });
 }
 
 int totalizadores(const char *nome, char *saida) {
@@ -119,65 +71,22 @@ int forma_vinculavel(const char *nome) {
 }
 
 int abre_vinculado(Chamada &c, int forma, const char *doc, const char *nome, const char *endereco) {
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!livre()) return c.fim(recusa_estado());
-  if (forma < 0) return c.fim(recusa_estado(2));
-  abre_documento(BEMASIM_DOC_VINCULADO);
-  ++e.cdc;
-  guarda_consumidor(doc, nome, endereco);
-  e.comprovantes.coo_vinculado = e.coo;
-  std::memcpy(e.comprovantes.forma_vinculada, e.formas[forma].nome, sizeof e.comprovantes.forma_vinculada);
-  imprime_linha("COMPROVANTE DE CREDITO OU DEBITO", e.formas[forma].nome);
-  return c.fim(1);
+  return executa(c, [&] { return simnucleo::abre_vinculado(forma, doc, nome, endereco); });
 }
 
 int copia_vinculado(const char *nome, bool segunda_via) {
   Chamada c(nome);
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!livre() || e.comprovantes.coo_vinculado == 0) return c.fim(recusa_estado());
-  if (segunda_via) {
-    bemasim::novo_documento();
-    ++e.comprovantes.segundas_vias;
-    imprime_linha("SEGUNDA VIA", e.comprovantes.forma_vinculada);
-  } else {
-    ++e.comprovantes.reimpressoes;
-    imprime_linha("REIMPRESSAO", e.comprovantes.forma_vinculada);
-  }
-  return c.fim(1);
+  return executa(c, [&] { return simnucleo::copia_vinculado(segunda_via); });
 }
 
 int abre_relatorio(const char *nome, const char *tipo) {
   Chamada c(nome);
   c.texto(tipo);
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!livre()) return c.fim(recusa_estado());
-  const int n = tipo != nullptr ? std::atoi(tipo) : 0;
-  if (n < 1 || n > e.comprovantes.tipos_relatorio) return c.fim(recusa_estado());
-  abre_documento(BEMASIM_DOC_RELATORIO);
-  ++e.grg;
-  e.tipo_relatorio = n;
-  imprime_linha("RELATORIO GERENCIAL", tipo);
-  return c.fim(1);
+  return executa(c, [&] { return simnucleo::abre_relatorio(tipo != nullptr ? std::atoi(tipo) : 0); });
 }
 
 int fecha_relatorio(Chamada &c) {
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.documento != BEMASIM_DOC_RELATORIO) return c.fim(recusa_estado(bemasim::kSt3CupomFechado));
-  e.documento = BEMASIM_DOC_NENHUM;
-  bemasim::imprime("FIM DO RELATORIO\n");
-  return c.fim(1);
+  return executa(c, [] { return simnucleo::fecha_relatorio(); });
 }
 
 }  // namespace
@@ -277,14 +186,7 @@ int Bematech_FI_AbreComprovanteNaoFiscalVinculadoCV0909(int sequencia, const cha
 
 int Bematech_FI_FechaComprovanteNaoFiscalVinculado(void) {
   Chamada c("Bematech_FI_FechaComprovanteNaoFiscalVinculado");
-  int r;
-  if (c.bloqueada(&r)) return c.fim(r);
-  if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.documento != BEMASIM_DOC_VINCULADO) return c.fim(recusa_estado(bemasim::kSt3CupomFechado));
-  e.documento = BEMASIM_DOC_NENHUM;
-  bemasim::imprime("FIM DO COMPROVANTE\n");
-  return c.fim(1);
+  return executa(c, [] { return simnucleo::fecha_vinculado(); });
 }
 
 int Bematech_FI_ReimpressaoNaoFiscalVinculadoMFD(void) {

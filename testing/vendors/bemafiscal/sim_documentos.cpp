@@ -39,22 +39,14 @@ int codigo_de_barras(const char *funcao, const char *simbologia, const char *cod
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  const int32_t d = estado().documento;
-  if (d != BEMASIM_DOC_RELATORIO && d != BEMASIM_DOC_VINCULADO) return c.fim(bemasim::recusa(0x02, 1));
-  char linha[128];
-  std::snprintf(linha, sizeof linha, "[%s h=%d w=%d] %s\n", simbologia, static_cast<int>(doc().codbar_altura),
-                static_cast<int>(doc().codbar_largura), ou_vazio(codigo));
-  bemasim::imprime(linha);
-  ++doc().codigos;
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::codigo_de_barras(simbologia, codigo)));
 }
 
 int guilhotina(Chamada &c) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  ++doc().cortes;
-  bemasim::imprime("-- corte --\n");
+  simnucleo::corta_papel();
   return c.fim(1);
 }
 

@@ -125,12 +125,8 @@ int Bematech_FI_AberturaDoDia(const char *valor, const char *forma) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.z_feita != 0) return c.fim(bemasim::recusa(0x20, 66));  // the day's reduction is done
-  if (e.dia_aberto != 0 || e.documento != BEMASIM_DOC_NENHUM) return c.fim(bemasim::recusa(0x02, 1));
-  bemasim::novo_documento();
-  ++e.gnf;
-  e.dia_aberto = 1;
+  const bemasim::Recusa recusa = simnucleo::abre_dia();
+  if (recusa != bemasim::Recusa::nenhuma) return c.fim(bemasim::responde(recusa));
   char linha[128];
   std::snprintf(linha, sizeof linha, "ABERTURA DO DIA %s %s\n", valor != nullptr ? valor : "",
                 forma != nullptr ? forma : "");

@@ -23,12 +23,6 @@ std::string digitos(int64_t valor, int largura) {
   return texto;
 }
 
-// The day's reduction refused: the day was already reduced.
-int recusa_reducao_feita() { return bemasim::recusa(0x20, 58); }
-// A reading refused while the day is closed or a document is open.
-int recusa_dia_fechado() { return bemasim::recusa(0x20, 66); }
-int recusa_documento_aberto() { return bemasim::recusa(0x02, 2); }
-
 // Six digits of a date or time text sent with the reduction; empty keeps the clock.
 bool texto_de_relogio_valido(const char *texto) {
   if (texto == nullptr || texto[0] == '\0') return true;
@@ -39,83 +33,16 @@ bool texto_de_relogio_valido(const char *texto) {
   return true;
 }
 
-std::string texto_leitura_x() {
-  const BEMASIM_ESTADO &e = estado();
-  char linha[512];
-  std::snprintf(linha, sizeof linha,
-                "LEITURA X\nCOO:%06d CRZ:%04d CRO:%04d\nGT:%018" PRId64 "\nVENDA BRUTA:%014" PRId64 "\n",
-                static_cast<int>(e.coo), static_cast<int>(e.crz), static_cast<int>(e.cro), e.grande_total,
-                e.venda_bruta);
-  return linha;
-}
-
-// The day closes: its figures go to the reduction record and start again.
-void reduz_o_dia() {
-  BEMASIM_ESTADO &e = estado();
-  BEMASIM_LEITURAS &l = leituras();
-  e.documento = BEMASIM_DOC_NENHUM;  // an open document is cancelled by the reduction
-  ++e.crz;
-  const int32_t coo = bemasim::novo_documento();
-  BEMASIM_REDUCAO &r = l.ultima;
-  std::memset(&r, 0, sizeof r);
-  std::memcpy(r.data, std::strcmp(e.data_movimento, "000000") == 0 ? e.data : e.data_movimento, 7);
-  r.crz = e.crz;
-  r.cro = e.cro;
-  r.coo = coo;
-  r.coo_inicial = l.coo_inicial;
-  r.gnf = e.gnf;
-  r.ccf = e.ccf;
-  r.grg = e.grg;
-  r.cdc = e.cdc;
-  r.grande_total = e.grande_total;
-  r.venda_bruta = e.venda_bruta;
-  r.cancelamentos[BEMASIM_ICMS] = e.cancelamentos;
-  r.cancelamentos[BEMASIM_ISS] = l.cancelamentos_iss;
-  r.descontos[BEMASIM_ICMS] = e.descontos;
-  r.descontos[BEMASIM_ISS] = l.descontos_iss;
-  r.acrescimos[BEMASIM_ICMS] = e.acrescimos;
-  r.acrescimos[BEMASIM_ISS] = l.acrescimos_iss;
-  std::memcpy(r.fixos, l.fixos, sizeof r.fixos);
-  r.n_aliquotas = e.n_aliquotas < 16 ? e.n_aliquotas : 16;
-  for (int i = 0; i < r.n_aliquotas; ++i) {
-    r.aliquotas[i].percentual = e.aliquotas[i].percentual;
-    r.aliquotas[i].issqn = e.aliquotas[i].issqn;
-    r.aliquotas[i].total = e.aliquotas[i].total;
-  }
-
-  e.venda_bruta = e.cancelamentos = e.descontos = e.acrescimos = 0;
-  l.cancelamentos_iss = l.descontos_iss = l.acrescimos_iss = 0;
-  std::memset(l.fixos, 0, sizeof l.fixos);
-  for (int i = 0; i < e.n_aliquotas; ++i) e.aliquotas[i].total = 0;
-  e.z_feita = 1;
-  e.z_pendente = 0;
-  e.dia_aberto = 0;
-  l.coo_inicial = coo + 1;
-
-  char linha[256];
-  std::snprintf(linha, sizeof linha, "REDUCAO Z\nCOO:%06d CRZ:%04d\nGT:%018" PRId64 "\n", static_cast<int>(coo),
-                static_cast<int>(e.crz), e.grande_total);
-  bemasim::imprime(linha);
-}
-
 int reducao(Chamada &c, const char *data, const char *hora) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.z_feita != 0) return c.fim(recusa_reducao_feita());
+  if (estado().z_feita != 0) return c.fim(bemasim::responde(simnucleo::Recusa::reducao_feita));
   if (!texto_de_relogio_valido(data) || !texto_de_relogio_valido(hora)) {
     bemasim::recusa(0x08, 1);
     return c.fim(-2);
   }
-  BEMASIM_LEITURAS &l = leituras();
-  std::snprintf(l.z_data, sizeof l.z_data, "%s", data != nullptr ? data : "");
-  std::snprintf(l.z_hora, sizeof l.z_hora, "%s", hora != nullptr ? hora : "");
-  // The printer takes the date and time sent with the reduction as its clock.
-  if (data != nullptr && data[0] != '\0') std::memcpy(e.data, data, 7);
-  if (hora != nullptr && hora[0] != '\0') std::memcpy(e.hora, hora, 7);
-  reduz_o_dia();
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::reducao(data, hora)));
 }
 
 int texto_simples(const char *nome, char *saida, const std::string &valor) {
@@ -263,22 +190,6 @@ int dados_reducao(const char *nome, char *saida, const std::string &texto) {
 
 }  // namespace
 
-namespace bemasim {
-
-void reinicia_leituras() {
-  BEMASIM_LEITURAS &l = leituras();
-  std::memset(&l, 0, sizeof l);
-  l.coo_inicial = estado().coo + 1;
-  l.substituicoes = 1;
-  std::strcpy(l.cnpj, "12.345.678/0001-95");
-  std::strcpy(l.ie, "111.222.333.444");
-  std::strcpy(l.im, "9.876.543-2");
-  std::strcpy(l.cliche, "MERCADO MODELO LTDA\nRUA DAS FLORES, 100\nCENTRO - SAO PAULO - SP\n");
-  std::strcpy(l.percentual_livre, "87,50");
-}
-
-}  // namespace bemasim
-
 extern "C" {
 
 int Bematech_FI_LeituraX(void) {
@@ -286,14 +197,7 @@ int Bematech_FI_LeituraX(void) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.z_feita != 0) return c.fim(recusa_dia_fechado());
-  if (e.documento != BEMASIM_DOC_NENHUM) return c.fim(recusa_documento_aberto());
-  bemasim::novo_documento();
-  ++e.gnf;
-  ++leituras().leituras_x;
-  bemasim::imprime(texto_leitura_x().c_str());
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::leitura_x()));
 }
 
 int Bematech_FI_LeituraXSerial(void) {
@@ -304,7 +208,7 @@ int Bematech_FI_LeituraXSerial(void) {
   // The library writes the reading it received to its work file instead of printing it.
   FILE *f = std::fopen("Retorno.txt", "w");
   if (f == nullptr) return c.fim(-4);
-  const std::string texto = texto_leitura_x();
+  const std::string texto = simnucleo::texto_leitura_x();
   std::fwrite(texto.data(), 1, texto.size(), f);
   std::fclose(f);
   return c.fim(1);
@@ -328,9 +232,9 @@ int Bematech_FI_FechamentoDoDia(void) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  if (estado().z_feita != 0) return c.fim(recusa_reducao_feita());
+  if (estado().z_feita != 0) return c.fim(bemasim::responde(simnucleo::Recusa::reducao_feita));
   leituras().z_data[0] = leituras().z_hora[0] = '\0';
-  reduz_o_dia();
+  simnucleo::reduz_o_dia();
   bemasim::imprime("RELATORIO TIPO 60 MESTRE\n");
   return c.fim(1);
 }

@@ -15,20 +15,8 @@ int linha_de_relatorio(const char *nome, const char *texto) {
   c.texto(texto);
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
-  BEMASIM_ESTADO &e = estado();
-  if (e.porta_aberta == 0) return c.fim(0);
-  if (e.documento != BEMASIM_DOC_NENHUM && e.documento != BEMASIM_DOC_RELATORIO) {
-    return c.fim(bemasim::recusa(0x02, 1));
-  }
-  if (e.z_feita != 0) return c.fim(bemasim::recusa(0x20, 66));
-  if (e.documento == BEMASIM_DOC_NENHUM) {
-    bemasim::novo_documento();
-    ++e.grg;
-    e.documento = BEMASIM_DOC_RELATORIO;
-    bemasim::imprime("RELATORIO GERENCIAL\n");
-  }
-  bemasim::imprime(texto != nullptr ? texto : "");
-  return c.fim(1);
+  if (estado().porta_aberta == 0) return c.fim(0);
+  return c.fim(bemasim::responde(simnucleo::linha_de_relatorio(texto, true)));
 }
 
 }  // namespace
@@ -53,9 +41,7 @@ int Bematech_FI_UsaComprovanteNaoFiscalVinculado(const char *texto) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (estado().porta_aberta == 0) return c.fim(0);
-  if (estado().documento != BEMASIM_DOC_VINCULADO) return c.fim(bemasim::recusa(0x02, 1));
-  bemasim::imprime(texto != nullptr ? texto : "");
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::linha_de_vinculado(texto)));
 }
 
 }  // extern "C"

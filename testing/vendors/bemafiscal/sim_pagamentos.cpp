@@ -4,44 +4,25 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "sim_venda.h"
+#include "bemafiscal.h"
+#include "sim_state.h"
 
 using bemasim::Chamada;
+using bemasim::Recusa;
 using bemasim::estado;
-using bemasim::recusa_estado;
 
 namespace {
 
 bool sem_porta() { return estado().porta_aberta == 0; }
 
-bool documento_com_pagamento() {
-  const int d = estado().documento;
-  return d == BEMASIM_DOC_CUPOM || d == BEMASIM_DOC_CNF;
-}
-
 int paga(Chamada &c, const char *forma, const char *valor) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!documento_com_pagamento() || e.fase < BEMASIM_FASE_PAGAMENTO) return c.fim(recusa_estado());
-  if (e.fase == BEMASIM_FASE_FECHAMENTO) return c.fim(recusa_estado(bemasim::kSt3PagoSemRestante));
   const int n = forma != nullptr ? std::atoi(forma) : 0;
   bool ok = false;
   const int64_t quantia = bemasim::decimal(valor, 2, &ok);
-  if (n < 1 || n > e.n_formas || !ok || quantia <= 0 || e.n_pagamentos >= BEMASIM_MAX_PAGAMENTOS) {
-    return c.fim(recusa_estado(2));
-  }
-  BEMASIM_PAGAMENTO &p = e.pagamentos[e.n_pagamentos++];
-  std::memcpy(p.forma, e.formas[n - 1].nome, sizeof p.forma);
-  p.valor = quantia;
-  e.formas[n - 1].total += quantia;
-  e.pago += quantia;
-  if (bemasim::devido() <= 0) e.fase = BEMASIM_FASE_FECHAMENTO;
-  char linha[64];
-  std::snprintf(linha, sizeof linha, "%s %s\n", p.forma, valor);
-  bemasim::imprime(linha);
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::paga(n, quantia, ok, valor)));
 }
 
 // Subtotal (no change of phase) or total (the payments may begin) of the open document of the kind.
@@ -50,27 +31,14 @@ int totaliza(const char *nome, int documento, bool total) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.documento != documento) return c.fim(recusa_estado());
-  if (total && e.fase < BEMASIM_FASE_PAGAMENTO) e.fase = BEMASIM_FASE_PAGAMENTO;
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::totaliza(documento, total)));
 }
 
 int termina(Chamada &c, const char *mensagem) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.documento != BEMASIM_DOC_CUPOM) return c.fim(recusa_estado(bemasim::kSt3CupomFechado));
-  if (e.fase != BEMASIM_FASE_FECHAMENTO) return c.fim(recusa_estado());
-  std::snprintf(e.venda.mensagem, sizeof e.venda.mensagem, "%s", mensagem != nullptr ? mensagem : "");
-  e.grande_total += e.subtotal - e.desconto_subtotal + e.acrescimo_subtotal;
-  e.documento = BEMASIM_DOC_NENHUM;
-  e.fase = BEMASIM_FASE_ITENS;
-  e.venda.coo_ultimo_cupom = e.coo;
-  bemasim::imprime(e.venda.mensagem);
-  bemasim::imprime("FIM DO CUPOM\n");
-  return c.fim(1);
+  return c.fim(bemasim::responde(simnucleo::fecha_cupom(mensagem)));
 }
 
 }  // namespace
@@ -137,7 +105,7 @@ int Bematech_FI_TabelaFormasPagamento(char *tabela) {
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
   BEMASIM_ESTADO &e = estado();
-  if (e.venda.tabela_recusa_apos != 0 && --e.venda.tabela_recusa_apos == 0) return c.fim(recusa_estado());
+  if (e.venda.tabela_recusa_apos != 0 && --e.venda.tabela_recusa_apos == 0) return c.fim(bemasim::responde(Recusa::estado));
   int n = 0;
   tabela[0] = '\0';
   for (int i = 0; i < e.n_formas; ++i) {

@@ -1,80 +1,28 @@
 // Simulated vendor functions of the sale receipt: opening, items, item and subtotal adjustments,
 // cancellations, and the entries of a non-fiscal receipt.
-#include "sim_venda.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "bemafiscal.h"
+#include "sim_state.h"
+
 using bemasim::Chamada;
+using bemasim::Recusa;
 using bemasim::estado;
-
-namespace bemasim {
-
-int64_t decimal(const char *texto, int casas, bool *valido) {
-  bool ok = texto != nullptr && texto[0] != '\0';
-  int64_t valor = 0;
-  int decimais = -1;
-  for (const char *p = texto != nullptr ? texto : ""; *p != '\0'; ++p) {
-    if (*p == ',' && decimais < 0) {
-      decimais = 0;
-    } else if (*p >= '0' && *p <= '9') {
-      if (decimais >= casas) continue;
-      valor = valor * 10 + (*p - '0');
-      if (decimais >= 0) ++decimais;
-    } else {
-      ok = false;
-    }
-  }
-  for (int d = decimais < 0 ? 0 : decimais; d < casas; ++d) valor *= 10;
-  if (valido != nullptr) *valido = ok;
-  return valor;
-}
-
-int64_t devido() {
-  const BEMASIM_ESTADO &e = estado();
-  return e.subtotal - e.desconto_subtotal + e.acrescimo_subtotal - e.pago;
-}
-
-int recusa_estado(int st3) { return recusa(0x02, st3); }
-
-}  // namespace bemasim
 
 namespace {
 
-using bemasim::recusa_estado;
-
 bool sem_porta() { return estado().porta_aberta == 0; }
-bool cupom_aberto() { return estado().documento == BEMASIM_DOC_CUPOM; }
 
-// A new document of the kind: the previous one can no longer be cancelled.
-void novo(int documento) {
-  BEMASIM_ESTADO &e = estado();
-  bemasim::novo_documento();
-  e.documento = documento;
-  e.fase = BEMASIM_FASE_ITENS;
-  e.n_itens = 0;
-  e.subtotal = e.desconto_subtotal = e.acrescimo_subtotal = e.pago = 0;
-  e.n_pagamentos = 0;
-}
+// The core's answer to the call, as this library gives it.
+int termina(Chamada &c, Recusa r) { return c.fim(bemasim::responde(r)); }
 
 int abre_cupom(Chamada &c, const char *doc, const char *nome, const char *endereco) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (e.z_feita != 0) return c.fim(bemasim::recusa(0x20, 66));
-  if (e.documento != BEMASIM_DOC_NENHUM) return c.fim(recusa_estado());
-  novo(BEMASIM_DOC_CUPOM);
-  ++e.ccf;
-  const char *textos[3] = {doc, nome, endereco};
-  for (int i = 0; i < 3; ++i) {
-    std::snprintf(e.consumidor[i], sizeof e.consumidor[i], "%s", textos[i] != nullptr ? textos[i] : "");
-  }
-  char linha[64];
-  std::snprintf(linha, sizeof linha, "CUPOM FISCAL COO:%06d\n", static_cast<int>(e.coo));
-  bemasim::imprime(linha);
-  return c.fim(1);
+  return termina(c, simnucleo::abre_cupom(doc, nome, endereco));
 }
 
 // One item: quantity in thousandths, price in thousandths of the currency.
@@ -83,53 +31,19 @@ int vende(Chamada &c, const char *codigo, const char *descricao, const char *ali
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!cupom_aberto() || e.fase != BEMASIM_FASE_ITENS || e.n_itens >= BEMASIM_MAX_ITENS) {
-    return c.fim(recusa_estado());
-  }
-  if (quantidade <= 0 || preco < 0 || descricao == nullptr || descricao[0] == '\0') return c.fim(recusa_estado(2));
-  BEMASIM_ITEM &item = e.itens[e.n_itens++];
-  std::memset(&item, 0, sizeof item);
-  std::snprintf(item.codigo, sizeof item.codigo, "%s", codigo != nullptr ? codigo : "");
-  std::snprintf(item.descricao, sizeof item.descricao, "%s", descricao);
-  std::snprintf(item.aliquota, sizeof item.aliquota, "%s", aliquota != nullptr ? aliquota : "");
-  item.quantidade = quantidade;
-  item.preco = preco;
-  item.total = quantidade * preco / 10000;
-  e.subtotal += item.total;
-  e.venda_bruta += item.total;
-  char linha[300];
-  std::snprintf(linha, sizeof linha, "%03d %s %s %s\n", static_cast<int>(e.n_itens), item.codigo, item.descricao,
-                item.aliquota);
-  bemasim::imprime(linha);
-  return c.fim(1);
+  return termina(c, simnucleo::vende(codigo, descricao, aliquota, quantidade, preco));
 }
 
 int ajusta_item(Chamada &c, const char *item, const char *tipo, const char *modo, const char *valor) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
   const int n = item != nullptr ? std::atoi(item) : 0;
   bool ok = false;
   const int64_t quantia = bemasim::decimal(valor, 2, &ok);
-  if (!cupom_aberto() || e.fase != BEMASIM_FASE_ITENS) return c.fim(recusa_estado());
-  if (n < 1 || n > e.n_itens || e.itens[n - 1].cancelado != 0 || !ok || modo == nullptr ||
-      std::strcmp(modo, "$") != 0 || tipo == nullptr || (tipo[0] != 'D' && tipo[0] != 'A')) {
-    return c.fim(recusa_estado(2));
-  }
-  BEMASIM_ITEM &it = e.itens[n - 1];
-  if (tipo[0] == 'D') {
-    if (quantia >= it.total - it.desconto) return c.fim(recusa_estado(2));
-    it.desconto += quantia;
-    e.subtotal -= quantia;
-    e.descontos += quantia;
-  } else {
-    it.acrescimo += quantia;
-    e.subtotal += quantia;
-    e.acrescimos += quantia;
-  }
-  return c.fim(1);
+  const bool valido = ok && modo != nullptr && std::strcmp(modo, "$") == 0 && tipo != nullptr &&
+                      (tipo[0] == 'D' || tipo[0] == 'A');
+  return termina(c, simnucleo::ajusta_item(n, valido && tipo[0] == 'D', quantia, valido));
 }
 
 // A discount or surcharge on the subtotal, by money ("$") or percent ("%", hundredths of a percent); it ends
@@ -138,28 +52,16 @@ int ajusta_subtotal(Chamada &c, const char *tipo, const char *modo, const char *
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (!cupom_aberto() || e.fase >= BEMASIM_FASE_PAGAMENTO || tipo == nullptr || modo == nullptr) {
-    return c.fim(recusa_estado());
-  }
+  if (tipo == nullptr || modo == nullptr) return termina(c, Recusa::estado);
   bool ok = false;
   int64_t quantia = bemasim::decimal(valor, 2, &ok);
   if (modo[0] == '%') {
-    quantia = e.subtotal * bemasim::decimal(valor, 2) / 10000;
-  } else if (modo[0] != '$' || !ok) {
-    return c.fim(recusa_estado(2));
+    quantia = estado().subtotal * bemasim::decimal(valor, 2) / 10000;
+    ok = true;
+  } else if (modo[0] != '$') {
+    ok = false;
   }
-  if (tipo[0] == 'D') {
-    e.desconto_subtotal += quantia;
-    e.descontos += quantia;
-  } else if (tipo[0] == 'A') {
-    e.acrescimo_subtotal += quantia;
-    e.acrescimos += quantia;
-  } else {
-    return c.fim(recusa_estado(2));
-  }
-  e.fase = fase_seguinte;
-  return c.fim(1);
+  return termina(c, simnucleo::ajusta_subtotal(tipo[0], quantia, ok, fase_seguinte));
 }
 
 // Cancels the open receipt, or else the last one closed while no document followed it.
@@ -167,41 +69,17 @@ int cancela(Chamada &c, bool aberto, bool anterior, const char *coo) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  if (aberto && cupom_aberto()) {
-    e.cancelamentos += e.subtotal;
-    e.documento = BEMASIM_DOC_NENHUM;
-  } else if (anterior && !cupom_aberto() && e.documento == BEMASIM_DOC_NENHUM && e.venda.coo_ultimo_cupom != 0 &&
-             e.venda.coo_ultimo_cupom == e.coo && (coo == nullptr || std::atoi(coo) == e.coo)) {
-    bemasim::novo_documento();
-  } else {
-    return c.fim(recusa_estado());
-  }
-  ++e.venda.cupons_cancelados;
-  e.venda.coo_ultimo_cupom = 0;
-  bemasim::imprime("CUPOM CANCELADO\n");
-  return c.fim(1);
+  return termina(c, simnucleo::cancela_cupom(aberto, anterior, coo == nullptr ? -1 : std::atoi(coo)));
 }
 
 int recebe_nao_fiscal(Chamada &c, const char *indice, const char *valor) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
   const int n = indice != nullptr ? std::atoi(indice) : 0;
   bool ok = false;
   const int64_t quantia = bemasim::decimal(valor, 2, &ok);
-  if (e.documento != BEMASIM_DOC_NENHUM && !(e.documento == BEMASIM_DOC_CNF && e.fase == BEMASIM_FASE_ITENS)) {
-    return c.fim(recusa_estado());
-  }
-  if (n < 1 || n > e.n_nao_fiscais || !ok || quantia <= 0) return c.fim(recusa_estado(2));
-  if (e.documento == BEMASIM_DOC_NENHUM) {
-    novo(BEMASIM_DOC_CNF);
-    ++e.gnf;
-  }
-  e.nao_fiscais[n - 1].total += quantia;
-  e.subtotal += quantia;
-  return c.fim(1);
+  return termina(c, simnucleo::recebe_nao_fiscal(n, quantia, ok));
 }
 
 }  // namespace
@@ -294,16 +172,7 @@ int Bematech_FI_CancelaItemGenerico(const char *item) {
   int r;
   if (c.bloqueada(&r)) return c.fim(r);
   if (sem_porta()) return c.fim(0);
-  BEMASIM_ESTADO &e = estado();
-  const int n = item != nullptr ? std::atoi(item) : 0;
-  if (!cupom_aberto() || e.fase != BEMASIM_FASE_ITENS) return c.fim(recusa_estado());
-  if (n < 1 || n > e.n_itens || e.itens[n - 1].cancelado != 0) return c.fim(recusa_estado(2));
-  BEMASIM_ITEM &it = e.itens[n - 1];
-  it.cancelado = 1;
-  const int64_t valor = it.total - it.desconto + it.acrescimo;
-  e.subtotal -= valor;
-  e.cancelamentos += valor;
-  return c.fim(1);
+  return termina(c, simnucleo::cancela_item(item != nullptr ? std::atoi(item) : 0));
 }
 
 int Bematech_FI_CancelaCupom(void) {

@@ -1,0 +1,109 @@
+/* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, or the
+   Epson one when built with PV_DIA_EPSON): the printer's version, the opening, a supply of change, two sales with
+   discounts and payments (the card one with its linked receipt), the cancellation of the last sale, a
+   withdrawal, an X reading and the Z reduction. Each call is printed with its result and the printer state that
+   follows. */
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+/* The driver's own entries for the sale receipt, and the non-fiscal types of the cash movements. */
+#ifdef PV_DIA_EPSON
+#include "pvfpepson.h"
+#define inicia_cf ECFEPSON2_inicia_cf
+#define registra_item ECFEPSON2_registra_item
+/* Collected by the driver and sent when the receipt closes. */
+#define SUPRIMENTO 2
+#define SANGRIA 1
+#else
+#include "pvfpbematech.h"
+#define inicia_cf ECFBEMAT2_inicia_cf
+#define registra_item ECFBEMAT2_registra_item
+/* The printer's single-command non-fiscal totalizers. */
+#define SUPRIMENTO 30
+#define SANGRIA 29
+#endif
+
+static int failures;
+
+static const char *state_name(int state)
+{
+    switch (state) {
+    case ECFIF_ESTADO_DIA_FECHADO: return "day not open";
+    case ECFIF_ESTADO_LIVRE: return "ready";
+    case ECFIF_ESTADO_CUPOM: return "sale receipt open";
+    case ECFIF_ESTADO_CNF: return "non-fiscal receipt open";
+    case ECFIF_ESTADO_CNF_VINCULADO: return "linked receipt open";
+    case ECFIF_ESTADO_CUPOM_PAGAMENTO: return "sale receipt in payment";
+    case ECFIF_ESTADO_RELATORIO: return "management report open";
+    case ECFIF_ESTADO_RZ_FEITA: return "day closed by its Z reduction";
+    case ECFIF_ESTADO_INCERTO: return "document not shown by the printer";
+    default: return "unknown";
+    }
+}
+
+/* Prints the call and its result, then the printer state; a failed step is counted. */
+static void step(const char *call, int result)
+{
+    uint8_t state = 0;
+    ECFIF_le_estado_do_ecf(&state);
+    printf("%-52s = %-4d state %2d (%s)\n", call, result, state, state_name(state));
+    if (result != 0) ++failures;
+}
+
+#define STEP(call) step(#call, call)
+
+int main(void)
+{
+    printf("The printer's version and the opening of the day\n");
+    STEP(ECFIF_versao());
+    STEP(ECFIF_abre());
+
+    printf("\nSupply of change (single-command non-fiscal receipt)\n");
+    STEP(ECFIF_inicia_cnf(SUPRIMENTO));
+    STEP(ECFIF_registra_em_cnf(SUPRIMENTO, "5000"));
+    STEP(ECFIF_forma_de_pagamento(1, "5000", NULL, NULL));
+    STEP(ECFIF_fim_cnf());
+
+    printf("\nSale 1: two items, an item discount and a subtotal discount, cash and card\n");
+    STEP(inicia_cf(NULL, NULL, NULL));
+    STEP(registra_item("7891000100103", "CAFE 500G", "2000", "UN", "1050", "T01"));
+    STEP(registra_item("7891000200200", "ACUCAR 1KG", "1000", "UN", "499", "T02"));
+    STEP(ECFIF_desc_item_pos(1, "100"));
+    STEP(ECFIF_desconto_subtot("99"));
+    STEP(ECFIF_imprime_total(NULL));
+    STEP(ECFIF_forma_de_pagamento(1, "1000", NULL, NULL));
+    STEP(ECFIF_forma_de_pagamento(2, "1400", "Cartao de debito", NULL));
+    ECFIF_publicit(0, "Obrigado pela preferencia");
+    STEP(ECFIF_fim_venda());
+
+    printf("\nLinked receipt for the card payment\n");
+    STEP(ECFIF_cnf_vinculado());
+    STEP(ECFIF_imprime_linha("COMPROVANTE DE DEBITO"));
+    STEP(ECFIF_imprime_linha("Autorizacao 004512"));
+    STEP(ECFIF_imprime_expandido("VIA DO CLIENTE"));
+    STEP(ECFIF_fim_cnf_vinc());
+
+    printf("\nSale 2: one item with a subtotal discount, paid in cash, then cancelled\n");
+    STEP(inicia_cf(NULL, NULL, NULL));
+    STEP(registra_item("7891000300307", "LEITE 1L", "3000", "UN", "450", "T01"));
+    STEP(ECFIF_desconto_subtot("50"));
+    STEP(ECFIF_imprime_total(NULL));
+    STEP(ECFIF_forma_de_pagamento(1, "2000", NULL, NULL));
+    STEP(ECFIF_fim_venda());
+    STEP(ECFIF_canc_anterior());
+
+    printf("\nWithdrawal (single-command non-fiscal receipt)\n");
+    STEP(ECFIF_inicia_cnf(SANGRIA));
+    STEP(ECFIF_registra_em_cnf(SANGRIA, "3000"));
+    STEP(ECFIF_forma_de_pagamento(1, "3000", NULL, NULL));
+    STEP(ECFIF_fim_cnf());
+
+    printf("\nReadings\n");
+    STEP(ECFIF_leitura_x());
+    STEP(ECFIF_reducao_z());
+
+    ECFIF_fim_protocolo();
+    printf("\nFiscal day %s: %d failed step(s)\n", failures == 0 ? "done" : "NOT done", failures);
+    return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}

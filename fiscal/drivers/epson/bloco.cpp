@@ -1,0 +1,184 @@
+// The persistent block published through ECFIF_nvmem, the replay code and ECFIF_repete, the start-up options,
+// the block's line slots and consumer fields, and the COO-of-day file.
+#include <cstring>
+
+#include "epson_internal.h"
+#include "pvfpbase.h"
+
+namespace epson {
+
+namespace {
+
+Bloco g_bloco;
+int32_t g_repeticao = REP_NADA;
+Opcoes g_opcoes = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 2, 0};
+
+constexpr const char kPrefixo[] = "ECFEPSON_";
+
+constexpr fpcomum::Opcao kBandeiras[] = {
+    {"ACERTA_RELOGIO", &g_opcoes.acerta_relogio},
+    {"AUTENT_POR_CIMA", &g_opcoes.autent_por_cima},
+    {"ATIVA_LOG", &g_opcoes.ativa_log},
+    {"ATIVA_TRANSMISSAO_SEFAZ", &g_opcoes.ativa_transmissao_sefaz},
+    {"DESATIVA_CORTE_EM_DOCUMENTO", &g_opcoes.desativa_corte},
+    {"GAVETA_FECHADA", &g_opcoes.gaveta_fechada},
+    {"REGITEM_1LINHA", &g_opcoes.regitem_1linha},
+    {"PROIBE_CODBAR", &g_opcoes.proibe_codbar},
+};
+
+constexpr fpcomum::Opcao kNumeros[] = {
+    {"MAXIMO_DE_ITENS=", &g_opcoes.maximo_de_itens}, {"MULTIPLIC=", &g_opcoes.multiplic},
+    {"PAPEL=", &g_opcoes.papel},                     {"TIPO_CODBAR=", &g_opcoes.tipo_codbar},
+    {"ALTURA_CODBAR=", &g_opcoes.altura_codbar},     {"LARGURA_CODBAR=", &g_opcoes.largura_codbar},
+};
+
+// The current COO: the counters' first six characters, or field 1 of query (1, 1) on the SCU models.
+int le_coo(uint64_t *coo) {
+  int r = abre_porta();
+  if (r != 0) return r;
+  char texto[2048];
+  std::memset(texto, 0, sizeof texto);
+  if (!scu()) {
+    r = le_contadores(texto);
+    if (r != 0) return r;
+    texto[6] = '\0';
+    *coo = numero(texto);
+    return 0;
+  }
+  r = obter_dados(1, 1, texto);
+  if (r != 0) return r;
+  char campo[16];
+  pega_dado_coletado(campo, texto, 1, 0, 30, 9);
+  *coo = numero(campo);
+  return 0;
+}
+
+}  // namespace
+
+Bloco &bloco() { return g_bloco; }
+
+void marca_alterado() { ECFIF_nvmem.flags |= ECFIF_NVMEM_ALTERADO; }
+
+void muda_documento(uint8_t documento) {
+  if (g_bloco.documento_aberto != documento) {
+    g_bloco.documento_aberto = documento;
+    marca_alterado();
+  }
+}
+
+void muda_jornada(uint8_t situacao) {
+  if (g_bloco.situacao_jornada != situacao) {
+    g_bloco.situacao_jornada = situacao;
+    marca_alterado();
+  }
+}
+
+void marca_dia_fechado() {
+  g_bloco.qtd_pagamentos_ccd = 0;
+  g_bloco.qtd_pagamentos = 0;
+  g_bloco.documento_aberto = DOC_NENHUM;
+  g_bloco.situacao_jornada = DIA_FECHADO;
+  marca_alterado();
+}
+
+void limpa_consumidor() {
+  const int r = ECFIF_identifica_consumidor(0, nullptr);
+  if (r != 0) log(LOG_RESULTADO, "identifica_consumidor()=%d, tratado como OK.", r);
+}
+
+void zera_repeticao() { g_repeticao = REP_NADA; }
+void marca_repeticao(int32_t codigo) { g_repeticao = codigo; }
+int32_t codigo_repeticao() { return g_repeticao; }
+
+Opcoes &opcoes() { return g_opcoes; }
+
+int grava_coo_inicial(int incremento) {
+  uint64_t coo = 0;
+  const int r = le_coo(&coo);
+  if (r != 0) {
+    log(LOG_RESULTADO, "gr(%s)=%d.", kArquivoCoo, r);
+    return r;
+  }
+  return fpcomum::grava_coo_inicial(driver, coo, incremento);
+}
+
+void confere_coo_inicial() { fpcomum::garante_coo_inicial(driver); }
+
+int le_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto); }
+
+}  // namespace epson
+
+using namespace epson;
+
+extern "C" {
+
+ECFIF_NVMEM ECFIF_nvmem = {&g_bloco, static_cast<uint16_t>(sizeof(Bloco)), ECFIF_NVMEM_ARQUIVO, 0};
+
+ECFIF_NVMEM *ECFIF_aponta_nvmem(void) { return &ECFIF_nvmem; }
+
+int ECFIF_tratou_argumento(const char *argumento) {
+  return fpcomum::trata_argumento(argumento, kPrefixo, kBandeiras, sizeof kBandeiras / sizeof kBandeiras[0], kNumeros,
+                                  sizeof kNumeros / sizeof kNumeros[0]);
+}
+
+int ECFIF_publicit(int linha, const char *texto) {
+  return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(g_bloco.publicidade), linha, texto);
+}
+
+int ECFIF_descritivo(int linha, const char *texto) {
+  return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivas), linha, texto);
+}
+
+int ECFIF_identifica_consumidor(int campo, const char *texto) {
+  return fpcomum::identifica_consumidor(driver, campo, texto);
+}
+
+int ECFIF_suporta_id_consumidor(void) { return fpcomum::suporta_id_consumidor(driver); }
+
+int ECFIF_repete(void) {
+  const Bloco &b = g_bloco;
+  switch (codigo_repeticao()) {
+    case REP_ABRE: return ECFIF_abre();
+    case REP_ABRE_COM_RELAT: return ECFIF_abre_com_relat();
+    case REP_C85_ABRIR_RELATORIO: return ECFIF_c85_abrir_relatorio(b.tipo_relatorio);
+    case REP_ABRE_GAVETA: return ECFIF_abre_gaveta();
+    case REP_CANC_CUPOM: return ECFIF_canc_cupom();
+    case REP_CANC_ANTERIOR: return ECFIF_canc_anterior();
+    case REP_CANC_IT_POSIC: return ECFIF_canc_it_posic(static_cast<unsigned>(b.posicao_item));
+    case REP_DESC_ITEM_POS: return ECFIF_desc_item_pos(b.posicao_item, b.valor_operacao);
+    case REP_ACRESC_ITEM_POS: return ECFIF_acresc_item_pos(b.posicao_item, b.valor_operacao);
+    case REP_DESCONTO_SUBTOT: return ECFIF_desconto_subtot(b.valor_operacao);
+    case REP_ACRESC_SUBTOT: return ECFIF_acresc_subtot(b.valor_operacao);
+    case REP_CNF_VINCULADO: return ECFIF_cnf_vinculado();
+    case REP_COPIA_DE_CNF_VINCULADO: return ECFIF_copia_de_cnf_vinculado();
+    case REP_CNFCD_SEGUNDA_VIA: return ECFEPSON2_cnfcd_segunda_via();
+    case REP_FIM_CNF: return ECFIF_fim_cnf();
+    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case REP_FIM_RELAT: return ECFIF_fim_relat();
+    case REP_FIM_VENDA: return ECFIF_fim_venda();
+    case REP_FORMA_DE_PAGAMENTO: {
+      const ArgsPagamento &p = b.args_pagamento;
+      return ECFIF_forma_de_pagamento(p.forma, p.valor, p.texto1, p.texto2);
+    }
+    case REP_GUARDA_SUBTOTAL: return ECFIF_guarda_subtotal(nullptr);
+    case REP_IMPRIME_TOTAL: return ECFIF_imprime_total(nullptr);
+    case REP_INICIA_CNF: return ECFIF_inicia_cnf(static_cast<unsigned>(b.tipo_cnf));
+    case REP_INICIO_VENDA: return ECFIF_inicio_venda();
+    case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
+    case REP_LE_RELOGIO: return ECFIF_le_relogio();
+    case REP_LEITURA_X: return ECFIF_leitura_x();
+    case REP_LEITURA_X_COM_RELAT: return ECFIF_leitura_x_com_relat();
+    case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(static_cast<unsigned>(b.tipo_cnf), b.valor_operacao);
+    case REP_REGISTRA_ITEM: {
+      // The arguments are copied first: the entry stores them in the same fields again.
+      const ArgsItem a = b.args_item;
+      return ECFEPSON2_registra_item(a.codigo, a.descricao, a.quantidade, a.unidade, a.preco, a.tributo);
+    }
+    case REP_REDUCAO_Z: return ECFIF_reducao_z();
+    case REP_REDUCAO_Z_COM_RELAT: return ECFIF_reducao_z_com_relat();
+    case REP_VERSAO: return ECFIF_versao();
+    default: return 0;
+  }
+}
+
+}  // extern "C"
