@@ -1,5 +1,6 @@
 // The SaaS session and the small services: messages for the terminal, SAT pass-through, receita and price
-// lookup. One row each; the exports only place their arguments.
+// lookup. One row each; the exports only place their arguments (those of messages and receita are shared with
+// the older build).
 #include "operacoes.h"
 #include "pvbackoffice.h"
 #include "retaguarda.h"
@@ -7,7 +8,6 @@
 namespace {
 
 namespace op = soap::op;
-using retaguarda::Configuracao;
 using retaguarda::Contador;
 using retaguarda::Documento;
 using retaguarda::Exportacao;
@@ -16,25 +16,16 @@ using retaguarda::kSemRastro;
 using retaguarda::Mapa;
 using retaguarda::Resposta;
 
-Contador contadorDeMensagens;
 Contador contadorSat;
 
 // The answer holds the session identifier: its trace is its owner's alone.
 constexpr Exportacao kSessao{&op::autenticarUsuario, 15, 1, 5, Resposta::documento, nullptr, Mapa::nenhum,
                              retaguarda::rastroPrivado("sessao_saas.xml"), kEsvaziaAoAnalisar};
 // A failed call leaves the caller's reply handle as it was.
-constexpr Exportacao kMensagem{&op::buscarMensagemPDV, 14, 1, 5, Resposta::documento, nullptr, Mapa::nenhum,
-                               retaguarda::rastroNumerado("mpdv%04u.XML", contadorDeMensagens, 1000),
-                               kEsvaziaAoAnalisar};
 constexpr Exportacao kSat{&op::metodoSatGenerico, 19, 1, 5, Resposta::documento, nullptr, Mapa::nenhum,
                           retaguarda::rastroNumerado("SATG%04u.XML", contadorSat, 10), kEsvaziaAoAnalisar};
-constexpr Exportacao kReceita{&op::receita, 1, 1, 25, Resposta::documento, nullptr, Mapa::nenhum,
-                              retaguarda::rastroFixo("receit0.xml"), 0};
 constexpr Exportacao kPreco{&op::buscarPreco, 90, 1, 5, Resposta::texto_preenchido, nullptr, Mapa::nenhum,
                             kSemRastro, 0};
-
-// The receita service has a configuration of its own, apart from the installation's.
-constexpr Configuracao kConfiguracaoReceita{"RECEIT0_", 1, 1, nullptr, 0};
 
 }  // namespace
 
@@ -45,8 +36,7 @@ int PDVSAAS_sessao_estabelece(const char *chave, const char *senha, const char *
 }
 
 int PDVSAAS_busca_mensagem(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta) {
-    if (documento == nullptr || resposta == nullptr) return PDVJQWS_ARGUMENTO_INVALIDO;
-    return retaguarda::chama<kMensagem>(sessao, retaguarda::comHandle(resposta), Documento{documento}, loja, pdv);
+    return retaguarda::buscaMensagem(sessao, loja, pdv, documento, resposta);
 }
 int PDVJQWS_busca_mensagem(int loja, int pdv, ZXML *documento, ZXML *resposta) {
     return PDVSAAS_busca_mensagem(nullptr, loja, pdv, documento, resposta);
@@ -58,10 +48,7 @@ int PDVSAAS_sat_generico(const char *sessao, ZXML *documento, ZXML *resposta) {
 }
 int PDVJQWS_sat_generico(ZXML *documento, ZXML *resposta) { return PDVSAAS_sat_generico(nullptr, documento, resposta); }
 
-int PDVJQWS_receita_v0(const char *mercadorias, ZXML *resposta) {
-    return retaguarda::chamaCom<kReceita>(kConfiguracaoReceita, nullptr, retaguarda::comHandle(resposta),
-                                          mercadorias);
-}
+int PDVJQWS_receita_v0(const char *mercadorias, ZXML *resposta) { return retaguarda::receita(mercadorias, resposta); }
 
 int PDVSAAS_busca_preco(const char *sessao, const char *loja, const char *mercadoria, const char *ip, char *preco,
                         int maximo) {

@@ -1,5 +1,5 @@
 // CZExcecao, the one exception of the SOAP framework: a code that the exported functions return, and a text
-// that only goes to the log, through the transport linked into the library.
+// that goes to the log, through the transport linked into the library, and stays beside the code.
 #ifndef PVSOAP_EXCECAO_H
 #define PVSOAP_EXCECAO_H
 
@@ -9,12 +9,14 @@
 
 class CZExcecao {
 public:
-    CZExcecao(int32_t codigo, const char *texto, const char *arquivo, int linha) : codigo(codigo) {
+    // The text is a constant of the raising code: it is kept by pointer.
+    CZExcecao(int32_t codigo, const char *texto, const char *arquivo, int linha) : codigo(codigo), texto(texto) {
         soap::transporte::registra_excecao(arquivo, linha, codigo, texto);
     }
     virtual ~CZExcecao() = default;
 
     int32_t codigo;
+    const char *texto;
 };
 
 // Thrown where it is raised, with that source file's name and line.

@@ -102,12 +102,8 @@ int avalia(const Exportacao &e, const Requisicao &r, const Saidas &s, uint32_t o
 
 int executaSemCaptura(const Exportacao &e, const char *sessao, Requisicao &r, const Saidas &s,
                       const Configuracao *cfg) {
-    const bool comHandle = (e.marcas & kComHandle) != 0 || e.resposta == Resposta::documento ||
-                           e.resposta == Resposta::documento_e_envelope;
-    if (s.mensagem != nullptr && s.tamanho > 0 && (e.marcas & kMensagemNaAvaliacao) == 0) s.mensagem[0] = '\0';
-    if (comHandle && (e.marcas & kEsvaziaAoAnalisar) == 0) ZXML_inicializa(s.resposta);
-    if (s.premio != nullptr) *s.premio = 0;
-
+    // A transport that reads the configuration when the descriptor is configured may refuse it: the caller's
+    // outputs are then left as they were.
     const int32_t grupo = cfg != nullptr ? cfg->grupo : e.grupo;
     CServidorSoap servidor("PDVJQWS", e.tempo, PDVJQWS_log_opcoes);
     const int configurado = cfg != nullptr ? servidor.configura(cfg->prefixo != nullptr ? cfg->prefixo : prefixoAtual(),
@@ -115,6 +111,12 @@ int executaSemCaptura(const Exportacao &e, const char *sessao, Requisicao &r, co
                                            : configuraPadrao(servidor, grupo, e.item, 99);
     if (configurado != 0) return configurado;
     servidor.mudaSessao(sessao);
+
+    const bool comHandle = (e.marcas & kComHandle) != 0 || e.resposta == Resposta::documento ||
+                           e.resposta == Resposta::documento_e_envelope;
+    if (s.mensagem != nullptr && s.tamanho > 0 && (e.marcas & kMensagemNaAvaliacao) == 0) s.mensagem[0] = '\0';
+    if (comHandle && (e.marcas & kEsvaziaAoAnalisar) == 0) ZXML_inicializa(s.resposta);
+    if (s.premio != nullptr) *s.premio = 0;
 
     const int preparado = r.prepara();
     if (preparado != 0) return preparado;

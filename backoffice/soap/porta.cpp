@@ -31,4 +31,5 @@ void CPortType::chama(const char *acao, CXml &xml) {
     const std::unique_ptr<char, Libera> resposta(
         soap::transporte::envia(*servidor, acao, *this, xml.textoGravado().c_str()));
     soap::abreResposta(xml, resposta.get());
+    soap::transporte::concluiu(*servidor);
 }

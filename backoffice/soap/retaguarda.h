@@ -300,6 +300,27 @@ int chamaCom(const Configuracao &configuracao, const char *sessao, const Saidas 
 int acessaRetaguarda(int32_t lojaTransmissora, int32_t pdvTransmissor, const char *saida, int32_t loja,
                      const char *entrada);
 
+// ---- Services both builds export alike --------------------------------------------------------------------------
+
+// Messages for the terminal: 59 for a null handle address.
+int buscaMensagem(const char *sessao, int32_t loja, int32_t pdv, ZXML *documento, ZXML *resposta);
+// The promotion engine's request text to the receita service.
+int receita(const char *mercadorias, ZXML *resposta);
+
+enum class ArquivoFiscal : uint8_t {
+    grava_registro,
+    solicita_geracao,
+    verifica_geracao,
+    baixa_arquivo,
+    dados_para_recuperacao,
+};
+// A fiscal-file operation carrying a document both ways; the session is also the request's "sessao".
+int arquivoFiscal(ArquivoFiscal arquivo, const char *sessao, int32_t loja, int32_t pdv, ZXML *documento,
+                  ZXML *resposta);
+// The process lock: 1 when the back office took the order, else 0.
+int travaProcesso(const char *sessao, int32_t loja, int32_t pdv, int32_t bloquear, int32_t forcarUltimo,
+                  const char *data);
+
 }  // namespace retaguarda
 
 #endif  // PVSOAP_RETAGUARDA_H

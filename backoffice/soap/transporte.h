@@ -24,6 +24,8 @@ void libera(CServidorSoap &servidor);
 // failure throws CZExcecao with the transport's code and text.
 char *envia(CServidorSoap &servidor, const char *acao, const CPortType &porta, const char *corpo);
 void libera_resposta(char *texto);
+// After the reply opened without a Fault: what the transport notes of a call that went through.
+void concluiu(CServidorSoap &servidor);
 
 // The log line of a CZExcecao.
 void registra_excecao(const char *arquivo, int linha, int32_t codigo, const char *texto);

@@ -87,6 +87,9 @@ char *envia(CServidorSoap &s, const char *acao, const CPortType &porta, const ch
 
 void libera_resposta(char *texto) { ZURLSOAPCLI_libera_memoria(texto); }
 
+// The SOAP client logged the call itself.
+void concluiu(CServidorSoap &) {}
+
 void registra_excecao(const char *arquivo, int linha, int32_t codigo, const char *texto) {
     ZURL_log_print("Excecao,%s(%d):%d[%s].", arquivo, linha, static_cast<int>(codigo), texto);
 }

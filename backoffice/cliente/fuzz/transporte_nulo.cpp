@@ -16,6 +16,7 @@ char *envia(CServidorSoap &, const char *, const CPortType &, const char *) {
     throw SOAP_EXCECAO(43, "sem transporte");
 }
 void libera_resposta(char *texto) { std::free(texto); }
+void concluiu(CServidorSoap &) {}
 void registra_excecao(const char *, int, int32_t, const char *) {}
 
 }  // namespace soap::transporte
