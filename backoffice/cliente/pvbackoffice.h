@@ -1,11 +1,10 @@
-/* libpvbackoffice: the SOAP client of the store's back office (newest build). Every operation export returns 0
-   or a result code; the PDVSAAS_ forms take a SaaS session text first (NULL or "" for none), the PDVJQWS_
-   forms send none. Texts are NUL-terminated ISO-8859-1; documents are XML handles of libpvxml (the caller
-   empties a reply handle before the call and discards the document it receives). */
+/* libpvbackoffice: the SOAP client of the store's back office (newest build), over the HTTP client. The
+   PDVSAAS_ forms take a SaaS session text first (NULL or "" for none), the PDVJQWS_ forms send none; those that
+   the older build has too are in pvjqws.h. */
 #ifndef PVBACKOFFICE_H
 #define PVBACKOFFICE_H
 
-#include "pvxml.h"
+#include "pvjqws.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -15,8 +14,7 @@ extern "C" {
 
 /* ---- Result codes ----------------------------------------------------------------------------------------- */
 
-/* Of the call (the exception codes of the client). */
-#define PDVJQWS_FALHA_SOAP 1             /* the server answered with a SOAP Fault */
+/* Of the call (the exception codes of the client), beside those of pvjqws.h. */
 #define PDVJQWS_SEM_RESPOSTA 2           /* the call succeeded without a reply text */
 #define PDVJQWS_SEM_URL 4                /* no URL and no server configuration */
 #define PDVJQWS_SEM_MEMORIA 5            /* no memory in the HTTP client (or in the library) */
@@ -24,68 +22,32 @@ extern "C" {
 #define PDVJQWS_FALHA_CURL 7             /* the transfer could not be run */
 #define PDVJQWS_FALHA_ARQUIVO_SAIDA 9    /* the HTTP client's output file */
 #define PDVJQWS_FALHA_INICIO_CURL 11     /* the transfer library did not start */
-#define PDVJQWS_FALHA_RESOLVE 12         /* the host name was not resolved */
 #define PDVJQWS_FALHA_HTTP 13            /* any other failure of the HTTP client (an HTTP error, no address) */
 #define PDVJQWS_FALHA_SAAS 14            /* the SaaS redirector refused the session */
-#define PDVJQWS_ESPERAVA_FECHANDO 15     /* reply: a closing tag was expected */
-#define PDVJQWS_SIMBOLO_DESCONHECIDO 19  /* reply: unknown symbol */
-#define PDVJQWS_STRING_ABERTA 20         /* reply: a type attribute without its closing quote */
-#define PDVJQWS_ESCAPE_DESCONHECIDO 21   /* reply: an unknown entity */
-#define PDVJQWS_BOOLEANO_INVALIDO 22     /* reply: a boolean other than "true" or "false" */
-#define PDVJQWS_TIMEOUT 30               /* the server did not answer in time */
-#define PDVJQWS_RESPOSTA_TRUNCADA 31     /* reply: the text ended inside the reply */
-#define PDVJQWS_FALHA_CONEXAO 43         /* the server could not be reached */
-#define PDVJQWS_FALHA_ARQUIVO 61         /* a file could not be written */
 /* Of the exports. */
-#define PDVJQWS_SEM_DICIONARIO 33        /* no dictionary for "PIFPAF00.CFG" */
 #define PDVJQWS_NAO_ENCONTRADO 50        /* refused as not found (see each export) */
 #define PDVJQWS_RECUSADO 51              /* the server refused ("NOK"), or answered false */
-#define PDVJQWS_RESPOSTA_INVALIDA 53     /* the reply is no XML document, or has no "RESULTADO" */
 #define PDVJQWS_OUTRA_RAIZ 54            /* the reply document has another root element */
 #define PDVJQWS_RESULTADO_INVALIDO 55    /* "RESULTADO" is neither "OK" nor "NOK" */
-#define PDVJQWS_DOCUMENTO_INVALIDO 56    /* the input document cannot be written as text */
 #define PDVJQWS_MOVIMENTO_RECUSADO 57    /* the binary movement was refused */
 #define PDVJQWS_SEM_MEMORIA_RESPOSTA 58  /* no memory to decode the reply */
-#define PDVJQWS_ARGUMENTO_INVALIDO 59    /* a null text or handle address, a prefixed code too long, a bad date */
 #define PDVJQWS_NAO_CABE 60              /* the returned path does not fit the buffer */
 #define PDVJQWS_CHAVE_BLOQUEADA 69       /* a record request refused with error code 4 */
 /* 70 to 89: an order or command refused with error code 20 to 39 (the code plus 50). */
 
-/* ---- Log channel (the HTTP client's "LGZURL") ---------------------------------------------------------------- */
-
-/* Log options of every descriptor made from now on; bit 0 logs refusals, bit 3 asks for trace files. */
-extern int PDVJQWS_log_opcoes;
-int PDVJQWS_log_print(const char *formato, ...) __attribute__((format(printf, 1, 2)));
-int PDVJQWS_log_dump(const char *titulo, const void *dados, int tamanho);
-/* Does nothing. */
-int PDVJQWS_log_zipa(void);
+/* The log channel of pvjqws.h is the HTTP client's "LGZURL". */
 
 /* ---- Installation and servers ----------------------------------------------------------------------------- */
 
-/* Installation 1 ("JQAA") or 2 ("JQBB") by its marker file in the working folder; any other "JQWS". */
-void PDVJQWS_seta_servidor(int indice);
-/* Into buffer (cut to tamanho - 1 characters); each returns buffer. */
-char *PDVJQWS_prefixo_cfg(char *buffer, int tamanho);
 char *PDVJQWS_sufixo_cfg(char *buffer, int tamanho);
 /* The prefix, each number modulo 100 as "%02d", and ".CFG". */
 char *PDVJQWS_nome_cfg(char *buffer, int tamanho, int numero1, int numero2);
-/* Of the server configured for (numero, 1, 99): its address, its path, and "address/path". */
-char *PDVJQWS_descreve_servidor(char *buffer, int tamanho, int numero);
+/* Of the server configured for (numero, 1, 99): its path, and "address/path". */
 char *PDVJQWS_pega_path_servidor(char *buffer, int tamanho, int numero);
 char *PDVJQWS_pega_url(char *buffer, int tamanho, int numero);
 /* The same of the Retaguarda server ("RT01"). */
-char *PDVJQWS_retag_prefixo_cfg(char *buffer, int tamanho);
-char *PDVJQWS_retag_descreve_servidor(char *buffer, int tamanho);
 char *PDVJQWS_retag_pega_path_servidor(char *buffer, int tamanho);
 char *PDVJQWS_retag_pega_url(char *buffer, int tamanho);
-
-/* ---- Back-office access -------------------------------------------------------------------------------------- */
-
-/* The fixed-layout request text to the Retaguarda service; its answer written to the file saida. */
-int PDVJQWS_acessa_retaguarda(int loja_transmissora, int pdv_transmissor, const char *saida, int loja,
-                              const char *entrada);
-/* Removes the file of a path the library allocated, frees the text and clears it; NULL when it held none. */
-char **PDVJQWS_descarta_arquivo(char **caminho);
 
 /* ---- Halvern service --------------------------------------------------------------------------------------- */
 /* loja and pdv are the sending store and terminal. Reply handles receive the reply document; mensagem
@@ -196,15 +158,12 @@ int PDVJQWS_notifica_carga(int loja, int pdv, const char *sequencia, const char 
 int PDVSAAS_sessao_estabelece(const char *chave, const char *senha, const char *nome_aplicacao,
                               const char *identificador, ZXML *resposta);
 
-/* ---- Messages, SAT, receita, prices -------------------------------------------------------------------------- */
-/* A failed call leaves *resposta as it was (receita: empty). */
+/* ---- Messages, SAT, prices ---------------------------------------------------------------------------------- */
+/* A failed call leaves *resposta as it was. PDVJQWS_busca_mensagem and PDVJQWS_receita_v0: pvjqws.h. */
 
 int PDVSAAS_busca_mensagem(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_busca_mensagem(int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_sat_generico(const char *sessao, ZXML *documento, ZXML *resposta);
 int PDVJQWS_sat_generico(ZXML *documento, ZXML *resposta);
-/* The promotion engine's request text to the receita service (configuration "RECEIT0_"). */
-int PDVJQWS_receita_v0(const char *mercadorias, ZXML *resposta);
 /* The price text into preco: at most maximo characters, zeros after it up to there, then a terminator (preco
    holds maximo + 1 bytes). */
 int PDVSAAS_busca_preco(const char *sessao, const char *loja, const char *mercadoria, const char *ip, char *preco,
@@ -263,38 +222,25 @@ int PDVSAAS_nf_pre_efetiva(int cfg, const char *sessao, int loja, int pdv, int c
                            ZXML *resposta);
 /* 0 when the main back-office service answers, 51 when it answers false. */
 int PDVSAAS_nf_testa_halvern(int cfg, const char *sessao, int loja, int pdv);
-/* The same workers with cfg 12. */
+/* The same workers with cfg 12 (most of their PDVJQWS_ forms: pvjqws.h). */
 int PDVSAAS_valida_cliente_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_pega_total_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_efetiva_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_verifica_status_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_pega_PDF_DANFE_NF(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_pegar_numero_serie_RPS(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_valida_cliente_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_pega_total_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_efetiva_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_verifica_status_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_pega_PDF_DANFE_NF(int loja, int pdv, ZXML *documento, ZXML *resposta);
 
 /* ---- Fiscal files ---------------------------------------------------------------------------------------------- */
 /* The session is also sent as the request's "sessao" and must not be NULL ("" sends no header); the PDVJQWS_
-   forms pass it on too. A failed call leaves *resposta as it was. */
+   forms (pvjqws.h) pass it on too. A failed call leaves *resposta as it was. */
 
 int PDVSAAS_paf_grava_registro(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_paf_solicita_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_paf_verifica_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_paf_baixa_arquivo(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
 int PDVSAAS_paf_solic_dados_para_recup(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-/* 1 when the back office took the order (bloquear non-zero locks, 0 unlocks; forcar_ultimo takes a lock held
-   by another), 0 otherwise: refused, failed, or a NULL text. */
+/* As PDVJQWS_paf_lock_unlock. */
 int PDVSAAS_paf_lock_unlock(const char *sessao, int loja, int pdv, int bloquear, int forcar_ultimo,
-                            const char *data);
-int PDVJQWS_paf_grava_registro(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_paf_solicita_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_paf_verifica_geracao(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_paf_baixa_arquivo(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_paf_solic_dados_para_recup(const char *sessao, int loja, int pdv, ZXML *documento, ZXML *resposta);
-int PDVJQWS_paf_lock_unlock(const char *sessao, int loja, int pdv, int bloquear, int forcar_ultimo,
                             const char *data);
 
 #pragma GCC visibility pop

@@ -1,7 +1,4 @@
 // The back-office access export and the release of a file the library named.
-#include <cstdio>
-#include <cstdlib>
-
 #include "pvbackoffice.h"
 #include "retaguarda.h"
 
@@ -10,10 +7,4 @@ int PDVJQWS_acessa_retaguarda(int loja_transmissora, int pdv_transmissor, const 
     return retaguarda::acessaRetaguarda(loja_transmissora, pdv_transmissor, saida, loja, entrada);
 }
 
-char **PDVJQWS_descarta_arquivo(char **caminho) {
-    if (caminho == nullptr || *caminho == nullptr) return nullptr;
-    std::remove(*caminho);
-    std::free(*caminho);
-    *caminho = nullptr;
-    return caminho;
-}
+char **PDVJQWS_descarta_arquivo(char **caminho) { return retaguarda::descartaArquivo(caminho); }

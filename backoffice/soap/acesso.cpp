@@ -1,6 +1,7 @@
 // The back-office access: a fixed-layout request text of the application goes to the Retaguarda service, which
 // chooses its configuration from the text itself, and the answer is stored in a file.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -74,6 +75,14 @@ int acessaRetaguarda(int32_t lojaTransmissora, int32_t pdvTransmissor, const cha
                      const char *entrada) {
     if (saida == nullptr || entrada == nullptr) return kArgumentoInvalido;
     return protege([&] { return acessa(lojaTransmissora, pdvTransmissor, saida, loja, entrada); });
+}
+
+char **descartaArquivo(char **caminho) {
+    if (caminho == nullptr || *caminho == nullptr) return nullptr;
+    std::remove(*caminho);
+    std::free(*caminho);
+    *caminho = nullptr;
+    return caminho;
 }
 
 }  // namespace retaguarda

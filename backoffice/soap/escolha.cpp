@@ -85,4 +85,12 @@ char *descreve(char *buffer, int tamanho, Parte parte, const char *prefixo, int3
     }
 }
 
+char *descreveServidor(char *buffer, int tamanho, Parte parte, int32_t numero) {
+    return descreve(buffer, tamanho, parte, prefixoAtual(), numero, 1, 99);
+}
+
+char *descreveRetaguarda(char *buffer, int tamanho, Parte parte) {
+    return descreve(buffer, tamanho, parte, kPrefixoRetaguarda, -1, -1, -1);
+}
+
 }  // namespace retaguarda

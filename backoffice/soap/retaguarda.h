@@ -59,6 +59,11 @@ enum class Parte { endereco, caminho, url };
 // into the buffer, cut to size - 1 characters; "" for a size of 1 or less. Returns the buffer.
 char *descreve(char *buffer, int tamanho, Parte parte, const char *prefixo, int32_t numero1, int32_t numero2,
                int32_t numero3);
+// The same of the server of the installation in force configured for (numero, 1, 99), and of the Retaguarda
+// server ("RT01", numbers -1).
+char *descreveServidor(char *buffer, int tamanho, Parte parte, int32_t numero);
+char *descreveRetaguarda(char *buffer, int tamanho, Parte parte);
+constexpr const char *kPrefixoRetaguarda = "RT01";
 // Copies the text into the buffer, cut to size - 1 characters; nothing for a null buffer or a size below 1.
 char *copiaCortando(char *buffer, int tamanho, const char *texto);
 
@@ -299,6 +304,8 @@ int chamaCom(const Configuracao &configuracao, const char *sessao, const Saidas 
 
 int acessaRetaguarda(int32_t lojaTransmissora, int32_t pdvTransmissor, const char *saida, int32_t loja,
                      const char *entrada);
+// Removes the file of a path the library allocated, frees the text and clears it; null when it held none.
+char **descartaArquivo(char **caminho);
 
 // ---- Services both builds export alike --------------------------------------------------------------------------
 
