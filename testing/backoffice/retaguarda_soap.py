@@ -4,14 +4,16 @@
     retaguarda_soap.py --pasta DIR
 
 Built on ../http/stub_http.py: every request goes to the journal DIR/pedidos as it came, the first line of
-output is "PORTA <n>", and the server ends when its standard input closes.
+output is "PORTA <n>", and the server ends when its standard input closes. A request target may be absolute
+("http://host:port/path", as a client that writes its own requests sends it): its path is what counts.
 
 Each port is described by a file of portas/ (path, namespace, operations with their action, typed request
 elements in order and result element), written from the service descriptions, apart from the client. Every
 request is checked against its port: POST, Content-Type, SOAPAction, the envelope as Python's XML parser reads
 it, exactly one ns:<op> in the Body, its elements in order, named without prefix, without attributes, with
-values of their types. A mismatch is answered with HTTP 500 and a Fault naming it, and the same text is written
-as a line to DIR/recusas.
+values of their types, and a Content-Length that counts the envelope exactly (the body ends with the envelope's
+closing tag and its line end; what comes beyond the length may only be one more line end). A mismatch is
+answered with HTTP 500 and a Fault naming it, and the same text is written as a line to DIR/recusas.
 
 The SaaS redirector: autenticarUsuario issues session identifiers to the keys and passwords it knows (anything
 else is answered with a Fault). A request on the redirector's path with sou_pdv=1 and the SaaS header
@@ -50,6 +52,16 @@ operation). Kinds:
   base64                       the result sent as xsd:base64Binary
   retorno      "texto"         the result text replaced as it stands
   aninhado                     (direct loyalty) FidelizAcessoResult one element deeper under Body
+Raw answers, the bytes written as they stand (with the operation's reply where there is one):
+  continua                     "HTTP/1.1 100 Continue" and an empty line before the 200 head
+  pedacos                      a chunked body in several chunks, each size line with an extension
+  tamanho_zero                 "Content-Length: 0", then the body in chunks
+  sem_tamanho                  a 200 with neither a length nor chunks, the body, then the connection closed
+  nao_http                     a first line that is not HTTP's
+  silencio                     nothing at all, until the client gives up
+  corta_corpo                  the head with the whole length, half the body, then the connection closed
+  tamanho_enorme               a Content-Length of 2**32
+  pedaco_enorme                a chunk size of 2**32
 """
 
 import base64
@@ -59,6 +71,7 @@ import re
 import socket
 import sys
 import threading
+from urllib.parse import urlsplit
 from xml.dom import minidom
 from xml.sax.saxutils import escape
 
@@ -70,6 +83,7 @@ import stub_http  # noqa: E402
 SOAP_ENV = "http://schemas.xmlsoap.org/soap/envelope/"
 SAAS_PATH = "/halvern_saas/saas_redirect.php5"
 TIPO_CONTEUDO = "text/xml; charset=utf-8"
+FIM_DO_ENVELOPE = b"</SOAP-ENV:Envelope>\r\n"
 
 
 # ---- Port descriptions ----------------------------------------------------------------------------------------
@@ -144,6 +158,10 @@ def confere(pedido, sessao_valida=lambda sessao: True):
         cabecalhos[nome.strip().lower()] = valor.strip()
     if cabecalhos.get("content-type") != TIPO_CONTEUDO:
         raise Recusa(f"Content-Type {cabecalhos.get('content-type')!r}")
+    corpo, sobra = pedido["corpo"], pedido.get("sobra", b"")
+    if not corpo.endswith(FIM_DO_ENVELOPE) or sobra not in (b"", b"\r\n"):
+        raise Recusa(f"Content-Length {len(corpo)} não conta o envelope: termina em {corpo[-24:]!r}, "
+                     f"depois dele {sobra!r}")
     try:
         doc = minidom.parseString(pedido["corpo"])
     except Exception as e:  # noqa: BLE001 - any parser failure is the request's
@@ -736,6 +754,24 @@ class Injecoes:
         return None
 
 
+def caminho_do_alvo(alvo):
+    """The path of a request target, absolute ("http://host:port/path") or not."""
+    if alvo.startswith(("http://", "https://")):
+        return urlsplit(alvo).path or "/"
+    return alvo
+
+
+def em_pedacos(corpo):
+    """The body chunked in three, each size line with an extension."""
+    terco = max(1, len(corpo) // 3)
+    partes = [corpo[i:i + terco] for i in range(0, len(corpo), terco)]
+    return b"".join(b"%x;parte=%d\r\n" % (len(p), i) + p + b"\r\n" for i, p in enumerate(partes)) + b"0\r\n\r\n"
+
+
+BRUTAS = {"continua", "pedacos", "tamanho_zero", "sem_tamanho", "nao_http", "silencio", "corta_corpo",
+          "tamanho_enorme", "pedaco_enorme"}
+
+
 def fault(texto):
     return ('<?xml version="1.0" encoding="ISO-8859-1"?><SOAP-ENV:Envelope xmlns:SOAP-ENV="' + SOAP_ENV + '">'
             "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode>"
@@ -800,7 +836,25 @@ class Retaguarda(stub_http.Tratador):
         return stub_http.Resposta(500, [("Content-Type", "text/xml; charset=ISO-8859-1")],
                                   fault(texto).encode("latin-1", "xmlcharrefreplace"))
 
+    def sobra(self):
+        """What the client sent beyond the body's length, as far as it has come. It is read away, so that closing
+        the connection does not reset it under the answer."""
+        partes = []
+        self.connection.settimeout(0)
+        try:
+            while True:
+                dados = self.rfile.read1(4096)
+                if not dados:
+                    break
+                partes.append(dados)
+        except OSError:
+            pass
+        finally:
+            self.connection.settimeout(None)
+        return b"".join(partes)
+
     def responde(self, pedido):
+        pedido = dict(pedido, caminho=caminho_do_alvo(pedido["caminho"]), sobra=self.sobra())
         regra = self.roteiro.regra(pedido["metodo"], pedido["caminho"])
         if regra:
             return super().responde(pedido)
@@ -854,10 +908,46 @@ class Retaguarda(stub_http.Tratador):
 
     def entrega(self, inj, corpo, tipo_conteudo="text/xml; charset=ISO-8859-1"):
         tipo = inj.get("tipo")
+        if tipo in BRUTAS:
+            return self.bruta(tipo, corpo, tipo_conteudo)
         if tipo == "truncado":
             corpo = corpo[: len(corpo) // 2]
         return stub_http.Resposta(200, [("Content-Type", tipo_conteudo)], corpo,
                                   float(inj.get("segundos", 0)) if tipo == "atraso" else 0.0)
+
+    def bruta(self, tipo, corpo, tipo_conteudo):
+        """Writes a raw answer and ends the connection; the base handler's own answer then finds it closed."""
+        if tipo == "silencio":
+            try:
+                while self.rfile.read1(4096):
+                    pass
+            except OSError:
+                pass
+            return self.encerrada()
+        cabecalhos = f"Content-Type: {tipo_conteudo}\r\nConnection: close\r\n".encode()
+        ok = b"HTTP/1.1 200 OK\r\n" + cabecalhos
+        dados = {
+            "continua": b"HTTP/1.1 100 Continue\r\n\r\n" + ok + b"Content-Length: %d\r\n\r\n" % len(corpo) + corpo,
+            "pedacos": ok + b"Transfer-Encoding: chunked\r\n\r\n" + em_pedacos(corpo),
+            "tamanho_zero": ok + b"Content-Length: 0\r\n\r\n" + em_pedacos(corpo),
+            "sem_tamanho": ok + b"\r\n" + corpo,
+            "nao_http": b"ICY 200 OK\r\n" + cabecalhos + b"\r\n" + corpo,
+            "corta_corpo": ok + b"Content-Length: %d\r\n\r\n" % len(corpo) + corpo[:len(corpo) // 2],
+            "tamanho_enorme": ok + b"Content-Length: 4294967296\r\n\r\n" + corpo,
+            "pedaco_enorme": ok + b"Transfer-Encoding: chunked\r\n\r\n100000000\r\n" + corpo,
+        }[tipo]
+        try:
+            self.wfile.write(dados)
+        except OSError:
+            pass
+        return self.encerrada()
+
+    def encerrada(self):
+        try:
+            self.request.shutdown(socket.SHUT_WR)
+        except OSError:
+            pass
+        return stub_http.Resposta(200, [], b"")
 
     def fidelizacao_direta(self, pedido):
         """The loyalty server's own document-style service."""
