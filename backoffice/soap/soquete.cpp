@@ -67,6 +67,11 @@ int CSoquete::conecta(const char *endereco) {
     while (rc == 0) {
         switch (ZSQT_ve_se_conectou(controle_)) {
         case ZSQT_FEITO:
+            // The socket service reports a refused connection as made; its pending error shows it.
+            if (ZSQT_continua_conectado(controle_) != ZSQT_OK) {
+                rc = kConexao;
+                break;
+            }
             conectado_ = true;
             quantos_ = lido_ = 0;
             return 0;
