@@ -48,6 +48,8 @@ TEST(Exportacoes, EveryExportReachesItsServiceUnderItsOwnConfiguration) {
         EXPECT_EQ(p.cabecalho("User-Agent"), "Morvath Sudrin");
         EXPECT_EQ(p.cabecalho("Connection"), "close");
         EXPECT_FALSE(p.tem_cabecalho("Proxy-Authorization"));
+        // The fiscal files' session goes only into their "sessao": this build has no SaaS header.
+        EXPECT_EQ(p.corpo.find("SOAP-ENV:Header"), std::string::npos);
         EXPECT_NE(RetaguardaSoap::corpo(p).find("<ns:"), std::string::npos) << RetaguardaSoap::corpo(p);
     }
     EXPECT_TRUE(servidor().recusas().empty()) << servidor().recusas()[0];
