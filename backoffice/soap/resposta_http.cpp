@@ -35,10 +35,9 @@ int leLinha(FonteDeBytes &fonte, int tempo, std::string &linha) {
 // n bytes appended to corpo under one deadline; the buffer grows with what arrives, never by the peer's word.
 int leBytes(FonteDeBytes &fonte, int n, int tempo, std::string &corpo) {
     fonte.prazo(tempo);
-    for (int i = 0; i < n; ++i) {
-        uint8_t b = 0;
-        if (const int rc = fonte.byte(b); rc != 0) return rc;
-        corpo += static_cast<char>(b);
+    const size_t fim = corpo.size() + static_cast<size_t>(n);
+    while (corpo.size() < fim) {
+        if (const int rc = fonte.bytes(corpo, fim - corpo.size()); rc != 0) return rc;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #ifndef PVSOAP_RESPOSTA_HTTP_H
 #define PVSOAP_RESPOSTA_HTTP_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -48,6 +49,8 @@ public:
     virtual void prazo(int segundos) = 0;
     // 0 with the next byte; kTempoRecepcao past the deadline; kFalhaLeitura when the connection failed or ended.
     virtual int byte(uint8_t &b) = 0;
+    // The same for the next bytes, at least one and at most maximo, appended to destino.
+    virtual int bytes(std::string &destino, size_t maximo) = 0;
     // Whatever has arrived and was not read, without waiting.
     virtual std::string resto() = 0;
 };

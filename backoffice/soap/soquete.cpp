@@ -121,12 +121,8 @@ int CSoquete::esperaEnviar() {
 
 void CSoquete::prazo(int segundos) { prazo_ = std::time(nullptr) + segundos; }
 
-int CSoquete::byte(uint8_t &b) {
-    for (;;) {
-        if (lido_ < quantos_) {
-            b = static_cast<uint8_t>(recebidos_[lido_++]);
-            return 0;
-        }
+int CSoquete::aguarda() {
+    while (lido_ >= quantos_) {
         int n = 0;
         const int rc = ZSQT_recebe_um_bloco(controle_, recebidos_, static_cast<int>(sizeof recebidos_), &n);
         if (rc == ZSQT_OK && n > 0) {
@@ -143,6 +139,21 @@ int CSoquete::byte(uint8_t &b) {
             return kFalhaLeitura;
         }
     }
+    return 0;
+}
+
+int CSoquete::byte(uint8_t &b) {
+    if (const int rc = aguarda(); rc != 0) return rc;
+    b = static_cast<uint8_t>(recebidos_[lido_++]);
+    return 0;
+}
+
+int CSoquete::bytes(std::string &destino, size_t maximo) {
+    if (const int rc = aguarda(); rc != 0) return rc;
+    const size_t n = std::min(maximo, static_cast<size_t>(quantos_ - lido_));
+    destino.append(recebidos_ + lido_, n);
+    lido_ += static_cast<int>(n);
+    return 0;
 }
 
 std::string CSoquete::resto() {

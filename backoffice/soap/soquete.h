@@ -28,11 +28,14 @@ public:
     int envia(const char *dados, size_t n, int tempo);
     void prazo(int segundos) override;
     int byte(uint8_t &b) override;
+    int bytes(std::string &destino, size_t maximo) override;
     std::string resto() override;
     void desconecta();
 
 private:
     bool passou() const { return std::time(nullptr) > prazo_; }
+    // Waits until something is there to read: 0, or the failure's code.
+    int aguarda();
     int esperaEnviar();
     void libera();
 

@@ -2,6 +2,7 @@
 #ifndef FONTE_DE_TEXTO_H
 #define FONTE_DE_TEXTO_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +19,13 @@ public:
     int byte(uint8_t &b) override {
         if (pos_ >= texto_.size()) return kFalhaLeitura;
         b = static_cast<uint8_t>(texto_[pos_++]);
+        return 0;
+    }
+    int bytes(std::string &destino, size_t maximo) override {
+        if (pos_ >= texto_.size()) return kFalhaLeitura;
+        const size_t n = std::min(maximo, texto_.size() - pos_);
+        destino.append(texto_, pos_, n);
+        pos_ += n;
         return 0;
     }
     std::string resto() override {
