@@ -1,6 +1,6 @@
 // The SaaS session and the small services: messages for the terminal, SAT pass-through, receita and price
-// lookup. One row each; the exports only place their arguments (those of messages and receita are shared with
-// the older build).
+// lookup. One row each; the exports only place their arguments (messages and receita work as in the older
+// build, receita's export is jqws.cpp's).
 #include "operacoes.h"
 #include "pvbackoffice.h"
 #include "retaguarda.h"
@@ -48,7 +48,6 @@ int PDVSAAS_sat_generico(const char *sessao, ZXML *documento, ZXML *resposta) {
 }
 int PDVJQWS_sat_generico(ZXML *documento, ZXML *resposta) { return PDVSAAS_sat_generico(nullptr, documento, resposta); }
 
-int PDVJQWS_receita_v0(const char *mercadorias, ZXML *resposta) { return retaguarda::receita(mercadorias, resposta); }
 
 int PDVSAAS_busca_preco(const char *sessao, const char *loja, const char *mercadoria, const char *ip, char *preco,
                         int maximo) {
