@@ -36,7 +36,8 @@ extern "C" {
 
 /* ---- Log channel -------------------------------------------------------------------------------------------- */
 
-/* Log options of every descriptor made from now on; bit 0 logs refusals, bit 3 asks for trace files. */
+/* Log options of every descriptor made from now on (the server's configuration may replace them); bit 0 logs
+   refusals (older build: HTTP statuses and calls done), bit 3 asks for trace files. */
 extern int PDVJQWS_log_opcoes;
 int PDVJQWS_log_print(const char *formato, ...) __attribute__((format(printf, 1, 2)));
 int PDVJQWS_log_dump(const char *titulo, const void *dados, int tamanho);
