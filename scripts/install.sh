@@ -21,7 +21,7 @@ native_packages=(
   socat
   unixodbc-dev libsqliteodbc
   python3-pyftpdlib openssh-server openssh-client
-  rsync zsync genisoimage xorriso wget lighttpd
+  rsync zsync genisoimage xorriso wget nginx-light
 )
 i386_packages=(
   libc6-dev:i386
@@ -47,7 +47,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# Daemons that tests run (tinyproxy, sshd, lighttpd) are installed without starting their services: every test starts its own
+# Daemons that tests run (tinyproxy, sshd, nginx) are installed without starting their services: every test starts its own
 # copy on a free loopback port. An existing policy-rc.d is left alone.
 policy=/usr/sbin/policy-rc.d
 own_policy=0
