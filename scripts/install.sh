@@ -47,8 +47,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# Daemons that tests run (tinyproxy, sshd, nginx) are installed without starting their services: every test starts its own
-# copy on a free loopback port. An existing policy-rc.d is left alone.
+# Daemons that tests run (tinyproxy, sshd, nginx) are installed without starting their services: every test
+# starts its own copy on a free loopback port. An existing policy-rc.d is left alone.
 policy=/usr/sbin/policy-rc.d
 own_policy=0
 if [ ! -e "$policy" ]; then

@@ -236,7 +236,9 @@ int executa_ftp(ZURLFTPCLI *c, Operacao *op) {
     case Tipo::cria_diretorio:
     case Tipo::apaga_arquivo:
     case Tipo::apaga_diretorio: {
-        const char *verbo = op->tipo == Tipo::cria_diretorio ? "MKD " : (op->tipo == Tipo::apaga_arquivo ? "DELE " : "RMD ");
+        const char *verbo = op->tipo == Tipo::cria_diretorio  ? "MKD "
+                            : op->tipo == Tipo::apaga_arquivo ? "DELE "
+                                                              : "RMD ";
         comando(verbo + std::string(nn(c->remoto)));
         if (!lista_valida) {
             rc = ZURLFTP_ERRO_MEMORIA;

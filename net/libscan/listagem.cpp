@@ -29,8 +29,8 @@ ZJSON *objeto_da_biblioteca(int ambiente, const std::string &arquivo) {
     const NomeBiblioteca n = pvlibscan::analisa_nome(arquivo);
     bool ok = adiciona_texto(o, "n", n.completo);
     if (ok && ambiente == LISTALIBS_AMBIENTE_NOMES) {
-        ok = (n.versao.empty() || adiciona_texto(o, "v", n.versao)) && (n.base.empty() || adiciona_texto(o, "x", n.base)) &&
-             adiciona_texto(o, "t", n.sufixo);
+        ok = (n.versao.empty() || adiciona_texto(o, "v", n.versao)) &&
+             (n.base.empty() || adiciona_texto(o, "x", n.base)) && adiciona_texto(o, "t", n.sufixo);
     }
     if (ok) return o;
     ZJSON_destroi(o);

@@ -47,7 +47,8 @@ bool e_imagem(const char *nome) {
 }
 
 int servico(MRVSINC *o, const char *nome) {
-    loga("MRVSINC_servico(%08x,%s)", static_cast<unsigned>(reinterpret_cast<uintptr_t>(o)), nome != nullptr ? nome : "");
+    loga("MRVSINC_servico(%08x,%s)", static_cast<unsigned>(reinterpret_cast<uintptr_t>(o)),
+         nome != nullptr ? nome : "");
     if (o == nullptr || o->path_base == nullptr) {
         loga("MRVSINC_servico():falha path_base inv\xe1lido");
         return MRVSINC_ERRO_SEM_BASE;

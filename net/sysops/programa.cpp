@@ -21,8 +21,9 @@ int MvtExecutaPrograma(int, const char *primeiro, ...) {
     int n = 0;
     va_list va;
     va_start(va, primeiro);
-    for (const char *a = primeiro; a != nullptr && n < kArgumentos; a = n < kArgumentos ? va_arg(va, const char *) : nullptr) {
+    for (const char *a = primeiro; a != nullptr;) {
         argumentos[n++] = a;
+        a = n < kArgumentos ? va_arg(va, const char *) : nullptr;
     }
     va_end(va);
     ZTHREAD *t = ZTHREAD_cria();

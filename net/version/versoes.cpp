@@ -96,11 +96,11 @@ ZVERSMOD *ZVERS_modulo_extrai_de_json(const ZJSON *objeto) {
     ZVERSMOD *m = ZVERSMOD_cria();
     if (m == nullptr) return nullptr;
     bool ok = ZVERSMOD_guarda(m, ZVERSMOD_NOME, texto) == 0;
-    if (ok && ZJSON_extraiu_string(objeto, "v", texto, kTexto) != 0) ok = ZVERSMOD_guarda(m, ZVERSMOD_VERSAO, texto) == 0;
-    if (ok && ZJSON_extraiu_string(objeto, "descri", texto, kTexto) != 0) {
-        ok = ZVERSMOD_guarda(m, ZVERSMOD_DESCRICAO, texto) == 0;
+    using Campo = std::pair<const char *, int>;
+    for (const auto &[chave, tipo] : {Campo{"v", ZVERSMOD_VERSAO}, Campo{"descri", ZVERSMOD_DESCRICAO}}) {
+        if (ok && ZJSON_extraiu_string(objeto, chave, texto, kTexto) != 0) ok = ZVERSMOD_guarda(m, tipo, texto) == 0;
     }
-    for (const auto &[chave, tipo] : {std::pair<const char *, int>{"inst", ZVERSMOD_INSTALACAO}, {"flg", ZVERSMOD_FLAGS}}) {
+    for (const auto &[chave, tipo] : {Campo{"inst", ZVERSMOD_INSTALACAO}, Campo{"flg", ZVERSMOD_FLAGS}}) {
         if (ok && ZJSON_extraiu_string(objeto, chave, texto, kTexto) != 0) {
             const int32_t numero = static_cast<int32_t>(std::strtoll(texto, nullptr, 10));
             ok = ZVERSMOD_guarda(m, tipo, &numero) == 0;
