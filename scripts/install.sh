@@ -23,6 +23,8 @@ native_packages=(
   librabbitmq-dev rabbitmq-server amqp-tools
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
+  python3-pyftpdlib openssh-server openssh-client
+  rsync zsync genisoimage xorriso wget nginx-light
 )
 i386_packages=(
   libc6-dev:i386
@@ -50,8 +52,8 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# Daemons that tests run (tinyproxy, the AMQP broker) are installed without starting their services: every test
-# program starts its own copy on a free loopback port. An existing policy-rc.d is left alone.
+# Daemons that tests run (tinyproxy, the AMQP broker, sshd, nginx) are installed without starting their services:
+# every test program starts its own copy on a free loopback port. An existing policy-rc.d is left alone.
 policy=/usr/sbin/policy-rc.d
 own_policy=0
 if [ ! -e "$policy" ]; then

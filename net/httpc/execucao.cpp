@@ -117,32 +117,7 @@ int progresso(void *p, curl_off_t, curl_off_t, curl_off_t, curl_off_t enviado) {
 }
 
 int trace(CURL *, curl_infotype tipo, char *dados, size_t n, void *p) {
-    const ZURL *z = static_cast<const ZURL *>(p);
-    const unsigned o = z->cfg.opcoes_log;
-    struct Linha {
-        const char *titulo;
-        unsigned opcao_inteiro;
-        const char *resumo;
-    };
-    static constexpr Linha kLinhas[] = {
-        {"cURL", ZURL_LOG_CABECALHOS, nullptr},
-        {"RxH", ZURL_LOG_CABECALHOS, "RxH:%ldb."},
-        {"TxH", ZURL_LOG_CABECALHOS, "TxH:%ldb."},
-        {"RxD", ZURL_LOG_DADOS, "RxD:%ldb."},
-        {"TxD", ZURL_LOG_DADOS, "TxD:%ldb."},
-    };
-    if (tipo < CURLINFO_TEXT || tipo > CURLINFO_DATA_OUT) return 0;
-    const Linha &l = kLinhas[tipo];
-    if ((o & l.opcao_inteiro) != 0) {
-        if (tipo == CURLINFO_TEXT) {
-            log_txt_dump_mascarado(l.titulo, dados, n);
-        } else {
-            log_dump_trace(l.titulo, dados, n);
-        }
-    } else if (l.resumo != nullptr && (o & ZURL_LOG_RESUMO) != 0) {
-        log_printf(l.resumo, static_cast<long>(n));
-    }
-    return 0;
+    return trace_curl(static_cast<const ZURL *>(p), tipo, dados, n, ZURL_LOG_RESUMO, ZURL_LOG_DADOS);
 }
 
 // ---- Setting up a transfer ----
@@ -334,6 +309,35 @@ int exec_string(ZURL *z, STRDINAM *s) {
 }
 
 }  // namespace
+
+int trace_curl(const ZURL *z, curl_infotype tipo, const char *dados, size_t n, unsigned opcao_contagens,
+               unsigned opcao_dados) {
+    const unsigned o = z->cfg.opcoes_log;
+    struct Linha {
+        const char *titulo;
+        unsigned opcao_inteiro;
+        const char *resumo;
+    };
+    const Linha linhas[] = {
+        {"cURL", ZURL_LOG_CABECALHOS, nullptr},
+        {"RxH", ZURL_LOG_CABECALHOS, "RxH:%ldb."},
+        {"TxH", ZURL_LOG_CABECALHOS, "TxH:%ldb."},
+        {"RxD", opcao_dados, "RxD:%ldb."},
+        {"TxD", opcao_dados, "TxD:%ldb."},
+    };
+    if (tipo < CURLINFO_TEXT || tipo > CURLINFO_DATA_OUT) return 0;
+    const Linha &l = linhas[tipo];
+    if ((o & l.opcao_inteiro) != 0) {
+        if (tipo == CURLINFO_TEXT) {
+            log_txt_dump_mascarado(l.titulo, dados, n);
+        } else {
+            log_dump_trace(l.titulo, dados, n);
+        }
+    } else if (l.resumo != nullptr && (o & opcao_contagens) != 0) {
+        log_printf(l.resumo, static_cast<long>(n));
+    }
+    return 0;
+}
 
 int monta_url_base(ZURL *z, std::string *saida) {
     if (z->sessao_saas != nullptr) {

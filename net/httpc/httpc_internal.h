@@ -113,6 +113,10 @@ int log_dump_trace(const char *titulo, const char *dados, size_t n);
 int monta_url_base(ZURL *z, std::string *saida);
 // Base URL and query: the SaaS parameters and the query dictionary, values escaped with the handle.
 int monta_url_completa(ZURL *z, CURL *curl, std::string *saida);
+// libcurl's trace: informational texts and headers whole under log option 32, data whole under opcao_dados,
+// otherwise the byte counts under opcao_contagens. Always 0.
+int trace_curl(const ZURL *z, curl_infotype tipo, const char *dados, size_t n, unsigned opcao_contagens,
+               unsigned opcao_dados);
 // Maps a libcurl result to the library's code.
 int mapeia_resultado_curl(int resultado);
 // The body stored without the "http_dados" dump (the SOAP client dumps its own "Req").

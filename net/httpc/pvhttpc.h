@@ -1,5 +1,6 @@
 /* libpvhttpc: the HTTP client over libcurl (ZURL contexts: layered configuration, request description and
-   execution, indirect JSON description) and the SOAP client with its SaaS session (ZURLSOAPCLI). */
+   execution, indirect JSON description), the SOAP client with its SaaS session (ZURLSOAPCLI), and the FTP and
+   SFTP client with its directory synchronisation (ZURLFTPCLI). */
 #ifndef PVHTTPC_H
 #define PVHTTPC_H
 
@@ -16,6 +17,7 @@ extern "C" {
 
 typedef struct ZURL ZURL;
 typedef struct ZURLSOAPCLI ZURLSOAPCLI;
+typedef struct ZURLFTPCLI ZURLFTPCLI;
 struct ZZIP_SESSAO; /* the archive session of libpvarchive (pvarchive.h) */
 
 /* ---- Result codes ----------------------------------------------------------------------------------------- */
@@ -31,6 +33,16 @@ struct ZZIP_SESSAO; /* the archive session of libpvarchive (pvarchive.h) */
 #define ZURL_ERRO_SOAP_HANDLE 9      /* the SOAP handle could not be made */
 #define ZURL_ERRO_SOAP_RESPOSTA 10   /* the SOAP handle has no response string */
 #define ZURL_ERRO_CURL_GLOBAL 11     /* libcurl's global initialisation failed */
+/* FTP client (1 also: a remote listing failed, or one of its list files could not be opened or made). */
+#define ZURLFTP_ERRO_LISTAGEM 1
+#define ZURLFTP_ERRO_CLIENTE 12      /* the client could not be made */
+#define ZURLFTP_ERRO_SEM_NOME 14     /* a required name is missing */
+#define ZURLFTP_ERRO_ABRIR 15        /* the local file could not be opened */
+#define ZURLFTP_ERRO_TAMANHO 16      /* the local file's size could not be read */
+#define ZURLFTP_ERRO_SEM_CLIENTE 17  /* no client */
+#define ZURLFTP_ERRO_DIRETORIO 18    /* a directory given as a full URL has no '/' */
+#define ZURLFTP_ERRO_BARRA 19        /* a name given as a full URL (or the upload URL) has no '/' */
+#define ZURLFTP_ERRO_MEMORIA 29      /* no memory for a copy of a name */
 #define ZURL_ERRO_LOGIN 20           /* libcurl: login denied */
 #define ZURL_ERRO_RESOLVE 21         /* libcurl: host name not resolved */
 #define ZURL_ERRO_MEMORIA_CURL 22    /* libcurl: out of memory */
@@ -268,6 +280,70 @@ char *ZURLSOAPCLI_C_le_path_de_cfg(const char *prefixo, const char *sufixo, int 
                                    const char *nome_extra, unsigned opcoes);
 /* Frees a text returned by the SOAP client (NULL is ignored). */
 void ZURLSOAPCLI_libera_memoria(void *texto);
+
+/* ---- FTP and SFTP client ----------------------------------------------------------------------------------
+   The server comes from the layered configuration (keys "ftp_endereco", "ftp_path", "ftp_modo_envia",
+   "ftp_usuario", "ftp_senha" or "ftp_senha_cript", "ftp_userpwd" or "ftp_userpwd_cript"). Over SFTP the
+   server's key must be in $HOME/.ssh/known_hosts; the existence check, directories, deletion, masked copy,
+   listings and the send mode are FTP-only. Each operation answers 17 without a client and leaves the client's
+   URL as its starting point for the next. */
+
+/* A client at *cliente: 0, or 12; with a prefix the server's layered configuration is loaded (5 when the base
+   URL cannot be built). */
+int ZURLFTPCLI_cria(ZURLFTPCLI **cliente, int timeout, int opcoes_log, const char *prefixo, const char *sufixo,
+                    int a, int b, int c);
+void ZURLFTPCLI_destroi(ZURLFTPCLI *c);
+/* 1 when the text begins with "ftp://" or "sftp://". */
+int ZURLFTPCLI_ftp_valido(const char *texto);
+int ZURLFTPCLI_valido(const char *texto);
+
+/* Download into s (when given) or into the local file (the remote name when NULL); a failed download leaves no
+   local file. *tamanho (may be NULL) receives the size. */
+int ZURLFTPCLI_ftp_get(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, long *tamanho);
+/* Upload of s (when given) or of the local file, under the remote name (the local name when NULL); in send
+   mode as "<name>.tmp", then renamed. */
+int ZURLFTPCLI_ftp_put(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, long *tamanho);
+/* 0 when a file of exactly that name exists, 25 when not. */
+int ZURLFTPCLI_ftp_existe_arquivo(ZURLFTPCLI *c, const char *remoto);
+int ZURLFTPCLI_ftp_cria_diretorio(ZURLFTPCLI *c, const char *diretorio);
+int ZURLFTPCLI_ftp_apaga_diretorio(ZURLFTPCLI *c, const char *diretorio);
+int ZURLFTPCLI_ftp_apaga_arquivo(ZURLFTPCLI *c, const char *remoto);
+/* The number of remote files matching the mask copied into the local directory ("." when NULL); 0 when the
+   transfer failed. Names holding '/', "." or ".." are not copied. */
+int ZURLFTPCLI_ftp_copia_mascarado(ZURLFTPCLI *c, const char *diretorio_remoto, const char *diretorio_local,
+                                   const char *mascara);
+/* The remote directories below the directory, breadth first, one "/relative/path" line each, into the list
+   file; 0 or 1 (no list file is left after a failure). */
+int ZURLFTPCLI_ftp_listar_diretorios_remoto(ZURLFTPCLI *c, int ignorado, const char *diretorio_remoto,
+                                            const char *lista_diretorios);
+/* The remote files of the directory and of every directory of the list, one line each: the size in ten
+   columns, "$$", the listing's time text, "##", "/relative/path"; 0 or 1. */
+int ZURLFTPCLI_ftp_listar_arquivos_remoto(ZURLFTPCLI *c, int ignorado, const char *diretorio_remoto,
+                                          const char *lista_diretorios, const char *lista_arquivos);
+
+/* One-call forms: a client of their own for one operation. */
+int ZURLFTPCLI_existe_arquivo(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                              int c, const char *remoto);
+int ZURLFTPCLI_cria_diretorio(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                              int c, const char *diretorio);
+int ZURLFTPCLI_apaga_diretorio(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                               int c, const char *diretorio);
+int ZURLFTPCLI_apaga_arquivo(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                             int c, const char *remoto);
+int ZURLFTPCLI_get(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b, int c,
+                   const char *local, const char *remoto, STRDINAM *s, long *tamanho);
+int ZURLFTPCLI_put(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b, int c,
+                   const char *local, const char *remoto, STRDINAM *s, long *tamanho);
+int ZURLFTPCLI_copia_mascarado(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                               int c, const char *diretorio_remoto, const char *diretorio_local,
+                               const char *mascara);
+
+/* Makes the local directory a copy of the remote tree (a full "ftp://" or "sftp://" URL): remote directories
+   made, new and changed files fetched (stamps kept below "<local>/ZSYNC"), local files no longer on the server
+   deleted. Work files ".dir_remoto", ".arq_remoto", ".arq_local" in the current directory. 0, or the code of
+   the first step that failed. */
+int ZURLFTPCLI_sincronismo(int timeout, int opcoes_log, const char *prefixo, const char *sufixo, int a, int b,
+                           int c, int ignorado, const char *diretorio_remoto, const char *diretorio_local);
 
 #pragma GCC visibility pop
 

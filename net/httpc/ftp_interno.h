@@ -1,0 +1,32 @@
+// Inside libpvhttpc: what the FTP client shares with its directory synchronisation.
+#ifndef PVHTTPC_FTP_INTERNO_H
+#define PVHTTPC_FTP_INTERNO_H
+
+#include <string>
+#include <string_view>
+
+namespace pvurl {
+
+// A name that a listing may hand on: not empty, not "." or "..", without '/' or a line end. A hostile server
+// could otherwise make the client write, make or delete outside its local directory.
+bool nome_listado_aceito(std::string_view nome);
+// A relative path "/a/b" whose every segment is an accepted name.
+bool caminho_relativo_aceito(std::string_view caminho);
+// The path with each segment escaped for a URL (the '/' between them kept); "" when memory runs out.
+std::string escapa_caminho(std::string_view caminho);
+// A line of the remote file list: the size at its start, the stamp text from "$$" up to "##", the relative
+// path after "##"; false when either mark is missing.
+struct LinhaRemota {
+    long tamanho = 0;
+    std::string carimbo;
+    std::string relativo;
+};
+bool analisa_linha_remota(std::string_view linha, LinhaRemota *r);
+// The stamp text kept in a stamp file's first line: from its first "$$" on ("" when none).
+std::string carimbo_do_arquivo(std::string_view primeira_linha);
+// The name matched against the mask, left to right without backtracking ('*' and '?').
+bool casa_mascara(const char *nome, const char *mascara);
+
+}  // namespace pvurl
+
+#endif  // PVHTTPC_FTP_INTERNO_H

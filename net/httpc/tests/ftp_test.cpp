@@ -1,0 +1,298 @@
+// The FTP client against pyftpdlib (and get and put over SFTP against sshd): names, transfers, the send mode,
+// the existence check, directory commands, the masked copy with a hostile listing, and the listings.
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "ftp_test_util.h"
+#include "httpc_test_util.h"
+#include "pvdict.h"
+
+namespace {
+
+using namespace ftp_teste;
+
+const bool ftp_pronto = pvtest::ServidorFtp::global().ativo();
+const bool sftp_pronto = pvtest::ServidorSftp::global().ativo();
+
+std::string texto_de(STRDINAM *s) { return STRDINAM_str(s); }
+
+// The last "URL=[...]" line of the log.
+std::string ultima_url() {
+    std::string url;
+    for (const std::string &l : httpc_teste::linhas_do_log()) {
+        const size_t p = l.find("URL=[");
+        if (p != std::string::npos) url = l.substr(p + 5, l.size() - p - 6);
+    }
+    return url;
+}
+
+struct CasoNome {
+    const char *path;      // ftp_path, or null
+    const char *remoto;    // the remote name given
+    const char *arquivo;   // where it is on the server
+    const char *url;       // the URL fetched, after the server's address
+};
+
+TEST_F(Ftp, DownloadNamesAgainstTheConfiguredPath) {
+    const CasoNome casos[] = {
+        {"base", "a\\b\\c.txt", "base/a/b/c.txt", "/base/a/b/c.txt"},
+        {"base", "a\\c.txt", "base/a/c.txt", "/base/a/c.txt"},
+        {"base", "/a/b/c.txt", "base/a/b/c.txt", "/base/a/b/c.txt"},
+        {nullptr, "c.txt", "c.txt", "//c.txt"},
+    };
+    for (const CasoNome &c : casos) {
+        ftp().limpa();
+        no_servidor(c.arquivo, std::string("conteudo de ") + c.arquivo);
+        configura(c.path != nullptr ? std::string("ftp_path=") + c.path + "\n" : "");
+        Cliente f = cliente();
+        long tamanho = -1;
+        EXPECT_EQ(ZURLFTPCLI_ftp_get(f.get(), "baixado.txt", c.remoto, nullptr, &tamanho), 0) << c.remoto;
+        EXPECT_EQ(pvtest::conteudo("baixado.txt"), std::string("conteudo de ") + c.arquivo);
+        EXPECT_EQ(tamanho, static_cast<long>(12 + std::string(c.arquivo).size()));
+        EXPECT_EQ(ultima_url(), ftp().url() + c.url);
+    }
+}
+
+TEST_F(Ftp, DownloadOfAFullUrlIntoAStringAndUnderTheRemoteName) {
+    no_servidor("d/nota.txt", "bom dia");
+    ZURLFTPCLI *f = nullptr;
+    ASSERT_EQ(ZURLFTPCLI_cria(&f, kTimeout, 2, nullptr, nullptr, 0, 0, 0), 0);
+    httpc_teste::Texto s = httpc_teste::novo_texto();
+    long tamanho = 0;
+    const std::string url = ftp().url() + "/d/nota.txt";
+    // No credentials without a configuration: the server refuses the login.
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(f, nullptr, url.c_str(), s.get(), &tamanho), ZURL_ERRO_LOGIN);
+    ZURLFTPCLI_destroi(f);
+    configura();
+    Cliente c = cliente();
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(c.get(), nullptr, url.c_str(), s.get(), &tamanho), 0);
+    EXPECT_EQ(texto_de(s.get()), "bom dia");
+    EXPECT_EQ(tamanho, 7);
+    EXPECT_EQ(ultima_url(), url);
+    EXPECT_TRUE(httpc_teste::log_tem_linha("ftp_get(\"bom dia\",\"" + url + "\")=0."));
+    mkdir("d", 0755);
+    Cliente novo = cliente();
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(novo.get(), nullptr, "d/nota.txt", nullptr, nullptr), 0);
+    EXPECT_EQ(pvtest::conteudo("d/nota.txt"), "bom dia");
+}
+
+TEST_F(Ftp, AFailedDownloadLeavesNoFileAndKeepsAnEarlierOne) {
+    configura();
+    // Each call with a client of its own: a client's URL is where its previous operation left it.
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(cliente().get(), "novo.txt", "ausente.txt", nullptr, nullptr), ZURL_ERRO_REMOTO_AUSENTE);
+    EXPECT_FALSE(existe("novo.txt"));
+    grava("velho.txt", "o anterior");
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(cliente().get(), "velho.txt", "ausente.txt", nullptr, nullptr), ZURL_ERRO_REMOTO_AUSENTE);
+    EXPECT_EQ(pvtest::conteudo("velho.txt"), "o anterior");
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(cliente().get(), "x.txt", nullptr, nullptr, nullptr), ZURLFTP_ERRO_SEM_NOME);
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(cliente().get(), "sem/pasta/x.txt", "a.txt", nullptr, nullptr), ZURLFTP_ERRO_ABRIR);
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(nullptr, "x", "y", nullptr, nullptr), ZURLFTP_ERRO_SEM_CLIENTE);
+}
+
+struct CasoEnvio {
+    const char *modo;     // ftp_modo_envia
+    const char *remoto;   // null: the local name
+    const char *arquivo;  // where it lands
+    const char *url;      // the URL written, after the server's address
+};
+
+TEST_F(Ftp, UploadWithAndWithoutSendMode) {
+    const CasoEnvio casos[] = {
+        {"0", "final.txt", "final.txt", "//final.txt"},
+        {"1", "final.txt", "final.txt", "//final.txt.tmp"},
+        {"1", nullptr, "local.txt", "//local.txt.tmp"},
+        {"0", nullptr, "local.txt", "//local.txt"},
+    };
+    grava("local.txt", "vinte e tres caracteres");
+    for (const CasoEnvio &c : casos) {
+        ftp().limpa();
+        configura(std::string("ftp_modo_envia=") + c.modo + "\n");
+        Cliente f = cliente();
+        long tamanho = 0;
+        EXPECT_EQ(ZURLFTPCLI_ftp_put(f.get(), "local.txt", c.remoto, nullptr, &tamanho), 0) << c.modo;
+        EXPECT_EQ(tamanho, 23);
+        EXPECT_EQ(do_servidor(c.arquivo), "vinte e tres caracteres");
+        EXPECT_FALSE(existe(ftp().raiz() + "/" + c.arquivo + ".tmp"));
+        EXPECT_EQ(ultima_url(), ftp().url() + c.url);
+    }
+}
+
+TEST_F(Ftp, UploadIntoADirectoryAndFromAString) {
+    mkdir((ftp().raiz() + "/d").c_str(), 0755);
+    configura("ftp_modo_envia=1\n");
+    Cliente f = cliente();
+    httpc_teste::Texto s = httpc_teste::novo_texto();
+    STRDINAM_puts(s.get(), "do texto");
+    EXPECT_EQ(ZURLFTPCLI_ftp_put(f.get(), "ignorado", "d/t.txt", s.get(), nullptr), 0);
+    EXPECT_EQ(do_servidor("d/t.txt"), "do texto");
+    EXPECT_FALSE(existe(ftp().raiz() + "/d/t.txt.tmp"));
+    Cliente g = cliente();
+    EXPECT_EQ(ZURLFTPCLI_ftp_put(g.get(), "ausente.txt", "x.txt", nullptr, nullptr), ZURLFTP_ERRO_TAMANHO);
+    EXPECT_EQ(ZURLFTPCLI_ftp_put(g.get(), nullptr, "x.txt", nullptr, nullptr), ZURLFTP_ERRO_SEM_NOME);
+    const std::string url = ftp().url() + "/d/u.txt";
+    grava("u.txt", "u");
+    EXPECT_EQ(ZURLFTPCLI_put(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "u.txt", url.c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(do_servidor("d/u.txt"), "u");
+}
+
+TEST_F(Ftp, ExistenceWantsTheExactName) {
+    no_servidor("d/a.txt.bak", "b");
+    no_servidor("d/b.txt", "b");
+    configura();
+    struct Caso {
+        const char *nome;
+        int esperado;
+    };
+    const Caso casos[] = {{"d/b.txt", 0}, {"d/a.txt", ZURL_ERRO_REMOTO_AUSENTE}, {"d/a.txt.bak", 0},
+                          {"d/b", ZURL_ERRO_REMOTO_AUSENTE}, {"e/b.txt", ZURL_ERRO_ACESSO_REMOTO}};
+    for (const Caso &c : casos) {
+        EXPECT_EQ(ZURLFTPCLI_existe_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, c.nome), c.esperado) << c.nome;
+    }
+}
+
+TEST_F(Ftp, DirectoriesAndDeletion) {
+    configura();
+    EXPECT_EQ(ZURLFTPCLI_cria_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "novo"), 0);
+    EXPECT_TRUE(existe(ftp().raiz() + "/novo"));
+    no_servidor("novo/x.txt", "x");
+    const std::string url = ftp().url() + "/novo/x.txt";
+    EXPECT_EQ(ZURLFTPCLI_apaga_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, url.c_str()), 0);
+    EXPECT_FALSE(existe(ftp().raiz() + "/novo/x.txt"));
+    EXPECT_EQ(ZURLFTPCLI_apaga_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "novo"), 0);
+    EXPECT_FALSE(existe(ftp().raiz() + "/novo"));
+    // A failing command fails the operation.
+    EXPECT_NE(ZURLFTPCLI_apaga_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "novo"), 0);
+    // Without a configured address the name must be a full URL with a '/'.
+    Cliente sem = cliente(nullptr);
+    EXPECT_EQ(ZURLFTPCLI_ftp_cria_diretorio(sem.get(), "novo"), ZURLFTP_ERRO_DIRETORIO);
+    EXPECT_EQ(ZURLFTPCLI_ftp_apaga_diretorio(sem.get(), "novo"), ZURLFTP_ERRO_DIRETORIO);
+    EXPECT_EQ(ZURLFTPCLI_ftp_apaga_arquivo(sem.get(), "x.txt"), ZURLFTP_ERRO_BARRA);
+    EXPECT_EQ(ZURLFTPCLI_ftp_cria_diretorio(sem.get(), nullptr), ZURLFTP_ERRO_SEM_NOME);
+}
+
+TEST_F(Ftp, MaskedCopyRefusesListedNamesThatLeaveTheFolder) {
+    no_servidor("pub/a.txt", "a");
+    no_servidor("pub/b.txt", "bb");
+    no_servidor("pub/c.log", "c");
+    no_servidor("pub/hostil_x.txt", "fora");
+    mkdir("destino", 0755);
+    configura();
+    EXPECT_EQ(ZURLFTPCLI_copia_mascarado(kTimeout, 2, kPrefixo, kSufixo, 0, -1, -1, "pub", "destino", "*.txt"), 2);
+    EXPECT_EQ(pvtest::conteudo("destino/a.txt"), "a");
+    EXPECT_EQ(pvtest::conteudo("destino/b.txt"), "bb");
+    EXPECT_FALSE(existe("destino/c.log"));
+    EXPECT_FALSE(existe("x.txt"));
+    EXPECT_FALSE(existe("destino/hostil_x.txt"));
+    EXPECT_NE(httpc_teste::log_inteiro().find("[../x.txt]4b"), std::string::npos);
+    // A failed transfer and a mask that matches nothing both count 0.
+    EXPECT_EQ(ZURLFTPCLI_copia_mascarado(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "ausente", "destino", "*"), 0);
+    EXPECT_EQ(ZURLFTPCLI_copia_mascarado(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "pub", "destino", "*.zip"), 0);
+    EXPECT_EQ(ZURLFTPCLI_copia_mascarado(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "pub", nullptr, nullptr),
+              ZURLFTP_ERRO_SEM_NOME);
+    EXPECT_EQ(ZURLFTPCLI_copia_mascarado(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "pub", nullptr, "a.*"), 1);
+    EXPECT_EQ(pvtest::conteudo("a.txt"), "a");
+}
+
+TEST_F(Ftp, ListingsOfTheTreeBreadthFirst) {
+    no_servidor("a/x/fundo.txt", "12345");
+    no_servidor("a/report.txt", std::string(1234, 'r'));
+    no_servidor("b/vazio/.keep", "");
+    unlink((ftp().raiz() + "/b/vazio/.keep").c_str());
+    no_servidor("raiz.txt", "r");
+    no_servidor("hostil_fora.txt", "h");
+    mkdir((ftp().raiz() + "/hostil_d").c_str(), 0755);
+    configura();
+    Cliente f = cliente();
+    const std::string url = ftp().url() + "/";
+    ASSERT_EQ(ZURLFTPCLI_ftp_listar_diretorios_remoto(f.get(), 0, url.c_str(), "dirs.txt"), 0);
+    std::string dirs = pvtest::conteudo("dirs.txt");
+    // The server lists in its own order: compare sorted within each level.
+    EXPECT_TRUE(dirs == "/a\n/b\n/a/x\n/b/vazio\n" || dirs == "/b\n/a\n/b/vazio\n/a/x\n" ||
+                dirs == "/a\n/b\n/b/vazio\n/a/x\n" || dirs == "/b\n/a\n/a/x\n/b/vazio\n")
+        << dirs;
+    ASSERT_EQ(ZURLFTPCLI_ftp_listar_arquivos_remoto(f.get(), 0, url.c_str(), "dirs.txt", "arqs.txt"), 0);
+    const std::string arqs = pvtest::conteudo("arqs.txt");
+    const std::regex linha_report("(^|\n)1234      \\$\\$[A-Z][a-z][a-z] [ 0-9][0-9] +[0-9:]+##/a/report\\.txt\n");
+    EXPECT_TRUE(std::regex_search(arqs, linha_report)) << arqs;
+    EXPECT_NE(arqs.find("##/a/x/fundo.txt\n"), std::string::npos) << arqs;
+    EXPECT_NE(arqs.find("1         $$"), std::string::npos) << arqs;
+    EXPECT_EQ(arqs.find(".."), std::string::npos) << arqs;
+    EXPECT_EQ(std::count(arqs.begin(), arqs.end(), '\n'), 3);
+    // A failed walk leaves no list.
+    Cliente g = cliente();
+    const std::string ausente = ftp().url() + "/nada";
+    EXPECT_EQ(ZURLFTPCLI_ftp_listar_diretorios_remoto(g.get(), 0, ausente.c_str(), "falha.txt"), 1);
+    EXPECT_FALSE(existe("falha.txt"));
+    EXPECT_FALSE(existe("falha.txt.tmp"));
+    EXPECT_EQ(ZURLFTPCLI_ftp_listar_arquivos_remoto(g.get(), 0, url.c_str(), "sem_lista.txt", "arqs.txt"), 1);
+}
+
+TEST_F(Ftp, LoginDeniedAndScrambledCredentialsFirst) {
+    no_servidor("x.txt", "x");
+    std::ofstream("FTPT0000.CFG") << "ftp_endereco=" << ftp().url() << "\nftp_usuario=pdv\nftp_senha=errada\n";
+    EXPECT_EQ(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "x.txt", "x.txt", nullptr, nullptr),
+              ZURL_ERRO_LOGIN);
+    EXPECT_FALSE(existe("x.txt"));
+    ZDIC *d = ZDIC_constroi();
+    ZDIC_le_de_arquivo(d, "FTPT0000.CFG");
+    ASSERT_NE(ZDIC_cript_guarda(d, "ftp_senha", "segredo"), 0);
+    ZDIC_salva_em_arquivo(d, "FTPT0000.CFG");
+    ZDIC_destroi(d);
+    EXPECT_EQ(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "x.txt", "x.txt", nullptr, nullptr), 0);
+    // Not even the whole trace shows the password.
+    std::ofstream("FTPT0000.CFG") << "ftp_endereco=" << ftp().url() << "\nftp_userpwd=pdv:segredo\nopcoes=51\n";
+    EXPECT_EQ(ZURLFTPCLI_existe_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "x.txt"), 0);
+    EXPECT_EQ(httpc_teste::log_inteiro().find("segredo"), std::string::npos);
+}
+
+class Sftp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!sftp().ativo()) GTEST_SKIP() << "SFTP cases skipped: " << sftp().motivo();
+        sftp().limpa();
+        setenv("HOME", sftp().home().c_str(), 1);
+        std::ofstream("FTPT0000.CFG") << "ftp_usuario=" << sftp().usuario() << "\n";
+    }
+};
+
+TEST_F(Sftp, GetAndPutWithAKnownHost) {
+    grava(sftp().raiz() + "/remoto.txt", "via sftp");
+    const std::string remoto = sftp().url() + sftp().raiz() + "/remoto.txt";
+    Cliente f = cliente();
+    httpc_teste::Texto s = httpc_teste::novo_texto();
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(f.get(), nullptr, remoto.c_str(), s.get(), nullptr), 0);
+    EXPECT_EQ(texto_de(s.get()), "via sftp");
+    grava("local.txt", "enviado por sftp");
+    const std::string destino = sftp().url() + sftp().raiz() + "/enviado.txt";
+    long tamanho = 0;
+    EXPECT_EQ(ZURLFTPCLI_ftp_put(f.get(), "local.txt", destino.c_str(), nullptr, &tamanho), 0);
+    EXPECT_EQ(tamanho, 16);
+    EXPECT_EQ(pvtest::conteudo(sftp().raiz() + "/enviado.txt"), "enviado por sftp");
+    EXPECT_EQ(ZURLFTPCLI_ftp_get(f.get(), "baixado.txt", destino.c_str(), nullptr, nullptr), 0);
+    EXPECT_EQ(pvtest::conteudo("baixado.txt"), "enviado por sftp");
+}
+
+TEST_F(Sftp, AnUnknownHostGetsNoCredentials) {
+    grava(sftp().raiz() + "/remoto.txt", "x");
+    // The same key and user, but a HOME whose known hosts do not name this server.
+    const std::string outro = std::string(getenv("PV_TEST_DIR") != nullptr ? getenv("PV_TEST_DIR") : ".") + "/outro";
+    mkdir(outro.c_str(), 0700);
+    mkdir((outro + "/.ssh").c_str(), 0700);
+    grava(outro + "/.ssh/id_rsa", pvtest::conteudo(sftp().home() + "/.ssh/id_rsa"));
+    grava(outro + "/.ssh/known_hosts", "");
+    setenv("HOME", outro.c_str(), 1);
+    const std::string remoto = sftp().url() + sftp().raiz() + "/remoto.txt";
+    EXPECT_NE(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "x.txt", remoto.c_str(), nullptr, nullptr), 0);
+    EXPECT_FALSE(existe("x.txt"));
+}
+
+TEST(FtpNomes, ValidUrls) {
+    EXPECT_EQ(ZURLFTPCLI_ftp_valido("ftp://h/x"), 1);
+    EXPECT_EQ(ZURLFTPCLI_valido("sftp://h/x"), 1);
+    EXPECT_EQ(ZURLFTPCLI_ftp_valido("FTP://h/x"), 0);
+    EXPECT_EQ(ZURLFTPCLI_ftp_valido("http://h/x"), 0);
+    EXPECT_EQ(ZURLFTPCLI_ftp_valido(nullptr), 0);
+}
+
+}  // namespace

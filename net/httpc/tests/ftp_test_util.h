@@ -1,0 +1,75 @@
+// What the FTP client's tests share: the servers of the program, configuration files naming them, clients that
+// free themselves, and files of the case's folder and of the served folders.
+#ifndef FTP_TEST_UTIL_H
+#define FTP_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "pvhttpc.h"
+#include "pvtest_conteudo.h"
+#include "pvtest_ftp.h"
+
+namespace ftp_teste {
+
+constexpr const char *kPrefixo = "FTPT";
+constexpr const char *kSufixo = ".CFG";
+constexpr int kTimeout = 20;  // generous: the servers answer at once, a loaded machine must not fail a case
+
+inline const pvtest::ServidorFtp &ftp() { return pvtest::ServidorFtp::global(); }
+inline const pvtest::ServidorSftp &sftp() { return pvtest::ServidorSftp::global(); }
+
+// Every case starts with both served folders empty.
+class Ftp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ftp().ativo());
+        ftp().limpa();
+    }
+};
+
+// The client's configuration "FTPT0000.CFG": the server's address and the user, with more lines.
+inline void configura(const std::string &mais = "") {
+    std::ofstream("FTPT0000.CFG") << "ftp_endereco=" << ftp().url() << "\nftp_usuario=pdv\nftp_senha=segredo\n" << mais;
+}
+
+struct LiberaCliente {
+    void operator()(ZURLFTPCLI *c) const { ZURLFTPCLI_destroi(c); }
+};
+using Cliente = std::unique_ptr<ZURLFTPCLI, LiberaCliente>;
+
+inline Cliente cliente(const char *prefixo = kPrefixo, int opcoes_log = 2) {
+    ZURLFTPCLI *c = nullptr;
+    EXPECT_EQ(ZURLFTPCLI_cria(&c, kTimeout, opcoes_log, prefixo, kSufixo, 0, -1, -1), 0);
+    return Cliente(c);
+}
+
+inline void grava(const std::string &caminho, const std::string &texto) {
+    std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
+}
+
+// A file of the FTP server's folder (relative to it), its folders made.
+inline void no_servidor(const std::string &relativo, const std::string &texto) {
+    std::string caminho = ftp().raiz();
+    size_t inicio = 0;
+    for (size_t barra; (barra = relativo.find('/', inicio)) != std::string::npos; inicio = barra + 1) {
+        mkdir((caminho + "/" + relativo.substr(0, barra)).c_str(), 0755);
+    }
+    grava(caminho + "/" + relativo, texto);
+}
+
+inline std::string do_servidor(const std::string &relativo) { return pvtest::conteudo(ftp().raiz() + "/" + relativo); }
+
+inline bool existe(const std::string &caminho) {
+    struct stat st;
+    return lstat(caminho.c_str(), &st) == 0;
+}
+
+}  // namespace ftp_teste
+
+#endif  // FTP_TEST_UTIL_H
