@@ -348,7 +348,8 @@ void escreve_escapado(ZStream *s, const char *texto) {
 // ---- structure ----
 
 ZNo *ZNo_procuraDescendente(ZNo *no, const char *caminho) {
-    if (no == nullptr || caminho == nullptr || caminho[0] == '\0') return no;
+    if (no == nullptr) return nullptr;
+    if (caminho == nullptr || caminho[0] == '\0') return no;
     ZNo *atual = no;
     const char *p = caminho;
     for (;;) {
@@ -394,7 +395,7 @@ ZNo *ZNo_getFilhoUnico(ZNo *no, const char *caminho) {
 }
 
 ZNo *ZNo_getFilho(ZNo *no, const char *nome, int indice) {
-    if (no->filhos == nullptr || nome == nullptr) return nullptr;
+    if (no == nullptr || no->filhos == nullptr || nome == nullptr) return nullptr;
     for (ZVetorIt it = ZVetor_inicio(no->filhos); it != ZVetor_fim(no->filhos); ZVetorIt_anda(&it)) {
         ZNo *f = static_cast<ZNo *>(*it);
         if (f->nome != nullptr && std::strcmp(f->nome, nome) == 0 && indice-- == 0) return f;

@@ -38,6 +38,24 @@ inline const D *descritor(const void *obj) {
     return reinterpret_cast<const D *>(static_cast<const ZOb *>(obj)->rtti);
 }
 
+// Runs clean-up that opens try blocks of its own (an object's destructor, a mutex held around it) while the
+// enclosing block may have an exception pending: that exception is set aside, so that the inner blocks neither
+// re-throw it early nor clear its message, and armed again afterwards. What the clean-up itself raises is
+// dropped: the first exception is the one to report.
+template <typename F>
+void limpa_guardando_excecao(F limpeza) {
+    ZControleGeral copia;
+    std::memcpy(&copia, &controleGeral, sizeof copia);
+    controleGeral.pendente = 0;
+    ZContextoTry t;
+    ZTRY(t) { limpeza(); }
+    ZCATCH(t, ZExc_rtti) {}
+    ZTRY_FIM(t);
+    ZContextoTry *atual = controleGeral.atual;
+    std::memcpy(&controleGeral, &copia, sizeof controleGeral);
+    controleGeral.atual = atual;
+}
+
 // Appends a text as XML character data: the markup characters and the upper half as references.
 void escreve_escapado(ZStream *s, const char *texto);
 
