@@ -548,9 +548,9 @@ PVSOAPSRV_STATIC_ASSERT(offsetof(ZWebService, momentoLimite) == PVSOAPSRV_P(4, 8
 PVSOAPSRV_STATIC_ASSERT(sizeof(ZWebService) == PVSOAPSRV_P(24, 40), "ZWebService size");
 PVSOAPSRV_STATIC_ASSERT(sizeof(ZRegistroPortType) == PVSOAPSRV_P(20, 40), "ZRegistroPortType size");
 PVSOAPSRV_STATIC_ASSERT(sizeof(ZPortType) == PVSOAPSRV_P(20, 40), "ZPortType size");
-PVSOAPSRV_STATIC_ASSERT(sizeof(ZSoapServer) == PVSOAPSRV_P(56, 104), "ZSoapServer size");
+PVSOAPSRV_STATIC_ASSERT(sizeof(ZSoapServer) == PVSOAPSRV_P(52, 104), "ZSoapServer size");
 PVSOAPSRV_STATIC_ASSERT(sizeof(Zorba_Entidade) == PVSOAPSRV_P(16, 32), "Zorba_Entidade size");
-PVSOAPSRV_STATIC_ASSERT(sizeof(Zorba_Variavel) == PVSOAPSRV_P(76, 128), "Zorba_Variavel size");
+PVSOAPSRV_STATIC_ASSERT(sizeof(Zorba_Variavel) == PVSOAPSRV_P(72, 128), "Zorba_Variavel size");
 PVSOAPSRV_STATIC_ASSERT(sizeof(Zorba_Operacao) == PVSOAPSRV_P(44, 88), "Zorba_Operacao size");
 PVSOAPSRV_STATIC_ASSERT(sizeof(ZMensagemIso) == PVSOAPSRV_P(16, 24), "ZMensagemIso size");
 #undef PVSOAPSRV_P
