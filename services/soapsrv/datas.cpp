@@ -65,6 +65,8 @@ void le_data_hora(const char *texto, struct tm *t) {
         if (i >= sizeof kModelo - 1) invalida();
         const char m = kModelo[i];
         const int digito = texto[i] - '0';
+        // A field takes digits only: anything else would count as a wrong number, not as a bad date.
+        if (m != '-' && m != 'T' && m != ':' && (digito < 0 || digito > 9)) invalida();
         switch (m) {
             case 'C':
             case 'Y': ano = ano * 10 + digito; break;
