@@ -14,6 +14,8 @@ using pvobjteste::Objeto;
 using pvobjteste::Pego;
 using pvobjteste::texto;
 
+extern "C" int soapsrv_c_cliente(char *escrito, int tamanho, char *mensagem, int tam_mensagem);
+
 namespace {
 
 // A tree read from a text (null when the text holds only a closing tag); the reader's exception in *erro.
@@ -332,6 +334,17 @@ TEST(No, LeDeSubstituiOConteudoMantendoOPai) {
     EXPECT_EQ(ZNo_getPai(ZNo_procuraDescendente(no, "c")), no);
     EXPECT_EQ(ZNo_getPai(no), pai.get());
     EXPECT_EQ(texto(s.get()).substr(s->posLeitura), "resto");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(No, ClienteEmC) {
+    char escrito[128], mensagem[128];
+    EXPECT_EQ(soapsrv_c_cliente(escrito, sizeof escrito, mensagem, sizeof mensagem), 1);
+    EXPECT_STREQ(escrito, "<r><a><b>7</b></a><c>true</c></r>");
+    EXPECT_STREQ(mensagem, "Tag procurada: x. Faltou tag.");
 }
 
 }  // namespace
