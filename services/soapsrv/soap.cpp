@@ -114,7 +114,10 @@ ZWebService *adquire(ZSoapServer *s, ZNo *parametros) {
 void solta(ZSoapServer *s, ZWebService *w) {
     volatile bool destroi = false;
     sob_trava(s, [&] {
-        if (--w->chamadas <= 0 && w->destruirAoFim != 0) destroi = true;
+        if (--w->chamadas > 0 || w->destruirAoFim == 0) return;
+        // Out of the registry before the lock goes: nobody may find it while it is destroyed.
+        if (s->servicos != nullptr) ZSet_remove(s->servicos, w);
+        destroi = true;
     });
     if (destroi) ZliberaObjeto(w);
 }

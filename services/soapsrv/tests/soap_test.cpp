@@ -29,6 +29,7 @@ std::atomic<int> g_ordem{0};
 std::atomic<int> g_destruida_em{0};
 std::atomic<int> g_lento_comecou{0};
 std::atomic<int> g_lento_terminou_em{0};
+std::atomic<int> g_libera_lento{0};
 
 void calculadora_destroi(void *) { g_destruida_em = ++g_ordem; }
 
@@ -47,7 +48,8 @@ void acumula(ZWebService *w, ZNo *p, ZNo *r) {
 
 void lento(ZWebService *w, ZNo *, ZNo *r) {
     g_lento_comecou = 1;
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    // Busy until the test lets it go (or ten seconds pass).
+    for (int i = 0; i < 5000 && g_libera_lento.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     calc(w)->total = 99;  // the instance must still be there
     g_lento_terminou_em = ++g_ordem;
     ZNo_setInt(r, "return", calc(w)->total);
@@ -86,7 +88,7 @@ struct Soap {
     int porta = 0;
     std::vector<unsigned char> wsdl;
     explicit Soap(bool com_macro_da_porta = true) {
-        g_ordem = g_destruida_em = g_lento_comecou = g_lento_terminou_em = 0;
+        g_ordem = g_destruida_em = g_lento_comecou = g_lento_terminou_em = g_libera_lento = 0;
         wsdl = forma_guardada(arquivo(pvtest::fonte("services/soapsrv/tests/calculadora.wsdl")));
         ZalocaObjeto(&s, ZSoapServer_rtti);
         porta = pvobjteste::porta_livre();
@@ -313,6 +315,7 @@ TEST(SoapServer, DestroiDuranteChamadaLentaEsperaOFim) {
     // Out of the registry at once, destroyed only when the slow call is over.
     EXPECT_NE(falha_de(acumula_com(soap, h, 1)).find(kNaoConsta), std::string::npos);
     EXPECT_EQ(g_destruida_em.load(), 0);
+    g_libera_lento = 1;
     t.join();
     EXPECT_EQ(retorno(lenta), "99");
     EXPECT_EQ(g_lento_terminou_em.load(), 1);
