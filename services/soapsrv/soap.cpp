@@ -489,7 +489,11 @@ void ZSoapServer_run(ZObThread *t) {
     while (ZObThread_isAlive(t)) {
         for (int i = 0; i < kPassosPorVisita && ZObThread_isAlive(t); ++i) pvsoapsrv::dorme_ms(kPassoExpiracaoMs);
         if (!ZObThread_isAlive(t)) break;
-        expira(s);
+        // A failure of one visit (a service's destructor, say) is logged; the next visit comes all the same.
+        ZContextoTry c;
+        ZTRY(c) { expira(s); }
+        ZCATCH(c, ZExc_rtti) { ZExc_descreve_no_log(); }
+        ZTRY_FIM(c);
     }
 }
 
