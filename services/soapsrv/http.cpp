@@ -165,6 +165,9 @@ int ZMensagemHttp_obtemDoSocket(ZMensagemHttp *m, long prazo) {
                 ZContextoTry_printf("Content-Length: %s. ", comprimento);
                 ZSOAP_THROW(ZExc_rtti, "Requisi\xE7\xE3o grande demais.");
             }
+            // A body announced on a connection that is already gone will not come: no wait for the deadline.
+            if (n > 0 && m->socket->handle < 0)
+                ZSOAP_THROW(ZExcRede_rtti, "falha na leitura do socket. Caiu a conex\xE3o?");
             ZStream_aloca(m->body, static_cast<unsigned int>(n));
             ZSocket_recebeBloco(m->socket, m->body, static_cast<unsigned int>(n), prazo);
         }
