@@ -20,6 +20,7 @@ native_packages=(
   tinyproxy
   socat
   python3-websockets node-ws
+  python3-zeep
   librabbitmq-dev rabbitmq-server amqp-tools
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
