@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pvlossfwd.h"
-#include "pvtest_log.h"
 #include "pvtest_simulado.h"
 
 namespace perdas {
@@ -37,8 +41,58 @@ inline std::string cabecalho(const std::string &extra = "") {
     return "{\"NumPDV\":12,\"Operador\":345,\"NomeOperador\":\"ANA\",\"NumOperacao\":\"000123\"" + extra + "}";
 }
 
-// The lines of the channel's log files, without their prefix.
-inline std::vector<std::string> log() { return pvtest::linhas_do_log("LGPERDAS"); }
+// The channel's log files (of one day, in a test) in name order.
+inline std::vector<std::string> arquivos_de_log() {
+    std::vector<std::string> nomes;
+    if (DIR *d = opendir("LGPERDAS")) {
+        while (dirent *e = readdir(d))
+            if (e->d_name[0] != '.') nomes.push_back(std::string("LGPERDAS/") + e->d_name);
+        closedir(d);
+    }
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
+}
+
+// The channel's files deleted.
+inline void apaga_log() {
+    for (const auto &nome : arquivos_de_log()) std::remove(nome.c_str());
+}
+
+// Their bytes, as written.
+inline std::string texto_do_log() {
+    std::string tudo;
+    for (const auto &nome : arquivos_de_log()) {
+        std::ifstream in(nome, std::ios::binary);
+        tudo.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return tudo;
+}
+
+// The records of the channel's log files without their prefix, a record printed over several lines (a JSON
+// object) joined by line feeds; the header and the service's own status lines left out.
+inline std::vector<std::string> log() {
+    std::vector<std::string> registros;
+    bool continua = false;  // whether a line without a prefix belongs to the last record
+    for (const auto &nome : arquivos_de_log()) {
+        std::ifstream in(nome, std::ios::binary);
+        for (std::string l; std::getline(in, l);) {
+            if (!l.empty() && l.back() == '\r') l.pop_back();
+            // The prefix: the time, a blank, the thread's number, a blank.
+            const size_t b1 = l.find(' ');
+            const size_t b2 = b1 == std::string::npos ? b1 : l.find(' ', b1 + 1);
+            const bool prefixo = b2 != std::string::npos && b2 > b1 + 1 &&
+                                 l.find_first_not_of("0123456789", b1 + 1) == b2;
+            if (prefixo) {
+                const std::string texto = l.substr(b2 + 1);
+                continua = texto.compare(0, 9, "ZPPERDAS ") != 0;
+                if (continua) registros.push_back(texto);
+            } else if (continua && !registros.empty()) {
+                registros.back() += "\n" + l;
+            }
+        }
+    }
+    return registros;
+}
 
 // The lines of the log that hold the text.
 inline std::vector<std::string> log_com(const std::string &texto) {
