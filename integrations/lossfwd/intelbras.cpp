@@ -142,6 +142,7 @@ int envia_bloco(const char *dados, int tamanho) {
         }
         dados += enviados;
         tamanho -= enviados;
+        if (enviados == 0) pausa();
     }
     return 0;
 }
