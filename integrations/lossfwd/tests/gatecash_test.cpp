@@ -1,8 +1,6 @@
 // The GateCash back end through the exports, over the simulated plug-in: its start-up at the first action and
 // the retry of a failed one, the binding's per-slot codes, builds lacking a function, the plug-in's results and
 // the finalisation.
-#include <dlfcn.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,46 +9,6 @@
 #include "gcplug_sim.h"
 #include "perdas_teste.h"
 #include "pvdynlib.h"
-
-namespace {
-
-// Failures the binding service gives while a test asks for them (otherwise it works as it does).
-struct FalhasDaLigacao {
-    bool cria = false;
-    bool biblioteca = false;
-    int slot = -1;
-};
-
-FalhasDaLigacao &falhas() {
-    static FalhasDaLigacao f;
-    return f;
-}
-
-template <typename F>
-F original(const char *nome) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, nome));
-}
-
-}  // namespace
-
-// The binding service as the forwarder finds it: this program's definitions come first.
-extern "C" VARIASLB *VARIASLB_cria(int bibliotecas, int slots) {
-    if (falhas().cria) return nullptr;
-    static auto f = original<VARIASLB *(*)(int, int)>("VARIASLB_cria");
-    return f(bibliotecas, slots);
-}
-
-extern "C" int VARIASLB_registra_biblioteca(VARIASLB *ligacao, const char *alias, const char *arquivo) {
-    if (falhas().biblioteca) return VARIASLB_BIBLIOTECAS_CHEIA;
-    static auto f = original<int (*)(VARIASLB *, const char *, const char *)>("VARIASLB_registra_biblioteca");
-    return f(ligacao, alias, arquivo);
-}
-
-extern "C" int VARIASLB_registra_funcao(VARIASLB *ligacao, int slot, const char *simbolo) {
-    if (slot == falhas().slot) return VARIASLB_SEM_MEMORIA_FUNCAO;
-    static auto f = original<int (*)(VARIASLB *, int, const char *)>("VARIASLB_registra_funcao");
-    return f(ligacao, slot, simbolo);
-}
 
 namespace {
 
@@ -138,13 +96,13 @@ TEST_F(GateCash, CodigosDaLigacaoPorSlot) {
     for (const auto &c : casos) {
         SCOPED_TRACE(c.codigo);
         perdas::apaga_log();
-        falhas() = FalhasDaLigacao{c.cria, c.biblioteca, c.slot};
+        perdas::falhas_da_ligacao() = perdas::FalhasDaLigacao{c.cria, c.biblioteca, c.slot};
         EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 5);
         EXPECT_THAT(perdas::log_com("GCPlug"), ElementsAre("GCPlug_Inicializa():r=" + std::to_string(c.codigo)));
         EXPECT_THAT(perdas::log_com("ZGCPLUG"),
                     ElementsAre("ZGCPLUG_trata_e_envia_acao(), falha ao carregar biblioteca."));
     }
-    falhas() = FalhasDaLigacao{};
+    perdas::falhas_da_ligacao() = perdas::FalhasDaLigacao{};
     EXPECT_THAT(gc.diario(), IsEmpty());
     EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
 }

@@ -102,6 +102,15 @@ inline std::vector<std::string> log_com(const std::string &texto) {
     return r;
 }
 
+// Failures that the binding service gives while a test asks for them; otherwise it works as it does
+// (ligacao.cpp puts this program's definitions of its functions before the library's).
+struct FalhasDaLigacao {
+    bool cria = false;        // no binding
+    bool biblioteca = false;  // the library not registered
+    int slot = -1;            // this slot's name not registered
+};
+FalhasDaLigacao &falhas_da_ligacao();
+
 // The simulated GateCash plug-in and TopCash library, each build from its own folder ("gcplug",
 // "gcplug_sem_18", "cash", "cash_sem_2", ...).
 inline pvtest::Simulado gatecash(const char *variante = "gcplug") {
