@@ -133,16 +133,6 @@ class ReceptorTcp {
         }
         return recebido_;
     }
-    // Everything the current connection gives within ms (until it is quiet for ms).
-    const std::string &le_tudo(int ms = 200) {
-        size_t antes;
-        do {
-            antes = recebido_.size();
-            le(antes + 1, ms);
-        } while (recebido_.size() > antes);
-        return recebido_;
-    }
-
     // Closes the current connection; with bytes still unread the sender's side is reset.
     void fecha_conexao() {
         if (conexao_ >= 0) close(conexao_);
