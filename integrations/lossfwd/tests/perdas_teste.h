@@ -102,6 +102,16 @@ inline std::vector<std::string> log_com(const std::string &texto) {
     return r;
 }
 
+// The lines of a stand-in's journal.
+inline std::vector<std::string> linhas(const std::string &diario) {
+    std::vector<std::string> v;
+    for (size_t i = 0, fim; i < diario.size(); i = fim + 1) {
+        fim = diario.find('\n', i);
+        v.push_back(diario.substr(i, fim - i));
+    }
+    return v;
+}
+
 // Failures that the binding service gives while a test asks for them; otherwise it works as it does
 // (ligacao.cpp puts this program's definitions of its functions before the library's).
 struct FalhasDaLigacao {

@@ -123,15 +123,6 @@ const char *const kIntelbras =
     "DiferencaCupom: -0.50|FormaPagamento: DINHEIRO -  valor: 10.00|DiferencaCupom: 2.51|FechaDocumento|"
     "Gaveta aberta: 1|FechaPdv|Finaliza|";
 
-std::vector<std::string> linhas(const std::string &diario) {
-    std::vector<std::string> v;
-    for (size_t i = 0, fim; i < diario.size(); i = fim + 1) {
-        fim = diario.find('\n', i);
-        v.push_back(diario.substr(i, fim - i));
-    }
-    return v;
-}
-
 size_t conta(const std::vector<std::string> &log, const std::string &texto) {
     size_t n = 0;
     for (const auto &l : log) n += l.find(texto) != std::string::npos ? 1 : 0;
@@ -167,8 +158,8 @@ TEST_P(Replay, QuatroIntegracoesJuntas) {
               "pagamentos=<DINHEIRO:10.00> diferenca=2.01 gavetas=1");
     EXPECT_EQ(ZPPERDAS_termina(), 0);
 
-    EXPECT_THAT(linhas(gc.diario()), ElementsAreArray(kGateCash));
-    EXPECT_THAT(linhas(tc.diario()), ElementsAreArray(kTopCash));
+    EXPECT_THAT(perdas::linhas(gc.diario()), ElementsAreArray(kGateCash));
+    EXPECT_THAT(perdas::linhas(tc.diario()), ElementsAreArray(kTopCash));
     ASSERT_TRUE(intelbras.aceita());
     EXPECT_EQ(intelbras.origem(), "127.0.43.2:" + std::to_string(porta_local));
     EXPECT_EQ(intelbras.le(std::string(kIntelbras).size()), kIntelbras);

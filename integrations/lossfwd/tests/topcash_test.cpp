@@ -24,16 +24,6 @@ const std::string kArgumento =
     "\"Quantidade\":\"1.5\",\"Peso\":\"0.750\",\"Codigo\":\"789\",\"Descricao\":\"ARROZ\",\"Unidade\":\"KG\","
     "\"Complemento\":\"OBS\",\"NomeDepartamento\":\"MERCEARIA\",\"ClassePagto\":13,\"ModoCodigo\":3,\"Pesado\":1}";
 
-// The journal's lines.
-std::vector<std::string> linhas(const std::string &diario) {
-    std::vector<std::string> v;
-    for (size_t i = 0, fim; i < diario.size(); i = fim + 1) {
-        fim = diario.find('\n', i);
-        v.push_back(diario.substr(i, fim - i));
-    }
-    return v;
-}
-
 // The TopCash lines of the log, the binding's address shown as (P).
 std::vector<std::string> log_topcash() {
     std::vector<std::string> v;
@@ -54,7 +44,7 @@ class TopCash : public ::testing::Test {
     }
     // The journal after the start-up.
     std::vector<std::string> chamadas() const {
-        auto v = linhas(tc_.diario());
+        auto v = perdas::linhas(tc_.diario());
         if (!v.empty() && v[0].compare(0, 22, "TOPCASH_Inicializacao(") == 0) v.erase(v.begin());
         return v;
     }
@@ -98,7 +88,7 @@ TEST_F(TopCash, ServidorDoArquivo) {
     const std::string endereco(250, '1');
     perdas::configura("ZPPERD04.CFG", "lba=" + endereco + "22222\nLBP=9100x\n");
     EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
-    EXPECT_EQ(linhas(tc_.diario())[0], "TOPCASH_Inicializacao(\"" + std::string(60, '1') + "\",9100,12)=1");
+    EXPECT_EQ(perdas::linhas(tc_.diario())[0], "TOPCASH_Inicializacao(\"" + std::string(60, '1') + "\",9100,12)=1");
     EXPECT_THAT(log_topcash(),
                 Contains("[ZTCASH] ztopcash_le_configuracao('ZPPERD04.CFG') '" + endereco + "' '9100x'"));
     EXPECT_THAT(log_topcash(), Contains("[ZTCASH] ZTOPCASH_trata_e_envia_acao() (leu configuracao)"));
@@ -107,7 +97,7 @@ TEST_F(TopCash, ServidorDoArquivo) {
 TEST_F(TopCash, ServidorPadraoParaChaveAusente) {
     perdas::configura("ZPPERD04.CFG", "LBP=9200\n");
     EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
-    EXPECT_EQ(linhas(tc_.diario())[0], "TOPCASH_Inicializacao(\"127.0.0.1\",9200,12)=1");
+    EXPECT_EQ(perdas::linhas(tc_.diario())[0], "TOPCASH_Inicializacao(\"127.0.0.1\",9200,12)=1");
 }
 
 TEST_F(TopCash, CadaAcaoESuaChamada) {
@@ -352,7 +342,7 @@ TEST_F(TopCash, LiberaECargaDeNovo) {
     EXPECT_EQ(ZPPERDAS_termina(), 0);
     EXPECT_EQ(ZPPERDAS_termina(), 0);
     EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
-    EXPECT_THAT(linhas(tc_.diario()),
+    EXPECT_THAT(perdas::linhas(tc_.diario()),
                 ElementsAre("TOPCASH_Inicializacao(\"127.0.0.1\",8090,12)=1", "TOPCASH_AberturaGaveta()=0",
                             "TOPCASH_Finalizacao()=1", "TOPCASH_Inicializacao(\"127.0.0.1\",8090,12)=1",
                             "TOPCASH_AberturaGaveta()=0"));
