@@ -359,6 +359,19 @@ TEST_F(TopCash, LiberaECargaDeNovo) {
                             "[ZTCASH] ZTOPCASH_trata_e_envia_acao() ZTOPCASH_esta_pronta()=0"));
 }
 
+// A second start loads the binding again: the first one is closed, not lost (the sanitizer run shows a leak
+// otherwise), and the next action starts the library again.
+TEST_F(TopCash, IniciaDeNovoComABibliotecaPronta) {
+    EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
+    ASSERT_EQ(ZPPERDAS_inicia(), 0);
+    EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
+    EXPECT_THAT(perdas::linhas(tc_.diario()),
+                ElementsAre("TOPCASH_Inicializacao(\"127.0.0.1\",8090,12)=1", "TOPCASH_AberturaGaveta()=0",
+                            "TOPCASH_Inicializacao(\"127.0.0.1\",8090,12)=1", "TOPCASH_AberturaGaveta()=0"));
+    EXPECT_THAT(perdas::log_com("carrega"),
+                ElementsAre("[ZTCASH] ZTOPCASH_carrega():r=0", "[ZTCASH] ZTOPCASH_carrega():r=0"));
+}
+
 // A finalisation the library refuses, or one it lacks, does not stop the release.
 TEST_F(TopCash, FinalizacaoRecusada) {
     EXPECT_EQ(acao(ZPPERDAS_ACAO_ABERT_GAVETA), 0);
