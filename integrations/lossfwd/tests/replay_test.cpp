@@ -1,8 +1,9 @@
 // A whole checkout replayed through the exports with the four back ends configured together: the cash register
 // opened, a coupon with two items (entry mode 3, quantity 1.500), an item discount and an item cancellation, a
 // coupon discount, a payment of class 13 and its change, the coupon closed, the drawer, the register closed and
-// the end. Every datagram byte for byte, the GateCash and TopCash journals, the Intelbras bytes up to
-// "Finaliza", the TopCash dump files, and the log by option bits.
+// the end. Every datagram byte for byte (the first one the record of checkout 12's opening by operator 345,
+// ANA, with 15000 and ABERTURA), the GateCash and TopCash journals, the Intelbras bytes up to "Finaliza", the
+// TopCash dump files, and the log by option bits.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-const char *const kCabecalho = "{\"NumPDV\":7,\"Operador\":1001,\"NomeOperador\":\"MARIA\",\"NumOperacao\":\"4711\"}";
+const char *const kCabecalho = "{\"NumPDV\":12,\"Operador\":345,\"NomeOperador\":\"ANA\",\"NumOperacao\":\"4711\"}";
 const char *const kLeite =
     "{\"PosItem\":0,\"Codigo\":\"7891000100103\",\"Descricao\":\"LEITE INTEGRAL 1L\",\"Quantidade\":\"1.500\","
     "\"Unidade\":\"UN\",\"ValorUnitario\":\"459\",\"ValorTotal\":\"689\",\"ModoCodigo\":3,\"Pesado\":0}";
@@ -33,7 +34,7 @@ struct Passo {
 };
 
 const Passo kVenda[] = {
-    {ZPPERDAS_ACAO_ABERT_CAIXA, 0, "{\"ValorTotal\":\"10000\",\"Complemento\":\"TURNO MANHA\"}"},
+    {ZPPERDAS_ACAO_ABERT_CAIXA, 0, "{\"ValorTotal\":\"15000\",\"Complemento\":\"ABERTURA\"}"},
     {ZPPERDAS_ACAO_ABERT_CUPOM, 0, "{}"},
     {ZPPERDAS_ACAO_INCLUSAO_ITEM, 0, kLeite},
     {ZPPERDAS_ACAO_INCLUSAO_ITEM, 0, kBanana},
@@ -46,7 +47,7 @@ const Passo kVenda[] = {
     {ZPPERDAS_ACAO_TROCO, 0, "{\"ClassePagto\":13,\"Complemento\":\"TROCO\",\"ValorTotal\":\"251\"}"},
     {ZPPERDAS_ACAO_FECHA_CUPOM, 0, "{\"ValorTotal\":\"749\"}"},
     {ZPPERDAS_ACAO_ABERT_GAVETA, 1, "{}"},
-    {ZPPERDAS_ACAO_FECHA_CAIXA, 0, "{\"ValorTotal\":\"10749\",\"Complemento\":\"FIM\"}"},
+    {ZPPERDAS_ACAO_FECHA_CAIXA, 0, "{\"ValorTotal\":\"15749\",\"Complemento\":\"FIM\"}"},
 };
 
 std::string esq(const std::string &t, size_t largura) { return t + std::string(largura - t.size(), ' '); }
@@ -56,7 +57,7 @@ std::string esq(const std::string &t, size_t largura) { return t + std::string(l
 std::string registro(const std::string &codigo, const std::string &a, const std::string &b,
                      const std::string &quantidade, const std::string &unidade, const std::string &v1,
                      const std::string &v2, const std::string &modo = "   ", const std::string &texto = "") {
-    return "000007" + codigo + a + esq(b, 25) + quantidade + unidade + v1 + v2 + "0000000004711" + modo +
+    return "000012" + codigo + a + esq(b, 25) + quantidade + unidade + v1 + v2 + "0000000004711" + modo +
            esq(texto, 44);
 }
 
@@ -65,26 +66,26 @@ const std::string kZero10 = "0000000000";
 
 std::vector<std::string> datagramas_esperados() {
     return {
-        registro("001001", "0000000001001", "MARIA", kZero8, "  ", kZero10, "0000010000", "   ", "TURNO MANHA"),
-        registro("002001", "0000000004711", "MARIA", kZero8, "  ", kZero10, kZero10),
+        registro("001001", "0000000000345", "ANA", kZero8, "  ", kZero10, "0000015000", "   ", "ABERTURA"),
+        registro("002001", "0000000004711", "ANA", kZero8, "  ", kZero10, kZero10),
         registro("003004", "7891000100103", "LEITE INTEGRAL 1L", "00001500", "UN", "0000000459", "0000000689", "099",
                  "SELECAO EM LISTA"),
         registro("003004", "0000002000012", "BANANA PRATA", "00001500", "KG", "0000000599", "0000000899", "099",
                  "SELECAO EM LISTA"),
         registro("003006", "0000002000012", "BANANA PRATA", kZero8, "KG", "0000000100", kZero10),
         registro("003003", "7891000100103", "LEITE INTEGRAL 1L", "00001500", "UN", "0000000459", "0000000689"),
-        registro("002006", "0000000004711", "MARIA", kZero8, "  ", kZero10, "0000000050"),
+        registro("002006", "0000000004711", "ANA", kZero8, "  ", kZero10, "0000000050"),
         registro("004001", "0000000000099", "DINHEIRO", kZero8, "  ", kZero10, "0000001000"),
         registro("004002", "0000000000099", "TROCO TOTAL", kZero8, "  ", kZero10, "0000000251"),
-        registro("002002", "0000000004711", "MARIA", kZero8, "  ", kZero10, "0000000749"),
+        registro("002002", "0000000004711", "ANA", kZero8, "  ", kZero10, "0000000749"),
         registro("005001", "0000000000001", "", kZero8, "  ", kZero10, kZero10),
-        registro("001002", "0000000001001", "MARIA", kZero8, "  ", kZero10, "0000010749", "   ", "FIM"),
+        registro("001002", "0000000000345", "ANA", kZero8, "  ", kZero10, "0000015749", "   ", "FIM"),
     };
 }
 
 const char *const kGateCash[] = {
-    "GATECASH_InicializaEx(\".\",\"gc.loja:7000\",7)=0",
-    "GATECASH_AbrePdv(\"1001-MARIA\")=0",
+    "GATECASH_InicializaEx(\".\",\"gc.loja:7000\",12)=0",
+    "GATECASH_AbrePdv(\"345-ANA\")=0",
     "GATECASH_AbreCupom(4711)=0",
     "GATECASH_VendeItem(1,\"789100010010\",\"LEITE INTEGRAL 1L\",1.50,4.59,4711)=0",
     "GATECASH_VendeItem(2,\"2000012\",\"BANANA PRATA\",1.50,5.99,4711)=0",
@@ -100,24 +101,24 @@ const char *const kGateCash[] = {
 };
 
 const char *const kTopCash[] = {
-    "TOPCASH_Inicializacao(\"10.1.1.1\",9300,7)=1",
-    "TOPCASH_AberturaCaixa(\"1001\",\"MARIA\",100.00)=0",
-    "TOPCASH_AberturaCupom(\"4711\",\"MARIA\")=0",
+    "TOPCASH_Inicializacao(\"10.1.1.1\",9300,12)=1",
+    "TOPCASH_AberturaCaixa(\"345\",\"ANA\",150.00)=0",
+    "TOPCASH_AberturaCupom(\"4711\",\"ANA\")=0",
     "TOPCASH_InclusaoItem(\"7891000100103\",\"LEITE INTEGRAL 1L\",1.50,\"UN\",4.59,6.89,3,0)=0",
     "TOPCASH_InclusaoItem(\"2000012\",\"BANANA PRATA\",1.50,\"KG\",5.99,8.99,3,1)=0",
     "TOPCASH_DescontoItem(\"2000012\",\"BANANA PRATA\",\"KG\",1.00)=0",
     "TOPCASH_CancelamentoItem(\"7891000100103\",\"LEITE INTEGRAL 1L\",1.50,\"UN\",4.59,6.89)=0",
-    "TOPCASH_DescontoCupom(\"4711\",\"MARIA\",0.00,0.50)=0",
+    "TOPCASH_DescontoCupom(\"4711\",\"ANA\",0.00,0.50)=0",
     "TOPCASH_Pagamento(13,\"DINHEIRO\",10.00)=0",
     "TOPCASH_Troco(13,\"TROCO\",2.51)=0",
-    "TOPCASH_FechamentoCupom(\"4711\",\"MARIA\",7.49)=0",
+    "TOPCASH_FechamentoCupom(\"4711\",\"ANA\",7.49)=0",
     "TOPCASH_AberturaGaveta()=0",
-    "TOPCASH_FechamentoCaixa(\"1001\",\"MARIA\",107.49)=0",
+    "TOPCASH_FechamentoCaixa(\"345\",\"ANA\",157.49)=0",
     "TOPCASH_Finalizacao()=1",
 };
 
 const char *const kIntelbras =
-    "AbrePdv func:1001-MARIA |AbreCupom: coo:4711|"
+    "AbrePdv func:345-ANA |AbreCupom: coo:4711|"
     "Item: 1 - 789100010010 - LEITE INTEGRAL 1L qtd:1.500 valor:4.59|"
     "Item: 2 - 2000012 - BANANA PRATA qtd:1.500 valor:5.99|DiferencaItem: 2 diferenca:-1.00|CancelaItem: 00001|"
     "DiferencaCupom: -0.50|FormaPagamento: DINHEIRO -  valor: 10.00|DiferencaCupom: 2.51|FechaDocumento|"
@@ -153,7 +154,7 @@ TEST_P(Replay, QuatroIntegracoesJuntas) {
 
     EXPECT_THAT(udp.datagramas(), ElementsAreArray(datagramas_esperados()));
     EXPECT_EQ(gc.estado(),
-              "inicializado=1 caixa=7 endereco=gc.loja:7000 pdv=0 operador=1001-MARIA cupom=0 coo=4711 "
+              "inicializado=1 caixa=12 endereco=gc.loja:7000 pdv=0 operador=345-ANA cupom=0 coo=4711 "
               "itens=<1:789100010010:1.500:4.59:0.00:cancelado 2:2000012:1.500:5.99:-1.00> "
               "pagamentos=<DINHEIRO:10.00> diferenca=2.01 gavetas=1");
     EXPECT_EQ(ZPPERDAS_termina(), 0);
@@ -167,7 +168,7 @@ TEST_P(Replay, QuatroIntegracoesJuntas) {
 
     // The second item overwrote the first one's files.
     EXPECT_EQ(pvtest::conteudo("ztopcash_cab_17_0.json"),
-              "{\n\t \"NumPDV\": 7\n\t,\"Operador\": 1001\n\t,\"NomeOperador\": \"MARIA\"\n\t,"
+              "{\n\t \"NumPDV\": 12\n\t,\"Operador\": 345\n\t,\"NomeOperador\": \"ANA\"\n\t,"
               "\"NumOperacao\": \"4711\"\n\t}");
     EXPECT_EQ(pvtest::conteudo("ztopcash_arg_17_0.json").substr(0, 19), "{\n\t \"PosItem\": 1\n\t,");
     EXPECT_EQ(pvtest::conteudo("ztopcash_arg_23_1.json"), "{}");
