@@ -1,0 +1,47 @@
+// The call journal and the injected faults that a simulated vendor library keeps: each call journaled as one
+// line "Name(args)=result" (texts in double quotes, a null text as null, integers as received, floating-point
+// numbers with 2 decimals), and faults that set the result of the next calls. Linked into each stand-in, hidden
+// in it, so two stand-ins in one process keep journals of their own.
+#ifndef SIMDIARIO_H
+#define SIMDIARIO_H
+
+#include <string>
+
+#pragma GCC visibility push(hidden)
+
+namespace simdiario {
+
+// One call: the line grows with each argument; fim completes and journals it.
+class Chamada {
+  public:
+    explicit Chamada(const char *funcao);
+    Chamada &texto(const char *valor);
+    Chamada &inteiro(long valor);
+    Chamada &real(double valor);
+    // True when a pending fault takes this call: the function must not act and answers *resultado.
+    bool falhou(int *resultado);
+    // Journals the line with the result and returns it.
+    int fim(int resultado);
+
+  private:
+    void separa();
+    std::string funcao_;
+    std::string linha_;
+    bool primeiro_ = true;
+};
+
+// An empty journal and no faults.
+void reinicia();
+// The next vezes calls of funcao (of any function when funcao is null or empty) answer resultado without acting.
+void falha(const char *funcao, int resultado, int vezes);
+// The journal, one line per call, each ended by a line feed.
+const char *diario();
+// The calls of funcao journaled so far.
+int chamadas(const char *funcao);
+void limpa_diario();
+
+}  // namespace simdiario
+
+#pragma GCC visibility pop
+
+#endif
