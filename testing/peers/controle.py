@@ -148,3 +148,70 @@ def principal(executa):
         serve(executa)
     except KeyboardInterrupt:
         sys.exit(0)
+
+
+class Servico:
+    """The listener of a peer's service and the connections it accepted: a new listener (novo in the peers'
+    commands) ends the earlier one with all its connections, so that each test case starts clean. What the
+    connections received goes to the journal."""
+
+    def __init__(self):
+        self.trava = threading.Lock()
+        self.escuta = None
+        self.conexoes = []
+        self.geracao = 0
+        self.diario = Diario()
+
+    def fecha_tudo(self):
+        with self.trava:
+            self.geracao += 1
+            if self.escuta is not None:
+                fecha(self.escuta)
+            for c in self.conexoes:
+                reseta(c)
+            self.escuta = None
+            self.conexoes = []
+        self.diario.limpa()
+
+    def abre(self, s, atende, atraso=0.0):
+        """Serves the listener s: each connection it accepts goes to atende(connection, (ip, port)) in a thread
+        of its own; with atraso, accepting starts only after that many seconds."""
+        with self.trava:
+            self.escuta = s
+            geracao = self.geracao
+
+        def aceita():
+            if atraso:
+                time.sleep(atraso)
+            while True:
+                try:
+                    c, par = s.accept()
+                except OSError:
+                    return
+                with self.trava:
+                    if geracao != self.geracao:
+                        fecha(c)
+                        return
+                    self.conexoes.append(c)
+                em_thread(atende, c, par)
+
+        em_thread(aceita)
+
+    def conversa(self, c, passo):
+        """Runs passo(c), which answers the client and returns (what it read, whether to go on), then reads
+        what the client still sends until it closes; the connection is then closed and all it sent journaled."""
+        recebido = b""
+        try:
+            recebido, segue = passo(c)
+            if segue:
+                resto, _ = recebe_tudo(c, 60)
+                recebido += resto
+        except OSError:
+            pass
+        finally:
+            fecha(c)
+            self.diario.poe(recebido)
+
+    def ultima_conexao(self):
+        with self.trava:
+            return self.conexoes[-1] if self.conexoes else None

@@ -13,10 +13,7 @@ Commands (see controle.py for the control port):
                     recusa (nothing listens on the address returned)
   conexoes N TEMPO  waits until N connections have ended -> OK conexoes=<ended> hex=<bytes of the last one>
 """
-import socket
 import sys
-import threading
-import time
 
 import controle
 
@@ -24,9 +21,7 @@ ASSINATURA = bytes.fromhex(sys.argv[1])
 TERMINADOR = bytes.fromhex(sys.argv[2])
 MASCARA = int(sys.argv[3], 16)
 
-estado = {"escuta": None, "conexoes": [], "geracao": 0}
-trava = threading.Lock()
-diario = controle.Diario()
+servico = controle.Servico()
 
 
 def le(c, n):
@@ -40,63 +35,28 @@ def le(c, n):
 
 
 def atende(c, modo):
-    recebido = b""
-    try:
-        recebido = le(c, 6)
-        if len(recebido) == 6:
-            eco = recebido[:4] + bytes([recebido[4] ^ MASCARA]) + recebido[5:]
-            if modo in ("xor", "lento"):
-                c.sendall(eco)
-            elif modo == "plano":
-                c.sendall(recebido)
-            elif modo == "fecha":
-                c.sendall(eco[:3])
-                controle.fecha(c)
-                return
-        resto, _ = controle.recebe_tudo(c, 30)
-        recebido += resto
-    except OSError:
-        pass
-    finally:
-        controle.fecha(c)
-        diario.poe(recebido)
-
-
-def aceita(escuta, modo, geracao):
-    if modo == "lento":
-        time.sleep(0.3)
-    while True:
-        try:
-            c, _ = escuta.accept()
-        except OSError:
-            return
-        with trava:
-            if geracao != estado["geracao"]:
-                controle.fecha(c)
-                return
-            estado["conexoes"].append(c)
-        controle.em_thread(atende, c, modo)
+    recebido = le(c, 6)
+    if len(recebido) == 6:
+        eco = recebido[:4] + bytes([recebido[4] ^ MASCARA]) + recebido[5:]
+        if modo in ("xor", "lento"):
+            c.sendall(eco)
+        elif modo == "plano":
+            c.sendall(recebido)
+        elif modo == "fecha":
+            c.sendall(eco[:3])
+            return recebido, False
+    return recebido, True
 
 
 def novo(modo, porta):
-    with trava:
-        estado["geracao"] += 1
-        if estado["escuta"] is not None:
-            controle.fecha(estado["escuta"])
-        for c in estado["conexoes"]:
-            controle.reseta(c)
-        estado["escuta"] = None
-        estado["conexoes"] = []
-    diario.limpa()
+    servico.fecha_tudo()
     s, ip = controle.escuta_em_loopback_proprio(porta)
     porta = s.getsockname()[1]
     if modo == "recusa":
         controle.fecha(s)
-        return "OK ip=%s porta=%d" % (ip, porta)
-    with trava:
-        estado["escuta"] = s
-        geracao = estado["geracao"]
-    controle.em_thread(aceita, s, modo, geracao)
+    else:
+        servico.abre(s, lambda c, _par: servico.conversa(c, lambda c: atende(c, modo)),
+                     0.3 if modo == "lento" else 0.0)
     return "OK ip=%s porta=%d" % (ip, porta)
 
 
@@ -104,7 +64,7 @@ def executa(partes):
     if partes[0] == "novo":
         return novo(partes[1], int(partes[2]))
     if partes[0] == "conexoes":
-        itens = diario.espera(int(partes[1]), float(partes[2]))
+        itens = servico.diario.espera(int(partes[1]), float(partes[2]))
         return "OK conexoes=%d hex=%s" % (len(itens), controle.hexa(itens[-1] if itens else b""))
     return "ERRO comando"
 
