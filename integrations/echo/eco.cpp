@@ -4,9 +4,7 @@
 #include "ligacao.h"
 #include "pvsockets.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace {
 
@@ -14,21 +12,6 @@ constexpr int kPrazoConexao = 3;
 constexpr int kPrazoEnvio = 5;
 constexpr int kPrazoEco = 5;
 constexpr int kPrazoDesconexao = 3;
-
-struct Libera {
-    void operator()(void *p) const { std::free(p); }
-};
-using Bloco = std::unique_ptr<void, Libera>;
-
-// The socket record, closed before its memory is freed.
-struct Soquete {
-    Bloco memoria;
-    bool iniciado = false;
-    ZSQT *z() const { return static_cast<ZSQT *>(memoria.get()); }
-    ~Soquete() {
-        if (iniciado) ZSQT_encerra(z());
-    }
-};
 
 int codigo_conexao(pvligacao::Conexao c) {
     switch (c) {
@@ -80,14 +63,12 @@ int ECOMRVT_flag_testa(const char *endereco, int porta, ECOMRVT_escalador escala
     if (endereco == nullptr || porta < 0 || porta > 65535) return ECOMRVT_ENDERECO_INVALIDO;
     if (porta == 0) porta = ECOMRVT_PORTA_PADRAO;
     if (ZSQT_tam_ender <= 0 || ZSQT_tam_ctrl <= 0) return ECOMRVT_SEM_TAMANHOS;
-    Bloco remoto(std::calloc(1, static_cast<size_t>(ZSQT_tam_ender)));
+    pvligacao::Endereco remoto = pvligacao::novo_endereco();
     if (!remoto) return ECOMRVT_SEM_MEMORIA;
     if (ZSQT_inet_addr(remoto.get(), endereco, porta) != 0) return ECOMRVT_ENDERECO_INVALIDO;
-    Soquete s;
-    s.memoria.reset(std::calloc(1, static_cast<size_t>(ZSQT_tam_ctrl)));
-    if (!s.memoria) return ECOMRVT_SEM_MEMORIA;
+    pvligacao::Soquete s;
+    if (s.z() == nullptr) return ECOMRVT_SEM_MEMORIA;
     if (ZSQT_inicializa(s.z()) != 0) return ECOMRVT_FALHA_INICIALIZA;
-    s.iniciado = true;
 
     int r = codigo_conexao(pvligacao::conecta(s.z(), remoto.get(), kPrazoConexao, nullptr, escalador));
     if (r != ECOMRVT_OK) return r;

@@ -5,7 +5,30 @@
 
 #include <sched.h>
 
+#include <new>
+
 namespace pvligacao {
+
+namespace {
+
+struct alignas(16) Armazem {
+    unsigned char bytes[ZSQT_TAM_CTRL];
+};
+
+}  // namespace
+
+ZSQT *novo_soquete() { return reinterpret_cast<ZSQT *>(new (std::nothrow) Armazem()); }
+
+Endereco novo_endereco() {
+    return Endereco(ZSQT_tam_ender > 0 ? std::calloc(1, static_cast<size_t>(ZSQT_tam_ender)) : nullptr);
+}
+
+void libera_soquete(ZSQT *&s) {
+    if (s == nullptr) return;
+    ZSQT_encerra(s);
+    delete reinterpret_cast<Armazem *>(s);
+    s = nullptr;
+}
 
 uint32_t agora() { return BIOSRTC_instante(); }
 

@@ -8,11 +8,39 @@
 #include "pvsockets.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace pvligacao {
 
 // The client's waiting hook; nullptr yields the processor instead.
 using Espera = void (*)();
+
+// Storage of a socket record on the heap (zeroed; the caller makes it ready with ZSQT_inicializa); nullptr
+// without memory.
+ZSQT *novo_soquete();
+// Closes the record's socket and frees the storage; the pointer is emptied (nullptr is allowed).
+void libera_soquete(ZSQT *&s);
+
+struct LiberaBloco {
+    void operator()(void *p) const { std::free(p); }
+};
+using Endereco = std::unique_ptr<void, LiberaBloco>;
+// A zeroed socket address of the socket service's size (ZSQT_tam_ender) on the heap; empty without memory.
+Endereco novo_endereco();
+
+// A socket record for the length of one call.
+class Soquete {
+public:
+    Soquete() : z_(novo_soquete()) {}
+    ~Soquete() { libera_soquete(z_); }
+    Soquete(const Soquete &) = delete;
+    Soquete &operator=(const Soquete &) = delete;
+    ZSQT *z() const { return z_; }
+
+private:
+    ZSQT *z_;
+};
 
 // The clock of every deadline: seconds of the system's clock (BIOSRTC_instante).
 uint32_t agora();

@@ -5,9 +5,9 @@
 #include "ligacao.h"
 #include "pvsockets.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -17,36 +17,27 @@ constexpr int kPrazoEnvio = 5;
 constexpr int kPrazoDesconexao = 3;
 constexpr int kTamIp = 29;
 
-struct Libera {
-    void operator()(void *p) const { std::free(p); }
-};
-using Bloco = std::unique_ptr<void, Libera>;
-
 // The link of one transaction; its socket is closed and its memory freed when it goes.
 struct Ligacao {
     char ip[kTamIp + 1] = {};
     int porta = 0;
     int opcoes = 0;
-    Bloco remoto;
-    Bloco socket;
+    pvligacao::Endereco remoto;
+    std::unique_ptr<pvligacao::Soquete> socket;
     bool conectado = false;
-    ZSQT *z() const { return static_cast<ZSQT *>(socket.get()); }
+    ZSQT *z() const { return socket->z(); }
     ~Ligacao() {
         if (conectado) pvligacao::desconecta(z(), kPrazoDesconexao, ZFARMACO_escalador, false);
-        if (socket) ZSQT_encerra(z());
     }
 };
 
 int conecta(Ligacao &l) {
     if (ZSQT_tam_ctrl <= 0 || ZSQT_tam_ender <= 0) return ZFARMACO_SEM_TAMANHOS;
-    l.remoto.reset(std::calloc(1, static_cast<size_t>(ZSQT_tam_ender)));
+    l.remoto = pvligacao::novo_endereco();
     if (!l.remoto) return ZFARMACO_SEM_MEMORIA_ENDERECO;
-    l.socket.reset(std::calloc(1, static_cast<size_t>(ZSQT_tam_ctrl)));
-    if (!l.socket) return ZFARMACO_SEM_MEMORIA_SOCKET;
-    if (ZSQT_inicializa(l.z()) != 0) {
-        l.socket.reset();
-        return ZFARMACO_FALHA_INICIALIZA;
-    }
+    l.socket.reset(new (std::nothrow) pvligacao::Soquete());
+    if (!l.socket || l.z() == nullptr) return ZFARMACO_SEM_MEMORIA_SOCKET;
+    if (ZSQT_inicializa(l.z()) != 0) return ZFARMACO_FALHA_INICIALIZA;
     if (l.ip[0] == '\0' || ZSQT_inet_addr(l.remoto.get(), l.ip, l.porta) != 0) return ZFARMACO_IP_INVALIDO;
     switch (pvligacao::conecta(l.z(), l.remoto.get(), kPrazoConexao, nullptr, ZFARMACO_escalador)) {
     case pvligacao::Conexao::ok:
