@@ -23,9 +23,11 @@ def de_hexa(texto):
 
 
 def reseta(s):
-    """Closes with a reset: nothing of the connection lingers on either side."""
+    """Closes with a reset: nothing of the connection lingers on either side. A thread reading it is woken (the
+    reset goes out once it lets the socket go)."""
     try:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        s.shutdown(socket.SHUT_RD)
     except OSError:
         pass
     fecha(s)
@@ -36,6 +38,16 @@ def fecha(s):
         s.close()
     except OSError:
         pass
+
+
+def encerra(s):
+    """Ends a connection or a listener at once, also when another thread is waiting on it (a close alone would
+    leave it open until that thread let it go)."""
+    try:
+        s.shutdown(socket.SHUT_RDWR)
+    except OSError:
+        pass
+    fecha(s)
 
 
 def escuta(ip, porta):
@@ -166,7 +178,7 @@ class Servico:
         with self.trava:
             self.geracao += 1
             if self.escuta is not None:
-                fecha(self.escuta)
+                encerra(self.escuta)
             for c in self.conexoes:
                 reseta(c)
             self.escuta = None

@@ -82,7 +82,7 @@ def executa(partes):
         conexao().sendall(controle.de_hexa(partes[1]))
         return "OK"
     if partes[0] == "fecha":
-        controle.fecha(conexao())
+        controle.encerra(conexao())
         return "OK"
     return "ERRO comando"
 

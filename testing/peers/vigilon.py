@@ -12,7 +12,8 @@ Commands (see controle.py for the control port):
                    layout is journaled as <source port>:ERRO:<bytes hex>)
   conexoes         -> OK conexoes=<connections accepted since novo>
   controle HEX     these bytes on the latest open connection (waiting for one to come)
-  modo MODO        normal (accepts), recusa (nothing listens), reseta (accepts and resets at once)
+  reseta           resets the latest open connection
+  modo MODO        normal (accepts) or recusa (nothing listens)
 """
 import time
 
@@ -56,9 +57,6 @@ def quadros_de(dados, porta):
 def atende(c, par):
     with servico.trava:
         estado["aceitas"] += 1
-        if estado["modo"] == "reseta":
-            controle.reseta(c)
-            return
         abertas.append(c)
     porta = par[1]
     resto = b""
@@ -111,7 +109,7 @@ def muda_modo(modo):
     if modo == "recusa" and anterior != "recusa":
         with servico.trava:
             if servico.escuta is not None:
-                controle.fecha(servico.escuta)
+                controle.encerra(servico.escuta)
                 servico.escuta = None
     elif modo != "recusa" and anterior == "recusa":
         escuta()
@@ -128,6 +126,9 @@ def executa(partes):
             return "OK conexoes=%d" % estado["aceitas"]
     if partes[0] == "controle":
         aberta().sendall(controle.de_hexa(partes[1]))
+        return "OK"
+    if partes[0] == "reseta":
+        controle.reseta(aberta())
         return "OK"
     if partes[0] == "modo":
         return muda_modo(partes[1])
