@@ -24,6 +24,7 @@ const char *pasta() {
         if (mkdtemp(g_pasta) == nullptr) std::snprintf(g_pasta, sizeof g_pasta, ".");
         std::snprintf(g_diretorio, sizeof g_diretorio, "%s/", g_pasta);
         TABARQ_diretorio = g_diretorio;
+        TABARQ_flags = TABARQ_FL_SO_FFLUSH;  // nothing forced to the disk: the tables are thrown away
         std::atexit(apaga_pasta);
     }
     return g_pasta;

@@ -18,6 +18,8 @@
 
 using namespace vigilon_teste;
 
+extern "C" int pvalert_c_cabecalho(void);
+
 namespace {
 
 constexpr uint32_t b(int n) { return 1u << n; }
@@ -215,6 +217,7 @@ TEST_F(Eventos, RecordsAndEventsThatDoNothing) {
     EXPECT_EQ(ZPALERT_RegistroDeItemEmCupom(&ev), 1);
     EXPECT_EQ(ZPALERT_InicioDeOperacaoDoPDV(0), 1);
     EXPECT_EQ(ZPALERT_TerminoDaOperacaoDoPDV(0x10000), 1);
+    EXPECT_EQ(pvalert_c_cabecalho(), 1296);
     EXPECT_EQ(ZPALERT_SincronizarDadosDoSistema(0), 1);
     EXPECT_EQ(ZPALERT_SincronizarDadosDoSistema(1), 0);
 }

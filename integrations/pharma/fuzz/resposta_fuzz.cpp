@@ -10,13 +10,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
 namespace {
 
+const char *servidor_pasta();
+
 struct Servidor {
+    char pasta[64] = {};
+    char origem[4096] = {};
     int escuta = -1;
     std::mutex trava;
     std::condition_variable pronto;
@@ -32,10 +37,15 @@ struct Servidor {
         bind(escuta, reinterpret_cast<sockaddr *>(&a), sizeof a);
         listen(escuta, 4);
         getsockname(escuta, reinterpret_cast<sockaddr *>(&a), &n);
-        if (FILE *f = std::fopen(ZFARMACO_ARQUIVO, "w")) {
+        // The settings file goes to a folder of its own, the working folder only while a request runs.
+        std::snprintf(pasta, sizeof pasta, "/tmp/pvpharma_fuzz.XXXXXX");
+        if (mkdtemp(pasta) == nullptr || getcwd(origem, sizeof origem) == nullptr) std::abort();
+        const std::string arquivo = std::string(pasta) + "/" ZFARMACO_ARQUIVO;
+        if (FILE *f = std::fopen(arquivo.c_str(), "w")) {
             std::fprintf(f, "PORTA=%d\nSEGUNDOS=2\n", ntohs(a.sin_port));
             std::fclose(f);
         }
+        std::atexit([] { std::system((std::string("rm -rf '") + servidor_pasta() + "'").c_str()); });
         std::thread([this] { serve(); }).detach();
     }
 
@@ -70,12 +80,20 @@ struct Servidor {
     }
 };
 
+Servidor *servidor() {
+    static Servidor *s = new Servidor();
+    return s;
+}
+
+const char *servidor_pasta() { return servidor()->pasta; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
-    static Servidor *servidor = new Servidor();
+    Servidor *s = servidor();
     if (n < 1 || n > 4096) return 0;
-    servidor->responde(dados + 1, n - 1);
+    s->responde(dados + 1, n - 1);
+    if (chdir(s->pasta) != 0) std::abort();
     if (dados[0] & 1) {
         ZFARMACO_RESULTADO r;
         char texto[ZFARMACO_TAM_TEXTO + 1];
@@ -83,5 +101,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
     } else {
         ZFARMACO_notifica(1, 2, "7891", 3, "x");
     }
+    if (chdir(s->origem) != 0) std::abort();
     return 0;
 }
