@@ -151,17 +151,21 @@ ParTcp &ParTcp::global() {
 }
 
 std::string pede(const std::string &comando, const std::function<void()> &enquanto) {
-    const int fd = controle();
+    static std::string recebido;  // what came after the last answer line (nothing, as the peer answers once)
+    return pede_em(controle(), &recebido, comando, enquanto, 30);
+}
+
+std::string pede_em(int fd, std::string *recebido, const std::string &comando, const std::function<void()> &enquanto,
+                    int segundos) {
     if (fd < 0) return "";
     const std::string linha = comando + "\n";
     if (send(fd, linha.data(), linha.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(linha.size())) return "";
-    static std::string recebido;  // what came after the last answer line (nothing, as the peer answers once)
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(segundos);
     for (;;) {
-        const size_t lf = recebido.find('\n');
+        const size_t lf = recebido->find('\n');
         if (lf != std::string::npos) {
-            std::string resposta = recebido.substr(0, lf);
-            recebido.erase(0, lf + 1);
+            std::string resposta = recebido->substr(0, lf);
+            recebido->erase(0, lf + 1);
             return resposta;
         }
         if (std::chrono::steady_clock::now() >= fim) return "";
@@ -171,7 +175,7 @@ std::string pede(const std::string &comando, const std::function<void()> &enquan
         char buf[65536];
         const ssize_t n = recv(fd, buf, sizeof buf, 0);
         if (n <= 0) return "";
-        recebido.append(buf, static_cast<size_t>(n));
+        recebido->append(buf, static_cast<size_t>(n));
     }
 }
 

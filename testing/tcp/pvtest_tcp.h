@@ -50,6 +50,10 @@ private:
 // called about every millisecond (to pump a library driven by polling). "" when the peer does not answer
 // within 30 seconds.
 std::string pede(const std::string &comando, const std::function<void()> &enquanto = nullptr);
+// The same on another peer's control connection fd, within segundos; *recebido keeps what arrived after the
+// answer line.
+std::string pede_em(int fd, std::string *recebido, const std::string &comando, const std::function<void()> &enquanto,
+                    int segundos);
 
 // The value of "chave=" in an answer line ("" when absent).
 std::string campo(const std::string &resposta, const std::string &chave);
