@@ -92,7 +92,8 @@ TEST_F(Nucleo, TheTextBufferOfYIsFilledInPieces) {
   EXPECT_STREQ(ktrcb::nucleo.texto_y, "");
   EXPECT_EQ(executa('y', "12a4"), KTRCB_ARGUMENTO_INVALIDO);
   EXPECT_EQ(executa('y', "99"), KTRCB_ARGUMENTO_INVALIDO);
-  // Codes above the buffer and below the device codes, and device codes of other builds.
+  // The other codes from 9900 on are SAT extracts: one the device does not know answers 15.
+  dispositivo().resultado_sat = 2;
   EXPECT_EQ(executa('y', "9931"), KTRCB_NAO_SUPORTADO);
 }
 

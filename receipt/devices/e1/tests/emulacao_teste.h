@@ -325,12 +325,15 @@ class Emulacao : public ::testing::Test {
   std::string resposta() const { return tam_ > 0 ? std::string(resposta_, static_cast<size_t>(tam_)) : ""; }
 
   static Bytes imagem() { return pvtest::arquivo_kt7v(8); }
-  // The fixture's image as the state loading leaves it: the configured brand and model texts.
+  // The fixture's image as the state loading and the report of the mode selection leave it: the configured
+  // brand and model texts, the clock record the report read.
   static Bytes imagem_carregada(const pvtest::Kt7v &k = pvtest::Kt7v()) {
     Bytes im = pvtest::imagem_kt7v(k);
     std::memset(&im[pvtest::kt7v::kMarca], ' ', 40);
     std::memcpy(&im[pvtest::kt7v::kMarca], "MORVATH", 7);
     std::memcpy(&im[pvtest::kt7v::kModelo], "KT7V", 4);
+    const uint8_t relogio[9] = {0x21, 0x24, 0x12, 0x18, 0x10, 0x30, 0x00, 0x00, 0x00};
+    std::memcpy(&im[pvtest::kt7v::kRelogio], relogio, sizeof relogio);
     return im;
   }
 
