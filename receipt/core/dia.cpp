@@ -144,6 +144,8 @@ int verifica_fim_intervencao() {
   const uint8_t quando[2] = {static_cast<uint8_t>(e[evento::kHora] & ~evento::kBitVerao), e[evento::kMinuto]};
   if ((dia > 0 || (dia == 0 && compara_horas(agora, quando) >= 0)) && mf_marca_cro() == 0) {
     *im(img::kFlags) &= static_cast<uint8_t>(~0x03);
+    // Written back whatever the command: a process that read the old flags would record the restart again.
+    nucleo.estado_alterado = true;
   }
   return 1;
 }
