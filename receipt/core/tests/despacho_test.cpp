@@ -45,6 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Codigos, DespachoCodigos,
                                            Codigo{'N', 0}),
                          [](const ::testing::TestParamInfo<Codigo> &i) { return std::to_string(i.index); });
 
+TEST_F(Nucleo, EveryNativeCodeButTheUnsupportedOnesHasAHandler) {
+  // On the test device every capability is on, so no served command answers 15 to an empty argument.
+  const std::string sem_suporte = "=CIM`ablmtu";
+  for (int c = '0'; c <= 'y'; ++c) {
+    char resposta[KTRCB_TAM_RESPOSTA];
+    int tam = 0;
+    const int r = ktrcb::processa_comando(c, "", resposta, &tam);
+    EXPECT_EQ(r == KTRCB_NAO_SUPORTADO, sem_suporte.find(static_cast<char>(c)) != std::string::npos) << char(c);
+  }
+}
+
 TEST(Despacho, TheCommandsThatNeverChangeTheState) {
   const std::string so_leitura = "056ABJKPQRSTUXY]eklmpvwy";
   for (int c = '0'; c <= 'y'; ++c) {

@@ -76,6 +76,9 @@ void estado(ImagemKt7v &m, int e) { m[kt7v::kEstado] = static_cast<uint8_t>(e); 
 INSTANTIATE_TEST_SUITE_P(
     Tabela, Comandos,
     ::testing::Values(
+        // The information block of the E1 (type 82, 58 columns, two lines before the cut, a guillotine).
+        Caso{"Informacao", '0', "Z", 0,
+             b({4, 0, 82, 58, 2, 1, 45, 0x81, 0, 1, 3, 0x10, 0x00, 5, 2, 20, 20, 0x7D, 1, 0, 10, 2, 0, 7})},
         // The clock: read, and validated (never set).
         Caso{"Relogio", 'R', "", 0, b({0x18, 0x12, 0x20, 0x24, 0x10, 0x30, 0x00, 0x00})},
         Caso{"RelogioComLetra", 'c', "1812202410300x", 2},
