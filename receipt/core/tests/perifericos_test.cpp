@@ -73,13 +73,16 @@ INSTANTIATE_TEST_SUITE_P(Sensores, Status, ::testing::Values(Papel{0, 0}, Papel{
 
 // ---- Authentication ------------------------------------------------------------------------------------------
 
-std::vector<std::string> autenticacoes() {
+// What the device was asked by the operation of that name, in order.
+std::vector<std::string> chamadas(const std::string &operacao) {
   std::vector<std::string> v;
   for (const std::string &c : pvtest::dispositivo_teste().chamadas) {
-    if (c.compare(0, 9, "autentica") == 0) v.push_back(c.substr(10));
+    if (c.compare(0, operacao.size() + 1, operacao + " ") == 0) v.push_back(c.substr(operacao.size() + 1));
   }
   return v;
 }
+
+std::vector<std::string> autenticacoes() { return chamadas("autentica"); }
 
 TEST_F(Nucleo, TheAuthenticationLineCarriesTheDayTheTerminalTheCooAndTheAmount) {
   EXPECT_EQ(executa('n', "").codigo, KTRCB_OK);
@@ -111,13 +114,7 @@ TEST_F(Nucleo, AuthenticationRefusals) {
 
 // ---- Cheques -------------------------------------------------------------------------------------------------
 
-std::vector<std::string> cheques() {
-  std::vector<std::string> v;
-  for (const std::string &c : pvtest::dispositivo_teste().chamadas) {
-    if (c.compare(0, 6, "cheque") == 0) v.push_back(c.substr(7));
-  }
-  return v;
-}
+std::vector<std::string> cheques() { return chamadas("cheque"); }
 
 TEST_F(Nucleo, AChequeIsGatheredInPiecesAndSplitByItsFirstCharacter) {
   EXPECT_EQ(executa('k', "99990000|00123|150,00|18/12/2024|").codigo, KTRCB_OK);

@@ -30,15 +30,7 @@ TEST_P(Comprovante, AVoucherTypeWithItsLineTotalPaymentAndEnd) {
        [](ImagemKt7v &m) { abre_comprovante(m, 0, 124, 1, 1, true); }, chave(124)},
       // One line with a blank tax code books on the type's totalizer, without the grand total.
       {';', linha("SUPRIMENTO", "100,00   ", 48), 0, {N(linha("SUPRIMENTO", "100,00   ", 48))},
-       [](ImagemKt7v &m) {
-         m.valor(kt7v::kSubtotal, 10000);
-         soma_doc(m, 21, 10000);
-         ultimo_item(m, 10000, 21);
-         item(m, 0, 0, 0, 0, 10000, 21);
-         m.le16(kt7v::kItens, 1);
-         lancado(m, 10000);
-         m[kt7v::kLinhasPagina] = 1;
-       }},
+       [](ImagemKt7v &m) { linha_de_comprovante(m, 10000); }},
       {';', linha("SUPRIMENTO", "5,00   ", 48), 19},
       // The total of a voucher prints nothing.
       {'O', "", 0, {}, [](ImagemKt7v &m) {

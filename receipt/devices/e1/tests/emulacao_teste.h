@@ -274,21 +274,37 @@ inline void acrescenta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
   m.soma(kt7v::kRegistrosItem + 26 * indice + 9, static_cast<int64_t>(valor));
 }
 
-// The opening of a sale receipt: its COO and the receipt counter, the document cleared, the clock read.
-inline void abre_cupom(ImagemKt7v &m, uint64_t coo, uint64_t cupons) {
-  m.bcd(kt7v::kCoo, coo, 3);
-  m.zera(kt7v::kUltimoCoo, 3);
-  m.bcd(kt7v::kContadorCupons, cupons, 3);
-  m[kt7v::kTipoDocumento] = 99;
+// What every document's opening clears, and its start on the clock.
+inline void documento_novo(ImagemKt7v &m) {
   m.zera(kt7v::kTotalizadoresDoc, 512);
   nenhum_item(m);
   m.le16(kt7v::kItens, 0);
   m[kt7v::kLinhasOImpressas] = 0;
   m[kt7v::kSubtotalImpresso] = 0;
   m.zera(kt7v::kLinhasG, 5 * 59);
-  m.le32(kt7v::kTiqueDocumento, momento_agora());
-  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
   relogio(m);
+  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
+}
+
+// The one line of a voucher of the first type: the amount on its totalizer, its record, a line on the page.
+inline void linha_de_comprovante(ImagemKt7v &m, uint64_t valor) {
+  m.valor(kt7v::kSubtotal, valor);
+  soma_doc(m, 21, static_cast<int64_t>(valor));
+  ultimo_item(m, valor, 21);
+  item(m, 0, 0, 0, 0, valor, 21);
+  m.le16(kt7v::kItens, 1);
+  lancado(m, valor);
+  m[kt7v::kLinhasPagina] = 1;
+}
+
+// The opening of a sale receipt: its COO and the receipt counter, the document cleared, the clock read.
+inline void abre_cupom(ImagemKt7v &m, uint64_t coo, uint64_t cupons) {
+  m.bcd(kt7v::kCoo, coo, 3);
+  m.zera(kt7v::kUltimoCoo, 3);
+  m.bcd(kt7v::kContadorCupons, cupons, 3);
+  m[kt7v::kTipoDocumento] = 99;
+  documento_novo(m);
+  m.le32(kt7v::kTiqueDocumento, momento_agora());
   m[kt7v::kEstado] = 3;
   esquece(m);
   m[kt7v::kNotasCabecalho] = 1;
@@ -300,15 +316,8 @@ inline void abre_comprovante(ImagemKt7v &m, int tipo, uint64_t coo, uint64_t gnf
   if (tipo != 99) m.bcd(kt7v::kContadoresCnf + 2 * tipo, contador, 2);
   m.bcd(kt7v::kGnf, gnf, 3);
   m.bcd(kt7v::kCoo, coo, 3);
-  m.zera(kt7v::kTotalizadoresDoc, 512);
-  nenhum_item(m);
-  m.le16(kt7v::kItens, 0);
-  m[kt7v::kLinhasOImpressas] = 0;
-  m[kt7v::kSubtotalImpresso] = 0;
-  m.zera(kt7v::kLinhasG, 5 * 59);
+  documento_novo(m);
   m.zera(kt7v::kRegistrosItem, 26000);
-  relogio(m);
-  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
   m[kt7v::kEstado] = tipo == 99 ? 5 : 4;
   if (cabecalho) m[kt7v::kNotasCabecalho] = 1;
   m[kt7v::kLinhasPagina] = 0;

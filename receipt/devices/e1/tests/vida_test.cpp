@@ -220,15 +220,7 @@ class Vida : public Documento, public ::testing::WithParamInterface<int> {
                 {N(std::string("  01:SUPRIMENTO       (0001)"))}}),
          [](ImagemKt7v &m) { abre_comprovante(m, 0, 5, 1, 1, true); }, chave(5)},
         {';', linha("TROCO INICIAL", "100,00   ", n()), 0, {N(linha("TROCO INICIAL", "100,00   ", n()))},
-         [](ImagemKt7v &m) {
-           m.valor(kt7v::kSubtotal, 10000);
-           soma_doc(m, 21, 10000);
-           ultimo_item(m, 10000, 21);
-           item(m, 0, 0, 0, 0, 10000, 21);
-           m.le16(kt7v::kItens, 1);
-           lancado(m, 10000);
-           m[kt7v::kLinhasPagina] = 1;
-         }},
+         [](ImagemKt7v &m) { linha_de_comprovante(m, 10000); }},
         // '9' ends it: the total, the rest paid with form 20, the foot.
         {'9', "", 0,
          junta({{tracos_total(n()), linha_valor("TOTAL", "100,00", n()),
