@@ -1,5 +1,5 @@
-// Commands of the core's own: the free-line check 'N' and the extended command 'y' (its text buffer, the
-// header file and the journal and printing switches).
+// Commands of the core's own: the free-line check 'N' and the extended command 'y' (its text buffer, QR codes,
+// the logo, the header file, the journal and printing switches and SAT extracts).
 #include <cstring>
 
 #include "documento.h"
@@ -11,7 +11,24 @@ namespace {
 
 constexpr int kCodigoSat = 9900;
 constexpr int kCodigoCabecalho = 9920;
+constexpr int kCodigoLogo = 9921;
 constexpr int kCodigoChaves = 9930;
+constexpr int kCodigoQrTexto = 9998;
+constexpr int kCodigoQr = 9999;
+
+// 9998: four digits n, n characters of QR data, then the text printed beside it.
+int qrcode_com_texto() {
+  const char *b = nucleo.texto_y;
+  if (b[0] == '\0') return jornal::imprime_qrcode_texto("", "") == KTRCB_NAO_SUPORTADO ? KTRCB_NAO_SUPORTADO : KTRCB_OK;
+  const size_t tam = std::strlen(b);
+  if (tam <= 4 || so_digitos(b, 4) != 0) return KTRCB_ARGUMENTO_INVALIDO;
+  const size_t n = static_cast<size_t>((b[0] - '0') * 1000 + (b[1] - '0') * 100 + (b[2] - '0') * 10 + (b[3] - '0'));
+  if (n == 0 || n > tam - 4) return KTRCB_ARGUMENTO_INVALIDO;
+  static char dados[kTamTextoY];
+  std::memcpy(dados, b + 4, n);
+  dados[n] = '\0';
+  return jornal::imprime_qrcode_texto(dados, b + 4 + n) == 1 ? KTRCB_OK : KTRCB_ARGUMENTO_INVALIDO;
+}
 
 // The buffer's first two characters: '0' and '0'/'1' switch journaling, '1' and '0'/'1' switch printing, "ZA"
 // closes the journal; any other first character empties the buffer.
@@ -56,7 +73,26 @@ int cmd_extendido(Cursor &argumento) {
     chaves();
     return KTRCB_OK;
   }
-  return KTRCB_NAO_SUPORTADO;
+  const char *buffer = nucleo.texto_y;
+  switch (codigo) {
+    case kCodigoQr:
+      if (buffer[0] == '\0') return KTRCB_OK;
+      return jornal::imprime_qrcode(buffer) == 1 ? KTRCB_OK : KTRCB_ARGUMENTO_INVALIDO;
+    case kCodigoQrTexto:
+      return qrcode_com_texto();
+    case kCodigoLogo:
+      if (buffer[0] != '\0') jornal::imprime_logo();
+      return KTRCB_OK;
+    default:
+      break;
+  }
+  // Every other code from 9900 on is a SAT extract of the file the buffer names.
+  const int r = jornal::imprime_sat(codigo, buffer);
+  if (r == 0) {
+    grava_soma();
+    return KTRCB_OK;
+  }
+  return r == 1 ? KTRCB_NUMERO_INVALIDO : KTRCB_NAO_SUPORTADO;
 }
 
 }  // namespace ktrcb

@@ -3,8 +3,11 @@
 #include <array>
 #include <cstring>
 
+#include "dia.h"
 #include "dispimp.h"
 #include "documento.h"
+#include "informacao.h"
+#include "memoria_fiscal.h"
 #include "nucleo.h"
 
 namespace ktrcb {
@@ -14,7 +17,7 @@ namespace {
 // Commands that never change the state, so never cause a write-back.
 constexpr const char kSoLeitura[] = "056ABJKPQRSTUXY]eklmpvwy";
 
-// Commands this build serves; every other entry answers 15.
+// The handlers by code; the codes that are not supported answer 15.
 constexpr std::array<Comando, kComandos> tabela() {
   std::array<Comando, kComandos> t{};
   for (auto &c : t) c = cmd_nao_suportado;
@@ -22,16 +25,27 @@ constexpr std::array<Comando, kComandos> tabela() {
     char codigo;
     Comando comando;
   } kComandosServidos[] = {
-      {'6', cmd_cabecalho},          {'7', cmd_abre_comprovante},     {'8', cmd_abre_cupom},
-      {'9', cmd_termina},            {':', cmd_cancela_documento},    {';', cmd_registra_item},
-      {'<', cmd_desconto_item},      {'>', cmd_referencia_memoria},   {'?', cmd_abre_vinculado},
-      {'@', cmd_cancela_anterior},   {'A', cmd_nada},                 {'B', cmd_pode_cancelar},
-      {'J', cmd_linhas_estabelecimento}, {'N', cmd_verifica_linha_livre}, {'O', cmd_total},
-      {']', cmd_pode_registrar},     {'^', cmd_desconto_subtotal},    {'d', cmd_cancela_item},
-      {'e', cmd_consulta_item},      {'f', cmd_acrescimo_subtotal},   {'g', cmd_linhas_descricao},
-      {'h', cmd_subtotal},           {'i', cmd_pagamento},            {'j', cmd_troco},
-      {'o', cmd_linhas_fechamento},  {'s', cmd_acrescimo_item},       {'x', cmd_desconto_item_numero},
-      {'y', cmd_extendido},
+      {'0', cmd_informacao},          {'1', cmd_inicio_dia},           {'2', cmd_reinicia},
+      {'3', cmd_leitura_x},           {'4', cmd_reducao_z},            {'5', cmd_status},
+      {'6', cmd_cabecalho},           {'7', cmd_abre_comprovante},     {'8', cmd_abre_cupom},
+      {'9', cmd_termina},             {':', cmd_cancela_documento},    {';', cmd_registra_item},
+      {'<', cmd_desconto_item},       {'>', cmd_referencia_memoria},   {'?', cmd_abre_vinculado},
+      {'@', cmd_cancela_anterior},    {'A', cmd_nada},                 {'B', cmd_pode_cancelar},
+      {'D', cmd_inicializa_mf},       {'E', cmd_fiscaliza_mf},         {'F', cmd_registra_estabelecimento},
+      {'G', cmd_leitura_mf_datas},    {'H', cmd_leitura_mf_crz},       {'J', cmd_linhas_estabelecimento},
+      {'K', cmd_nada},                {'L', cmd_intervencao},          {'N', cmd_verifica_linha_livre},
+      {'O', cmd_total},               {'P', cmd_memoria},              {'Q', cmd_contadores_mf},
+      {'R', cmd_relogio},             {'S', cmd_sensores},             {'T', cmd_gaveta},
+      {'U', cmd_avanca},              {'V', cmd_recarrega_estabelecimento}, {'W', cmd_nomeia},
+      {'X', cmd_le_estabelecimento},  {'Y', cmd_le_evento},            {'Z', cmd_aliquota},
+      {'[', cmd_verifica_pagina},     {'\\', cmd_horario_verao},       {']', cmd_pode_registrar},
+      {'^', cmd_desconto_subtotal},   {'_', cmd_grava_byte},           {'c', cmd_acerta_relogio},
+      {'d', cmd_cancela_item},        {'e', cmd_consulta_item},        {'f', cmd_acrescimo_subtotal},
+      {'g', cmd_linhas_descricao},    {'h', cmd_subtotal},             {'i', cmd_pagamento},
+      {'j', cmd_troco},               {'k', cmd_cheque},               {'n', cmd_autentica},
+      {'o', cmd_linhas_fechamento},   {'p', cmd_le_registro_curto},    {'q', cmd_leitura_mf_curta},
+      {'r', cmd_linha_cabecalho},     {'s', cmd_acrescimo_item},       {'v', cmd_le_cmc7},
+      {'w', cmd_codigo_barras},       {'x', cmd_desconto_item_numero}, {'y', cmd_extendido},
   };
   for (const auto &c : kComandosServidos) t[static_cast<size_t>(c.codigo - '0')] = c.comando;
   return t;
@@ -40,9 +54,6 @@ constexpr std::array<Comando, kComandos> tabela() {
 constexpr std::array<Comando, kComandos> kTabela = tabela();
 
 }  // namespace
-
-// An ended intervention is recorded by the day cycle.
-int verifica_fim_intervencao() { return 0; }
 
 bool Cursor::digitos(int n, int &valor) {
   if (so_digitos(p_, n) != 0) return false;

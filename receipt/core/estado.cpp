@@ -152,6 +152,9 @@ int mf_grava(long offset, const void *origem, int n) {
   {
     Arquivo f(caminho, "r+b");
     if (f.get() == nullptr || std::fseek(f.get(), offset, SEEK_SET) != 0) return KTRCB_MF_FALHA;
+    // The fiscal memory keeps its size: a write past the end of a short file is refused, not appended.
+    struct stat st;
+    if (fstat(fileno(f.get()), &st) != 0 || offset + n > st.st_size) return KTRCB_MF_FALHA;
     if (std::fwrite(origem, 1, static_cast<size_t>(n), f.get()) != static_cast<size_t>(n)) return KTRCB_MF_FALHA;
     if (std::fflush(f.get()) != 0) return KTRCB_MF_FALHA;
   }

@@ -2,6 +2,7 @@
 // change, the end of a document ('9'), the cancellation of the current document and of the previous receipt.
 #include <cstring>
 
+#include "dia.h"
 #include "documento.h"
 
 namespace ktrcb {
@@ -192,7 +193,7 @@ bool pode_cancelar() {
 int termina_documento() {
   for (;;) {
     switch (estado()) {
-      case 1:
+      case est::kRepouso:
       case est::kDiaAberto:
         return KTRCB_OK;
       case est::kCupom:
@@ -213,6 +214,14 @@ int termina_documento() {
         break;
       case est::kTroco:
         fim_cupom();
+        return KTRCB_OK;
+      case est::kLeitura:
+      case est::kLeituraSemDia:
+      case est::kInicioDia:
+        fecha_leitura();
+        return KTRCB_OK;
+      case est::kReducao:
+        fecha_reducao();
         return KTRCB_OK;
       case est::kCancelamento:
         fim_cancelamento();

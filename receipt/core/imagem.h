@@ -52,6 +52,11 @@ constexpr int kModelo = 2408;            // 20 characters
 constexpr int kLinhasOImpressas = 2428;
 constexpr int kSubtotalImpresso = 2429;
 constexpr int kTempos = 2430;            // 32 bytes of timing fields (32-bit little-endian each)
+constexpr int kInicioDia = 2430;         // the clock tick at the start of the day
+constexpr int kFimDia = 2434;            // the tick of the last movement summary
+constexpr int kDecorridoDia = 2438;      // ticks from the start of the day to that summary
+constexpr int kPrazoDia = 2442;          // the day's start in two-second units plus 26 hours
+constexpr int kHoraRelatorio = 2446;     // the tick of the last reading or reduction
 constexpr int kInicioDocumento = 2450;   // the document's start in two-second units of the emulated clock
 constexpr int kTiqueDocumento = 2454;    // the clock tick at the opening of the receipt
 constexpr int kTempoCupons = 2458;       // ticks spent in the day's sale receipts
@@ -60,6 +65,7 @@ constexpr int kLinhasPagina = 2475;      // lines printed since the last page st
 constexpr int kSoma = 2476;              // integrity sum, 16-bit little-endian
 constexpr int kEvento = 2478;            // 12 bytes
 constexpr int kAreaZ = 2490;             // 208 bytes
+constexpr int kTamAreaZ = 208;
 constexpr int kUltimoValor = 2698;
 constexpr int kUltimoOrdinal = 2706;
 constexpr int kAreaComandos = 2708;      // 273 bytes
@@ -119,6 +125,7 @@ constexpr int kTipoCupom = 99;
 
 // Values of the state byte EST.
 namespace est {
+constexpr int kRepouso = 1;
 constexpr int kDiaAberto = 2;
 constexpr int kCupom = 3;
 constexpr int kComprovante = 4;
@@ -126,6 +133,10 @@ constexpr int kVinculado = 5;
 constexpr int kTotal = 6;
 constexpr int kPago = 7;
 constexpr int kTroco = 8;
+constexpr int kLeitura = 9;            // X reading or management report with the day open
+constexpr int kLeituraSemDia = 10;     // the same before the start of day
+constexpr int kInicioDia = 11;         // the start-of-day report
+constexpr int kReducao = 12;
 constexpr int kCancelamento = 13;
 }  // namespace est
 
@@ -135,6 +146,8 @@ static_assert(img::kLinhasG + img::kNumLinhasG * img::kTamLinhaGuardada == img::
 static_assert(img::kRegistrosItem + img::kMaxItens * img::kTamRegistroItem == 30255, "the item records");
 static_assert(img::kSubtotalPendente + img::kTamPendente == img::kAutenticacoes, "the pending subtotal line");
 static_assert(img::kTempoCupons + 4 == img::kRelogio, "the timing fields end at the clock record");
+static_assert(img::kHoraRelatorio + 4 == img::kInicioDocumento, "the day's timing fields, then the document's");
+static_assert(img::kEvento + 12 == img::kAreaZ && img::kAreaZ + img::kTamAreaZ == img::kUltimoValor, "work areas");
 
 // The 1,120-byte work area of the emulator lies right before the image, in one block.
 constexpr int kTamAreaTrabalho = 1120;

@@ -42,11 +42,16 @@ extern "C" {
 #define KTRCB_NAO_SUPORTADO 15        /* command not supported, or no such command */
 #define KTRCB_REDUCAO_PENDENTE 16
 #define KTRCB_INTERVENCAO 17          /* intervention mode is on */
+#define KTRCB_RELOGIO_DISTANTE 18     /* the clock would move 35 days or more */
 #define KTRCB_NUMERO_INVALIDO 19      /* number out of range or not found */
 #define KTRCB_IMAGEM_INCONSISTENTE 20
+#define KTRCB_DISPOSITIVO_RECUSOU 21  /* the slip station refused (authentication set-up, cheque position) */
+#define KTRCB_FALHA_DISPOSITIVO 22    /* the device did not print (authentication, cheque) */
+#define KTRCB_SEM_INTERVENCAO 23      /* the clock is set only in intervention mode */
 #define KTRCB_PAGINA_RECUSADA 24
 #define KTRCB_ITEM_CANCELADO 25
 #define KTRCB_ITEM_SEM_DESCRICAO 26
+#define KTRCB_CHEQUE_AUSENTE 27       /* no cheque in the printer */
 #define KTRCB_SEM_MODO 39             /* no mode selected (also a device fault of the device layer) */
 #define KTRCB_ERRO_ARQUIVO 81         /* the description report could not be created */
 #define KTRCB_ERRO_LIGACAO 20900      /* plus the binding service's code: the device library did not bind */

@@ -89,8 +89,8 @@ int DISPIMP_imprime_autenticacao(const char *texto) {
 int DISPIMP_prepara_autenticacao(int a, int l, int e, int flag) {
   registra("prepara " + std::to_string(a) + " " + std::to_string(l) + " " + std::to_string(e) + " " +
            std::to_string(flag));
-  KTRCB_guarda_autenticacao(d().colunas, flag != 0 ? 13 : 1);
-  return 0;
+  KTRCB_guarda_autenticacao(d().colunas, flag != 0 ? 13 : d().linhas_autenticacao);
+  return d().resultado_prepara;
 }
 
 int DISPIMP_imprime_cheque(const char *banco, const char *valor, const char *data, const char *favorecido,
@@ -103,7 +103,7 @@ int DISPIMP_imprime_cheque(const char *banco, const char *valor, const char *dat
 int DISPIMP_le_cmc7(char *buffer) {
   registra("cmc7");
   std::strcpy(buffer, d().cmc7_lido.c_str());
-  return 0;
+  return d().resultado_cmc7;
 }
 
 int DISPIMP_estado_papel(void) { return d().papel; }

@@ -22,6 +22,9 @@ struct DispositivoTeste {
   int resultado_sat = 0;
   int resultado_autenticacao = 0;
   int resultado_cheque = 0;
+  int resultado_prepara = 0;    // what DISPIMP_prepara_autenticacao answers
+  int linhas_autenticacao = 1;  // the line count it stores when its last argument is 0 (13 otherwise)
+  int resultado_cmc7 = 0;
   std::string nome = "TESTE";
   std::string cmc7_lido = "<12345678<";
   // Every operation, in order: "inicia", "opcao PALAVRA", "linha TEXTO" or "expandida TEXTO" (the text as

@@ -15,6 +15,15 @@ namespace pvtest {
 namespace kt7v {
 constexpr int kTamImagem = 31136;
 constexpr long kTamMemoriaFiscal = 524288;
+// Fiscal-memory offsets: the header, the short records, the establishment slots of 240 bytes, the CRO and CRZ
+// bit maps, the event records of 12 bytes and the Z records of 200 (record n from 1 at kMfZ + 200 n).
+constexpr long kMfCabecalho = 1024;
+constexpr long kMfRegistrosCurtos = 1152;
+constexpr long kMfEstabelecimentos = 3712;
+constexpr long kMfCro = 6112;
+constexpr long kMfCrz = 7376;
+constexpr long kMfEventos = 8640;
+constexpr long kMfZ = 92440;
 // Image offsets the tests look at.
 constexpr int kFlags = 0;
 constexpr int kNumeroEcf = 1;
@@ -34,8 +43,10 @@ constexpr int kCabecalho = 952;
 constexpr int kBloqueioIss = 1172;
 constexpr int kOpcoes = 1173;
 constexpr int kGnf = 1186;
+constexpr int kClx = 1189;
 constexpr int kCfc = 1191;
 constexpr int kGtf = 1193;
+constexpr int kGti = 1201;
 constexpr int kTotalizadoresDia = 1209;  // 61 of 8 bytes
 constexpr int kTotalizadoresDoc = 1697;
 constexpr int kSubtotal = 2185;
@@ -43,6 +54,9 @@ constexpr int kPago = 2193;
 constexpr int kTroco = 2201;
 constexpr int kContadoresCnf = 2209;     // 20 of 2 bytes
 constexpr int kContadorCupons = 2249;
+constexpr int kEstabelecimentosLivres = 2358;  // left and total, 2 BCD bytes each
+constexpr int kEventosLivres = 2362;           // left and total, then the Z-record slots
+constexpr int kRelogioAlterado = 2368;
 constexpr int kMarca = 2388;
 constexpr int kModelo = 2408;
 constexpr int kTipoDocumento = 2369;
@@ -52,18 +66,26 @@ constexpr int kUltimoTipo = 2381;
 constexpr int kNotasCabecalho = 2386;
 constexpr int kLinhasOImpressas = 2428;
 constexpr int kSubtotalImpresso = 2429;
+constexpr int kInicioDia = 2430;         // ticks (seconds of the clock), 32-bit little-endian
+constexpr int kFimDia = 2434;
+constexpr int kDecorridoDia = 2438;
+constexpr int kPrazoDia = 2442;          // the day's start in two-second units plus 46,800
+constexpr int kHoraRelatorio = 2446;
 constexpr int kInicioDocumento = 2450;   // two-second units, 32-bit little-endian
 constexpr int kTiqueDocumento = 2454;    // seconds of the clock at the receipt's opening
 constexpr int kTempoCupons = 2458;
 constexpr int kRelogio = 2462;
 constexpr int kLinhasPagina = 2475;
 constexpr int kSoma = 2476;
+constexpr int kEvento = 2478;            // the event record last built or read
+constexpr int kAreaZ = 2490;             // the Z record last built or read, in the clear
 constexpr int kUltimoValor = 2698;
 constexpr int kUltimoItem = 3208;        // value and totalizer
 constexpr int kItens = 3241;             // 16-bit little-endian
 constexpr int kTamSubtotalPendente = 3243;
 constexpr int kSubtotalPendente = 3245;
 constexpr int kAutenticacoes = 3345;     // count, then the 8-byte value
+constexpr int kRegistroEstab = 2981;     // the establishment record last built
 constexpr int kLinhasG = 3488;           // five of 59 bytes
 constexpr int kLinhasO = 3783;           // eight of 59 bytes
 constexpr int kRegistrosItem = 4255;     // 1000 of 26 bytes: flags, discount, surcharge, value, totalizer
@@ -111,6 +133,13 @@ std::vector<uint8_t> memoria_fiscal_kt7v(const Kt7v &k = Kt7v());
 void grava_kt7v(const Kt7v &k = Kt7v());
 // The bytes of a state file of the folder ("" when missing).
 std::vector<uint8_t> arquivo_kt7v(int numero, const std::string &diretorio = "");
+
+// A fresh printer (novo.cpp, for programs linked with an emulation library): a fiscal memory of 0xFF bytes and a
+// memory image of zeros in the folder (where "REDIREC.CFG" puts the state files), then through
+// KTRCB_executa_comando mode 2, intervention on, '2', 'D', 'E' with the factory number, 'F', '2', intervention
+// off and '0' "Z". The first answer that is not 0, else 0.
+void grava_arquivos_novos(const std::string &diretorio = "");
+int dispositivo_novo(const std::string &diretorio = "", const char *fabricacao = "00000001");
 
 }  // namespace pvtest
 

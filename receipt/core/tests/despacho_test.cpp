@@ -45,6 +45,17 @@ INSTANTIATE_TEST_SUITE_P(Codigos, DespachoCodigos,
                                            Codigo{'N', 0}),
                          [](const ::testing::TestParamInfo<Codigo> &i) { return std::to_string(i.index); });
 
+TEST_F(Nucleo, EveryNativeCodeButTheUnsupportedOnesHasAHandler) {
+  // On the test device every capability is on, so no served command answers 15 to an empty argument.
+  const std::string sem_suporte = "=CIM`ablmtu";
+  for (int c = '0'; c <= 'y'; ++c) {
+    char resposta[KTRCB_TAM_RESPOSTA];
+    int tam = 0;
+    const int r = ktrcb::processa_comando(c, "", resposta, &tam);
+    EXPECT_EQ(r == KTRCB_NAO_SUPORTADO, sem_suporte.find(static_cast<char>(c)) != std::string::npos) << char(c);
+  }
+}
+
 TEST(Despacho, TheCommandsThatNeverChangeTheState) {
   const std::string so_leitura = "056ABJKPQRSTUXY]eklmpvwy";
   for (int c = '0'; c <= 'y'; ++c) {
@@ -92,7 +103,8 @@ TEST_F(Nucleo, TheTextBufferOfYIsFilledInPieces) {
   EXPECT_STREQ(ktrcb::nucleo.texto_y, "");
   EXPECT_EQ(executa('y', "12a4"), KTRCB_ARGUMENTO_INVALIDO);
   EXPECT_EQ(executa('y', "99"), KTRCB_ARGUMENTO_INVALIDO);
-  // Codes above the buffer and below the device codes, and device codes of other builds.
+  // The other codes from 9900 on are SAT extracts: one the device does not know answers 15.
+  dispositivo().resultado_sat = 2;
   EXPECT_EQ(executa('y', "9931"), KTRCB_NAO_SUPORTADO);
 }
 

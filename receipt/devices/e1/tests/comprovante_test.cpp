@@ -11,28 +11,6 @@ using namespace emulacao_teste;
 const std::string kTracos48(48, '-');
 const std::string kNaoFiscal = "COMPROVANTE N\xC3O FISCAL";
 
-// The opening of a voucher (tipo 0-19, or 99 for a linked voucher).
-void abre_comprovante(ImagemKt7v &m, int tipo, uint64_t coo, uint64_t gnf, uint64_t contador, bool cabecalho) {
-  m[kt7v::kTipoDocumento] = static_cast<uint8_t>(tipo);
-  if (tipo != 99) m.bcd(kt7v::kContadoresCnf + 2 * tipo, contador, 2);
-  m.bcd(kt7v::kGnf, gnf, 3);
-  m.bcd(kt7v::kCoo, coo, 3);
-  m.zera(kt7v::kTotalizadoresDoc, 512);
-  nenhum_item(m);
-  m.le16(kt7v::kItens, 0);
-  m[kt7v::kLinhasOImpressas] = 0;
-  m[kt7v::kSubtotalImpresso] = 0;
-  m.zera(kt7v::kLinhasG, 5 * 59);
-  m.zera(kt7v::kRegistrosItem, 26000);
-  relogio(m);
-  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
-  m[kt7v::kEstado] = tipo == 99 ? 5 : 4;
-  if (cabecalho) m[kt7v::kNotasCabecalho] = 1;
-  m[kt7v::kLinhasPagina] = 0;
-  esquece(m);
-  m.zera(kt7v::kUltimoCoo, 3);
-}
-
 class Comprovante : public Documento, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
@@ -52,15 +30,7 @@ TEST_P(Comprovante, AVoucherTypeWithItsLineTotalPaymentAndEnd) {
        [](ImagemKt7v &m) { abre_comprovante(m, 0, 124, 1, 1, true); }, chave(124)},
       // One line with a blank tax code books on the type's totalizer, without the grand total.
       {';', linha("SUPRIMENTO", "100,00   ", 48), 0, {N(linha("SUPRIMENTO", "100,00   ", 48))},
-       [](ImagemKt7v &m) {
-         m.valor(kt7v::kSubtotal, 10000);
-         soma_doc(m, 21, 10000);
-         ultimo_item(m, 10000, 21);
-         item(m, 0, 0, 0, 0, 10000, 21);
-         m.le16(kt7v::kItens, 1);
-         lancado(m, 10000);
-         m[kt7v::kLinhasPagina] = 1;
-       }},
+       [](ImagemKt7v &m) { linha_de_comprovante(m, 10000); }},
       {';', linha("SUPRIMENTO", "5,00   ", 48), 19},
       // The total of a voucher prints nothing.
       {'O', "", 0, {}, [](ImagemKt7v &m) {

@@ -43,7 +43,8 @@ TEST_F(Emulacao, NoCommandRunsBeforeAModeIsSelected) {
   // The device was opened once, at the first call.
   EXPECT_EQ(sim().chamadas("AbreConexaoImpressora"), 1);
   EXPECT_EQ(executa(KTRCB_MODO_2), KTRCB_OK);
-  EXPECT_EQ(pvtest::conteudo("KT7V_CONFIG.TXT"), "");
+  // The mode selection writes the long report (its content is the report's own tests').
+  EXPECT_EQ(pvtest::conteudo("KT7V_CONFIG.TXT").substr(0, 9), "\nMarca   ");
   EXPECT_EQ(executa('N'), KTRCB_OK);
   EXPECT_EQ(tam_, 0);
   EXPECT_EQ(imagem(), imagem_carregada());
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Campos, EmulacaoConsistencia,
                          ::testing::Values(Consistencia{"Consistente", pvtest::kt7v::kFlags, 0x04, 0x00},
                                            Consistencia{"Decimais", pvtest::kt7v::kDecimais, 3, 0x04},
                                            Consistencia{"Aliquota", pvtest::kt7v::kAliquotas + 27, 0x0A, 0x04},
-                                           Consistencia{"OutrosBits", pvtest::kt7v::kFlags, 0x03, 0x03}),
+                                           Consistencia{"OutrosBits", pvtest::kt7v::kFlags, 0x0C, 0x08}),
                          [](const ::testing::TestParamInfo<Consistencia> &i) { return i.param.nome; });
 
 TEST_F(Emulacao, ATerminalNumberOfZeroIsNotConsistent) {
@@ -187,7 +188,10 @@ TEST_F(Emulacao, SubCommand23SetsTheCooWithItsSumEvenBeforeTheFirstCommand) {
   const uint16_t s = pvtest::soma_kt7v(esperado.data());
   esperado[pvtest::kt7v::kSoma] = static_cast<uint8_t>(s);
   esperado[pvtest::kt7v::kSoma + 1] = static_cast<uint8_t>(s >> 8);
-  EXPECT_EQ(imagem(), esperado);
+  // Before any mode no report has read the clock.
+  Bytes sem_relogio = esperado;
+  std::memset(&sem_relogio[pvtest::kt7v::kRelogio], 0, 9);
+  EXPECT_EQ(imagem(), sem_relogio);
   // The next command does not load the state over it.
   modo();
   executa('N');

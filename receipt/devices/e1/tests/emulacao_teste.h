@@ -73,9 +73,11 @@ inline std::string papel_de(const Impressos &impressos, int colunas) {
     }
     std::string t = i.texto;
     while (!t.empty() && t.back() == ' ') t.pop_back();
+    // The accented letters of the core's texts, as the printer's character filter folds them.
     for (char &c : t) {
-      if (c == '\xC9') c = 'E';
-      if (c == '\xC3') c = 'A';
+      static const char kAcentos[] = "\xC9\xC3\xCD\xD3\xE7\xF5\xE3";
+      static const char kLetras[] = "EAIOcoa";
+      if (const char *a = std::strchr(kAcentos, c)) c = kLetras[a - kAcentos];
     }
     std::string linha;
     if (i.tipo == 'E' || i.tipo == 'X') {
@@ -134,6 +136,47 @@ inline Impresso linha_valor(const char *rotulo, const std::string &valor, int co
 }
 inline Impresso tracos_total(int colunas = 58) {
   return N(std::string(static_cast<size_t>(colunas - 17), ' ') + std::string(14, '-'));
+}
+
+// The movement summary of the readings: the day and its operations (one line above 55 columns, two up to it),
+// a blank line, the voucher list of the fixture's two types (the first with its day's count and total), and a
+// blank line.
+inline std::string coo_texto(uint64_t coo) {
+  char t[8];
+  std::snprintf(t, sizeof t, "%06llu", static_cast<unsigned long long>(coo));
+  return t;
+}
+inline Impresso linha_cnf(int colunas, const char *numero, char sinal, const std::string &nome, int contagem,
+                          const std::string &total) {
+  std::string nome16 = nome;
+  nome16.resize(16, ' ');
+  char c[8];
+  std::snprintf(c, sizeof c, "%4d", contagem);
+  const bool largo = colunas > 55;
+  return N((largo ? "  " : "") + std::string(numero) + " " + sinal + " " + nome16 + (largo ? std::string(11, ' ') : "") +
+           c + (largo ? " " : "") + campo_valor(total));
+}
+inline Impressos resumo_movimento(int colunas, const char *data, uint64_t de, uint64_t ate, int suprimentos = 0,
+                                  const std::string &total = "0,00") {
+  Impressos r;
+  const std::string operacoes = "Opera\xE7\xF5" "es: de " + coo_texto(de) + " a " + coo_texto(ate);
+  if (colunas > 55) {
+    r.push_back(N(std::string("Movimento de ") + data + "    " + operacoes));
+  } else {
+    r.push_back(N(std::string("Movimento do dia ") + data));
+    r.push_back(N(operacoes));
+  }
+  r.push_back(N(""));
+  r.push_back(N("Comprovantes:"));
+  r.push_back(linha_cnf(colunas, "01", '+', "SUPRIMENTO", suprimentos, total));
+  r.push_back(linha_cnf(colunas, "02", '-', "SANGRIA", 0, "0,00"));
+  r.push_back(N(""));
+  return r;
+}
+inline Impressos junta(const std::vector<Impressos> &partes) {
+  Impressos r;
+  for (const Impressos &p : partes) r.insert(r.end(), p.begin(), p.end());
+  return r;
 }
 
 // ---- Changes of the memory image ---------------------------------------------------------------------------
@@ -231,24 +274,55 @@ inline void acrescenta(ImagemKt7v &m, int indice, uint64_t valor, int t) {
   m.soma(kt7v::kRegistrosItem + 26 * indice + 9, static_cast<int64_t>(valor));
 }
 
-// The opening of a sale receipt: its COO and the receipt counter, the document cleared, the clock read.
-inline void abre_cupom(ImagemKt7v &m, uint64_t coo, uint64_t cupons) {
-  m.bcd(kt7v::kCoo, coo, 3);
-  m.zera(kt7v::kUltimoCoo, 3);
-  m.bcd(kt7v::kContadorCupons, cupons, 3);
-  m[kt7v::kTipoDocumento] = 99;
+// What every document's opening clears, and its start on the clock.
+inline void documento_novo(ImagemKt7v &m) {
   m.zera(kt7v::kTotalizadoresDoc, 512);
   nenhum_item(m);
   m.le16(kt7v::kItens, 0);
   m[kt7v::kLinhasOImpressas] = 0;
   m[kt7v::kSubtotalImpresso] = 0;
   m.zera(kt7v::kLinhasG, 5 * 59);
-  m.le32(kt7v::kTiqueDocumento, momento_agora());
-  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
   relogio(m);
+  m.le32(kt7v::kInicioDocumento, kInicioDocumento);
+}
+
+// The one line of a voucher of the first type: the amount on its totalizer, its record, a line on the page.
+inline void linha_de_comprovante(ImagemKt7v &m, uint64_t valor) {
+  m.valor(kt7v::kSubtotal, valor);
+  soma_doc(m, 21, static_cast<int64_t>(valor));
+  ultimo_item(m, valor, 21);
+  item(m, 0, 0, 0, 0, valor, 21);
+  m.le16(kt7v::kItens, 1);
+  lancado(m, valor);
+  m[kt7v::kLinhasPagina] = 1;
+}
+
+// The opening of a sale receipt: its COO and the receipt counter, the document cleared, the clock read.
+inline void abre_cupom(ImagemKt7v &m, uint64_t coo, uint64_t cupons) {
+  m.bcd(kt7v::kCoo, coo, 3);
+  m.zera(kt7v::kUltimoCoo, 3);
+  m.bcd(kt7v::kContadorCupons, cupons, 3);
+  m[kt7v::kTipoDocumento] = 99;
+  documento_novo(m);
+  m.le32(kt7v::kTiqueDocumento, momento_agora());
   m[kt7v::kEstado] = 3;
   esquece(m);
   m[kt7v::kNotasCabecalho] = 1;
+}
+
+// The opening of a voucher (tipo 0-19, or 99 for a linked voucher).
+inline void abre_comprovante(ImagemKt7v &m, int tipo, uint64_t coo, uint64_t gnf, uint64_t contador, bool cabecalho) {
+  m[kt7v::kTipoDocumento] = static_cast<uint8_t>(tipo);
+  if (tipo != 99) m.bcd(kt7v::kContadoresCnf + 2 * tipo, contador, 2);
+  m.bcd(kt7v::kGnf, gnf, 3);
+  m.bcd(kt7v::kCoo, coo, 3);
+  documento_novo(m);
+  m.zera(kt7v::kRegistrosItem, 26000);
+  m[kt7v::kEstado] = tipo == 99 ? 5 : 4;
+  if (cabecalho) m[kt7v::kNotasCabecalho] = 1;
+  m[kt7v::kLinhasPagina] = 0;
+  esquece(m);
+  m.zera(kt7v::kUltimoCoo, 3);
 }
 
 // The end of a document: a receipt's closing lines printed, the last one closed (COO 0 for a cancelled one), the
@@ -325,12 +399,15 @@ class Emulacao : public ::testing::Test {
   std::string resposta() const { return tam_ > 0 ? std::string(resposta_, static_cast<size_t>(tam_)) : ""; }
 
   static Bytes imagem() { return pvtest::arquivo_kt7v(8); }
-  // The fixture's image as the state loading leaves it: the configured brand and model texts.
+  // The fixture's image as the state loading and the report of the mode selection leave it: the configured
+  // brand and model texts, the clock record the report read.
   static Bytes imagem_carregada(const pvtest::Kt7v &k = pvtest::Kt7v()) {
     Bytes im = pvtest::imagem_kt7v(k);
     std::memset(&im[pvtest::kt7v::kMarca], ' ', 40);
     std::memcpy(&im[pvtest::kt7v::kMarca], "MORVATH", 7);
     std::memcpy(&im[pvtest::kt7v::kModelo], "KT7V", 4);
+    const uint8_t relogio[9] = {0x21, 0x24, 0x12, 0x18, 0x10, 0x30, 0x00, 0x00, 0x00};
+    std::memcpy(&im[pvtest::kt7v::kRelogio], relogio, sizeof relogio);
     return im;
   }
 
@@ -365,6 +442,7 @@ struct Passo {
   std::function<void(ImagemKt7v &)> muda;  // how the image changes (null: not at all)
   std::string chave;                       // the journal key of what it prints, when it starts a document
   std::string bytes;                       // the answer bytes
+  std::function<void()> antes;             // run before the command (null: nothing), for one the clock moves
 };
 
 class Documento : public Emulacao {
@@ -443,6 +521,7 @@ class Documento : public Emulacao {
 
  private:
   void confere(const Passo &p, const Bytes &imagem_esperada, const std::string &papel_esperado, size_t i) {
+    if (p.antes) p.antes();
     EXPECT_EQ(executa(p.codigo, p.argumento), p.resposta) << "step " << i << " " << static_cast<char>(p.codigo);
     EXPECT_EQ(resposta(), p.bytes) << "step " << i;
     EXPECT_EQ(papel(), papel_esperado) << "step " << i;
