@@ -15,7 +15,21 @@ struct Visor {
     int largura;  // 0: no window
 };
 
-Visor g_visores[kMaxVisores];
+// Texts start blank, so that a display shown before it was ever cleared puts no 0 into the image.
+struct Visores {
+    Visor v[kMaxVisores];
+};
+
+constexpr Visores visores_iniciais() {
+    Visores r{};
+    for (Visor &v : r.v) {
+        for (char &c : v.texto) c = ' ';
+    }
+    return r;
+}
+
+Visores g_todos = visores_iniciais();
+Visor (&g_visores)[kMaxVisores] = g_todos.v;
 int g_quantidade = 0;
 bool g_fisico = false;
 

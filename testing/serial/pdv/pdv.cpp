@@ -1,6 +1,7 @@
 // The POS keyboard and the barcode scanner of the serial bench.
 #include "pvbancada_pdv.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -115,19 +116,22 @@ void TecladoPdv::quadro(const std::string &carga) {
 void TecladoPdv::recebe(uint8_t b) {
     switch (familia_) {
         case Familia::Gertec:
+            // The text of ESC 'D' runs to the next ESC: its command grows as its characters come.
             if (estado_ == 3 && b != 0x1B) {
                 escreve(b);
-                corpo_ += static_cast<char>(b);
+                comandos_.back() += static_cast<char>(b);
                 return;
             }
-            if (estado_ == 3) anota("texto " + corpo_);
             if (estado_ == 2) {
                 simples(b);
                 estado_ = 0;
             } else if (estado_ == 1) {
                 estado_ = 0;
                 if (b == 'F') estado_ = 2;
-                else if (b == 'D') { estado_ = 3; corpo_.clear(); }
+                else if (b == 'D') {
+                    estado_ = 3;
+                    anota("texto ");
+                }
                 else {
                     anota(std::string("esc ") + static_cast<char>(b));
                     if (b == 'B' || b == 'C') pin_ = b == 'B';
@@ -207,6 +211,15 @@ std::vector<std::string> TecladoPdv::comandos() const {
 
 bool TecladoPdv::espera_comandos(size_t n, int prazo_ms) {
     return espera_que([&] { return comandos().size() >= n; }, prazo_ms);
+}
+
+bool TecladoPdv::espera_comando(const std::string &comando, int prazo_ms) {
+    return espera_que(
+        [&] {
+            const auto c = comandos();
+            return std::find(c.begin(), c.end(), comando) != c.end();
+        },
+        prazo_ms);
 }
 
 void TecladoPdv::esquece_comandos() {

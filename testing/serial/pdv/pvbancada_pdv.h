@@ -32,8 +32,9 @@ class TecladoPdv {
     bool espera_tela(const std::string &esperada, int prazo_ms);
     // The commands received, decoded: "esc A", "simples 0C", "texto ABC", "quadro Z500", "kt44 A3", ...
     std::vector<std::string> comandos() const;
-    // Waits until at least n commands came.
+    // Waits until at least n commands came; until this one came.
     bool espera_comandos(size_t n, int prazo_ms);
+    bool espera_comando(const std::string &comando, int prazo_ms);
     void esquece_comandos();
     // The switches the commands set.
     bool visor_ligado() const;
