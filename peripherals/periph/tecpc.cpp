@@ -1,8 +1,7 @@
 // The PC keyboard controller (data port 0x60, command and status port 0x64) with bounded waits, and the PS/2
 // keyboard displays driven through it.
-#include <ctime>
-
 #include "periph_internal.h"
+#include "pvclock.h"
 
 uint8_t TECPC_ultimo_status = 0;
 uint8_t TECPC_ultimo_comando = 0;
@@ -119,14 +118,16 @@ int TECPC_habilita(void) { return TECPC_ignora_controlador != 0 ? 0 : TECPC_coma
 
 int TECPC_desabilita(void) { return TECPC_ignora_controlador != 0 ? 0 : TECPC_comando(0xAD); }
 
+// The waits count the PC clock's 55 ms ticks (about 3 s for the answer, 0.9 s after it): ticks of the processor
+// clock are microseconds here, far less than a keyboard takes to answer a reset.
 int TECPC_reset(void) {
     TECPC_outbyte(0xFF);
-    const clock_t inicio = std::clock();
-    while (std::clock() - inicio < 54) {
+    const uint32_t inicio = BIOSRTC_ticks();
+    while (BIOSRTC_ticks() - inicio < 54) {
         const int b = TECPC_inbyte();
         if (b == 0xAA) {
-            const clock_t fim = std::clock();
-            while (std::clock() - fim < 16) {
+            const uint32_t fim = BIOSRTC_ticks();
+            while (BIOSRTC_ticks() - fim < 16) {
             }
             return 0;
         }

@@ -17,6 +17,7 @@ struct Estado {
     int pedidos = 0;
     int ocupado = 0;
     int leituras = 0;
+    int leituras_dados = 0;
     std::deque<uint8_t> saida;
     std::vector<uint8_t> reset;
     std::vector<Escrita> escritas;
@@ -120,6 +121,7 @@ void permite(bool sim) { e().permite = sim; }
 int pedidos_de_permissao() { return e().pedidos; }
 void ocupado(int leituras) { e().ocupado = leituras; }
 int leituras_de_status() { return e().leituras; }
+int leituras_de_dados() { return e().leituras_dados; }
 void saida(const std::vector<uint8_t> &bytes) { e().saida.insert(e().saida.end(), bytes.begin(), bytes.end()); }
 void responde_reset(const std::vector<uint8_t> &bytes) { e().reset = bytes; }
 std::vector<Escrita> escritas() { return e().escritas; }
@@ -157,6 +159,7 @@ uint8_t io_le(uint16_t porta) {
         }
         return status;
     }
+    ++s.leituras_dados;
     if (s.saida.empty()) return 0;
     const uint8_t b = s.saida.front();
     s.saida.pop_front();

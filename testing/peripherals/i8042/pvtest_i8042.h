@@ -30,6 +30,7 @@ int pedidos_de_permissao();
 // The next n status reads show the controller busy (-1: always).
 void ocupado(int leituras);
 int leituras_de_status();
+int leituras_de_dados();
 // Bytes waiting at the data port (status bit 0 set while there are).
 void saida(const std::vector<uint8_t> &bytes);
 // What the keyboard answers to a reset byte (0xFF) written to the data port.
