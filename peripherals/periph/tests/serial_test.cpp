@@ -138,6 +138,7 @@ TEST_F(Periferico, FourthFrameCarriesItsXor) {
     EXPECT_EQ(FourthSerial_envia_sequencia(1, sequencia), 1);
     EXPECT_EQ(sequencia[6], 0x02 ^ 'Z' ^ '2' ^ 0x01 ^ 0x14);
     EXPECT_EQ(sequencia[7], 0x55);
+    for (int i = 0; i < 100 && teclado.comandos().empty(); ++i) SERIPC_escalador();
     ASSERT_TRUE(teclado.espera_comandos(1, 2000));
     EXPECT_EQ(teclado.comandos(), (std::vector<std::string>{"quadro Z2\x01"}));
     EXPECT_EQ(teclado.quadros_errados(), 0);

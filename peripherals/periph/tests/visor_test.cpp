@@ -1,6 +1,8 @@
 // The customer display: the sender per display type against the simulated devices (serial keyboards on the
 // bench, the USB keyboards' model, the POS4000 display), its positioning, runs and look-ahead, the end of a
 // pass, the idle rewrite and the pause while a card is read; and the logical displays over it.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "periferico.h"
@@ -20,6 +22,28 @@ std::string tela(const std::string &l1, const std::string &l2) {
 bool bombeia(TecladoPdv &teclado, size_t n) {
     for (int i = 0; i < 500 && teclado.comandos().size() < n; ++i) SERIPC_escalador();
     return teclado.espera_comandos(n, 2000);
+}
+
+// Runs the serial layer until the keyboard's screen shows this (the last bytes may still wait in the ring).
+bool mostra(TecladoPdv &teclado, const std::string &esperada) {
+    for (int i = 0; i < 2000; ++i) {
+        SERIPC_escalador();
+        if (teclado.tela() == esperada) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+// Runs the serial layer until the keyboard has had nothing new for a while.
+void sossega(TecladoPdv &teclado) {
+    size_t antes = teclado.comandos().size();
+    for (int quietos = 0, i = 0; quietos < 10 && i < 1000; ++i) {
+        SERIPC_escalador();
+        usleep(2000);
+        const size_t agora = teclado.comandos().size();
+        quietos = agora == antes ? quietos + 1 : 0;
+        antes = agora;
+    }
 }
 
 // The sender's steps to the end of the pass (a flush may stop short of it), with the serial layer run.
@@ -64,19 +88,20 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
         EXPECT_EQ(std::vector<std::string>(comandos.begin(), comandos.begin() + 2), c.liga);
         duas_linhas("CAFE 1,99", "TOTAL 12,34");
         ZVIS_flush();
-        EXPECT_TRUE(teclado.espera_tela(tela("CAFE 1,99", "TOTAL 12,34"), 2000)) << teclado.tela();
+        EXPECT_TRUE(mostra(teclado, tela("CAFE 1,99", "TOTAL 12,34"))) << teclado.tela();
         termina_passada();
         if (c.tipo == 8) {
             EXPECT_TRUE(teclado.espera_comando("quadro Z7\x80", 2000)) << "the end of the pass";
         }
         EXPECT_EQ(teclado.quadros_errados(), 0);
-        // Nothing more while nothing changes; a change is positioned and sent alone.
+        // Nothing more while nothing changes.
+        sossega(teclado);
         teclado.esquece_comandos();
         termina_passada();
         EXPECT_TRUE(teclado.comandos().empty());
         ZVIS_mensa(0, "X");
         ZVIS_flush();
-        EXPECT_TRUE(teclado.espera_tela(tela("CAFE 1,99X", "TOTAL 12,34"), 2000)) << teclado.tela();
+        EXPECT_TRUE(mostra(teclado, tela("CAFE 1,99X", "TOTAL 12,34"))) << teclado.tela();
         nSERIALencerra(1);
     }
 }
@@ -90,7 +115,8 @@ TEST_F(Periferico, GertecRunTakesUnchangedCellsBeforeAChange) {
     ZVIS_janela(0, 0, 80);
     ZVIS_inidsp();
     termina_passada();
-    ASSERT_TRUE(teclado.espera_tela(std::string(80, ' '), 2000));
+    ASSERT_TRUE(mostra(teclado, std::string(80, ' ')));
+    sossega(teclado);
     teclado.esquece_comandos();
     ZVIS_poscur(0, 0);
     ZVIS_poedisp(0, 'X');
@@ -100,10 +126,10 @@ TEST_F(Periferico, GertecRunTakesUnchangedCellsBeforeAChange) {
     ZVIS_poedisp(0, 'X');  // the same again changes nothing
     ZVIS_flush();
     termina_passada();
-    ASSERT_TRUE(teclado.espera_comandos(2, 2000));
+    EXPECT_TRUE(mostra(teclado, tela("X  Y", "")));
+    sossega(teclado);
     EXPECT_EQ(teclado.comandos(), (std::vector<std::string>{"simples 80", "texto X  Y"}))
         << "the cursor already stood at 0, and cells 1 and 2 go along";
-    EXPECT_TRUE(teclado.espera_tela(tela("X  Y", ""), 2000));
     nSERIALencerra(1);
 }
 
@@ -116,11 +142,12 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     ZVIS_muda_tipo(11);
     duas_linhas("A", "B");
     ZVIS_flush();
-    ASSERT_TRUE(teclado.espera_tela(tela("A", "B"), 2000));
+    ASSERT_TRUE(mostra(teclado, tela("A", "B")));
     periferico::relogio("2026-03-02 10:00:00");
     ZVIS_max_repouso = 0;
     termina_passada();
     EXPECT_EQ(ZVIS_max_repouso, 120) << "0 becomes 120 when the idle time starts";
+    sossega(teclado);
     teclado.esquece_comandos();
     periferico::relogio("2026-03-02 10:01:59");
     termina_passada();
@@ -128,16 +155,17 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     periferico::relogio("2026-03-02 10:02:00");
     ZVIS_escalador();
     periferico::relogio_rapido();
-    ZVIS_flush();
-    ASSERT_TRUE(bombeia(teclado, 1));
-    EXPECT_EQ(teclado.comandos()[0], "simples 80");
+    termina_passada();
+    EXPECT_TRUE(mostra(teclado, tela("A", "B")));
+    sossega(teclado);
+    const auto comandos = teclado.comandos();
+    ASSERT_FALSE(comandos.empty());
+    EXPECT_EQ(comandos[0], "simples 80");
     size_t caracteres = 0;
-    ASSERT_TRUE(teclado.espera_comandos(6, 2000));
-    for (const std::string &c : teclado.comandos()) {
+    for (const std::string &c : comandos) {
         if (c.rfind("texto ", 0) == 0) caracteres += c.size() - 6;
     }
     EXPECT_EQ(caracteres, 80u) << "all 80 cells again";
-    EXPECT_TRUE(teclado.espera_tela(tela("A", "B"), 2000));
     nSERIALencerra(1);
 }
 

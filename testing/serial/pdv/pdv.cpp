@@ -119,6 +119,8 @@ void TecladoPdv::recebe(uint8_t b) {
             // The text of ESC 'D' runs to the next ESC: its command grows as its characters come.
             if (estado_ == 3 && b != 0x1B) {
                 escreve(b);
+                // The test may have forgotten the commands in the middle of a text.
+                if (comandos_.empty()) anota("texto ");
                 comandos_.back() += static_cast<char>(b);
                 return;
             }
