@@ -148,7 +148,7 @@ int tecusb_leitura_gertec(char *area1, char *area2) {
     auto &f = estado().leituras;
     std::memset(area1, 0, 240);
     std::memset(area2, 0, 240);
-    if (f.empty()) return 1;
+    if (f.empty()) return 0;
     const LeituraGertec l = f.front();
     f.pop_front();
     std::strncpy(area1, l.area1.c_str(), 239);

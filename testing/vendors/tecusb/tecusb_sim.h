@@ -54,7 +54,8 @@ int tecusb_pega_teclas(char *saida, int max);
 int tecusb_pega_cartao(char *saida, int max);
 int tecusb_tem_teclas(void);
 int tecusb_tem_cartao(void);
-/* The scripted LEC_Leitura: its result and areas (240 bytes each); 1 with empty areas when none is scripted. */
+/* The scripted LEC_Leitura: its result and areas (240 bytes each); 0 with empty areas (nothing read) when none
+   is scripted. */
 int tecusb_leitura_gertec(char *area1, char *area2);
 
 #ifdef __cplusplus
