@@ -5,6 +5,7 @@
 #define PERIFERICO_TESTE_H
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -33,6 +34,17 @@ inline std::vector<int> teclas() {
     std::vector<int> r;
     for (int t; (t = BIOSTEC_so_func00()) != BIOSTEC_SEM_TECLA;) r.push_back(t);
     return r;
+}
+
+// Runs the serial layer (and the sender's steps) until the condition holds, for at most two seconds.
+template <typename F>
+bool ate(F condicao) {
+    for (int i = 0; i < 2000; ++i) {
+        SERIPC_escalador();
+        if (condicao()) return true;
+        usleep(1000);
+    }
+    return false;
 }
 
 inline std::vector<std::string> log() { return pvtest::linhas_do_log("LOGPERIF"); }

@@ -35,6 +35,8 @@ struct Estado {
     bool cursor_ligado = false;
     int status_gaveta = 0;
     int aberturas_gaveta = 0;
+    bool tem_peso = false;
+    std::string peso;
     std::map<std::string, int> chamadas;
     std::deque<std::string> diario;
     std::string texto_diario;
@@ -145,9 +147,12 @@ int16_t K4Read(int dispositivo, uint16_t *info, char *texto) {
     auto &fila = e.dados[dispositivo];
     int r = 0;
     const bool falhou = falha(e, "K4Read", &r);
-    if (fila.empty() && !falhou) r = 2;
+    const bool balanca = dispositivo == K4_BALANCA && e.tem_peso;
+    if (fila.empty() && !balanca && !falhou) r = 2;
     std::string lido;
-    if (!fila.empty()) {
+    if (fila.empty() && balanca) {
+        lido = e.peso.substr(0, K4_TAM_LEITURA - 1);
+    } else if (!fila.empty()) {
         lido = fila.front().substr(0, K4_TAM_LEITURA - 1);
         fila.pop_front();
     }
@@ -238,6 +243,8 @@ void K4SIM_reinicia(void) {
     e.cursor_ligado = false;
     e.status_gaveta = 0;
     e.aberturas_gaveta = 0;
+    e.tem_peso = false;
+    e.peso.clear();
     e.chamadas.clear();
     e.diario.clear();
 }
@@ -246,6 +253,13 @@ void K4SIM_tecla(int numero) {
     Estado &e = estado();
     std::lock_guard<std::mutex> t(e.trava);
     e.teclas.push_back(numero);
+}
+
+void K4SIM_peso(const char *texto) {
+    Estado &e = estado();
+    std::lock_guard<std::mutex> t(e.trava);
+    e.tem_peso = texto != nullptr;
+    e.peso = texto != nullptr ? texto : "";
 }
 
 void K4SIM_dado(int dispositivo, const char *texto) {

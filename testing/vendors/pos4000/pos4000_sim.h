@@ -17,6 +17,8 @@ void K4SIM_reinicia(void);
 /* Data for a device (K4_TECLADO takes key numbers, the others texts); a text is queued as one read. */
 void K4SIM_tecla(int numero);
 void K4SIM_dado(int dispositivo, const char *texto);
+/* The weight the scale reads when no older data waits (NULL: none, the read fails). */
+void K4SIM_peso(const char *texto);
 /* Waiting entries of a device. */
 int K4SIM_pendentes(int dispositivo);
 /* The character assigned to a key number (-1: none). */
