@@ -55,9 +55,8 @@ void configura_porta(const Leitor &l) {
     nSERIALreset(porta);
 }
 
-// The scanner's enable ('E', or the framed "01") or disable ('D', or "06") command.
-void comando(const Leitor &l, bool habilita) {
-    configura_porta(l);
+// The scanner's enable ('E', or the framed "01") or disable ('D', or "06") command, on a port already set up.
+void envia_comando(const Leitor &l, bool habilita) {
     const unsigned protocolo = l.cfg[CODBAR_CFG_PROTOCOLO] | l.cfg[CODBAR_CFG_PROTOCOLO + 1] << 8;
     if (protocolo == 1) {
         transmite(l.canal, habilita ? 'E' : 'D');
@@ -75,10 +74,18 @@ void rts(Leitor &l, bool ativo) {
     l.rts = ativo;
 }
 
-// Enable command, port set up again, and RTS raised only without flow control.
-void liga_serial(Leitor &l) {
-    comando(l, true);
+void comando(const Leitor &l, bool habilita) {
     configura_porta(l);
+    envia_comando(l, habilita);
+}
+
+// Port set up (twice, as the enable sequence has it), the enable command, and RTS raised only without flow
+// control. The command goes after the second set-up: that one resets the port, and a reset discards what the
+// port has not sent yet.
+void liga_serial(Leitor &l) {
+    configura_porta(l);
+    configura_porta(l);
+    envia_comando(l, true);
     rts(l, fluxo(l) == 0);
 }
 

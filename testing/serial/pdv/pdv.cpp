@@ -266,6 +266,7 @@ bool TecladoPdv::espera_envio(int prazo_ms) {
 // ---- The barcode scanner ---------------------------------------------------------------------------------------
 
 Leitor::Leitor(const std::string &caminho) : d_(caminho) {
+    habilitado_ = true;
     d_.executa([this](Dispositivo &d) { corpo(d); });
 }
 

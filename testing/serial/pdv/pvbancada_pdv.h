@@ -80,6 +80,7 @@ class Leitor {
     Leitor(const Leitor &) = delete;
     Leitor &operator=(const Leitor &) = delete;
 
+    // Enabled from the start; a disable command stops its sending until an enable command.
     // Enable and disable commands received ('E', 'D', or the framed "01" and "06"), in order: "E", "D", "01", "06",
     // or "?" for a frame with a wrong check byte.
     std::vector<std::string> comandos() const;
