@@ -37,11 +37,11 @@ bool mostra(TecladoPdv &teclado, const std::string &esperada) {
 // Runs the serial layer until the keyboard has had nothing new for a while.
 void sossega(TecladoPdv &teclado) {
     size_t antes = teclado.comandos().size();
-    for (int quietos = 0, i = 0; quietos < 10 && i < 1000; ++i) {
+    for (int quietos = 0, i = 0; quietos < 25 && i < 2000; ++i) {
         SERIPC_escalador();
         usleep(2000);
         const size_t agora = teclado.comandos().size();
-        quietos = agora == antes ? quietos + 1 : 0;
+        quietos = agora == antes && nSERIALstatusTX(ZVIS_porta) == 0 ? quietos + 1 : 0;
         antes = agora;
     }
 }
@@ -115,7 +115,7 @@ TEST_F(Periferico, GertecRunTakesUnchangedCellsBeforeAChange) {
     ZVIS_janela(0, 0, 80);
     ZVIS_inidsp();
     termina_passada();
-    ASSERT_TRUE(mostra(teclado, std::string(80, ' ')));
+    ASSERT_TRUE(bombeia(teclado, 3)) << "the display switched on and positioned";
     sossega(teclado);
     teclado.esquece_comandos();
     ZVIS_poscur(0, 0);

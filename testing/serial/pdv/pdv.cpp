@@ -197,6 +197,12 @@ std::string TecladoPdv::tela() const {
     return std::string(tela_, sizeof tela_);
 }
 
+void TecladoPdv::apaga() {
+    std::lock_guard<std::mutex> t(trava_);
+    std::memset(tela_, ' ', sizeof tela_);
+    cursor_ = 0;
+}
+
 int TecladoPdv::cursor() const {
     std::lock_guard<std::mutex> t(trava_);
     return cursor_;

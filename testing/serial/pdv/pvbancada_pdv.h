@@ -40,6 +40,8 @@ class TecladoPdv {
     bool visor_ligado() const;
     bool leitor_ligado() const;
     bool pin_ligado() const;
+    // The keyboard loses what its display shows (a power dip): blank cells, cursor at 0.
+    void apaga();
     // Frames whose check byte was wrong.
     int quadros_errados() const;
 
