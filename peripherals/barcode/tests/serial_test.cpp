@@ -61,6 +61,24 @@ TEST_F(Serial, EnableAndDisableCommands) {
     }
 }
 
+// After the serial link was restored, enabled scanners get their enable command again and lose what was pending.
+TEST_F(Serial, RestoredLinkEnablesAgain) {
+    Leitor scanner("/dev/ttyS0");
+    liga(cfg(0, '\r', '\r', 1));
+    scanner.envia("31\r");
+    ASSERT_TRUE(leitor::resultado());
+    EXPECT_EQ(CODBAR_religada(), 0);
+    uint8_t tecla = 0;
+    EXPECT_EQ(CODBAR_escalador(&tecla), 0) << "the pending code went with the reset";
+    for (int i = 0; i < 2000 && scanner.comandos().size() < 2; ++i) {
+        SERIPC_escalador();
+        usleep(1000);
+    }
+    EXPECT_EQ(scanner.comandos(), (std::vector<std::string>{"E", "E"}));
+    EXPECT_EQ(codigo(scanner, "32\r"), "32");
+    nSERIALencerra(1);
+}
+
 struct CasoCodigo {
     const char *nome;
     leitor::Cfg c;
