@@ -71,8 +71,9 @@ Console::Console(const OpcoesConsole &opcoes) {
         return;
     }
     const char *pasta = std::getenv("PV_STAND_IN_DIR");
-    const std::string programa = std::string(pasta != nullptr ? pasta : ".") + "/pvterm";
-    janela_ = std::make_unique<Janela>(linha_de_comando(programa, {kSocket}, opcoes.ambiente, opcoes.relogio_falso));
+    const std::string programa = std::string(pasta != nullptr ? pasta : ".") + "/" + opcoes.programa;
+    janela_ = std::make_unique<Janela>(
+        linha_de_comando(programa, {kSocket}, opcoes.ambiente, opcoes.relogio_falso, opcoes.precargas));
     pollfd p{escuta_, POLLIN, 0};
     if (poll(&p, 1, 60000) <= 0 || (canal_ = accept4(escuta_, nullptr, nullptr, SOCK_CLOEXEC)) < 0) {
         ADD_FAILURE() << "pvterm did not start";

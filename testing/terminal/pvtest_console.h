@@ -19,6 +19,8 @@ std::string decodifica(const std::string &palavra);
 struct OpcoesConsole {
     std::vector<std::string> ambiente;  // extra NAME=value settings of the program
     bool relogio_falso = false;         // libfaketime reads faketime.rc of the working folder
+    std::string programa = "pvterm";    // a program of the stand-ins' folder built on pvterm's calls
+    std::vector<std::string> precargas; // libraries preloaded into it (the serial bench's, for one)
 };
 
 class Console {

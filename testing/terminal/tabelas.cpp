@@ -14,9 +14,15 @@ namespace pvterm {
 
 extern const Tabela kTabelaConsole;
 extern const Tabela kTabelaTerminal;
+// A program built from pvterm's sources with calls of its own defines them under this name.
+extern const Tabela kTabelaExtra __attribute__((weak));
 
 const std::vector<const Tabela *> &tabelas() {
-    static const std::vector<const Tabela *> t{&kTabelaConsole, &kTabelaTerminal};
+    static const std::vector<const Tabela *> t = [] {
+        std::vector<const Tabela *> r{&kTabelaConsole, &kTabelaTerminal};
+        if (&kTabelaExtra != nullptr) r.push_back(&kTabelaExtra);
+        return r;
+    }();
     return t;
 }
 

@@ -53,9 +53,11 @@ std::string tmux(const std::vector<std::string> &argumentos, int *status = nullp
 bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite = std::chrono::seconds(10));
 
 // The command line that starts a program of this build (through the emulator on i386), with extra environment
-// settings for it (NAME=value), preloading libfaketime (pointed at faketime.rc of the working folder) when asked.
+// settings for it (NAME=value), preloading libfaketime (pointed at faketime.rc of the working folder) when asked,
+// after the other libraries given to preload.
 std::vector<std::string> linha_de_comando(const std::string &programa, const std::vector<std::string> &argumentos,
-                                          const std::vector<std::string> &ambiente, bool relogio_falso);
+                                          const std::vector<std::string> &ambiente, bool relogio_falso,
+                                          const std::vector<std::string> &precargas = {});
 
 // A program running in a window of its own. The window goes when the object does.
 class Janela {

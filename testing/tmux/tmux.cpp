@@ -179,16 +179,25 @@ bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds lim
 }
 
 std::vector<std::string> linha_de_comando(const std::string &programa, const std::vector<std::string> &argumentos,
-                                          const std::vector<std::string> &ambiente, bool relogio_falso) {
+                                          const std::vector<std::string> &ambiente, bool relogio_falso,
+                                          const std::vector<std::string> &precargas) {
     const char *lib = std::getenv("PV_LIB_DIR");
     const char *standins = std::getenv("PV_STAND_IN_DIR");
     std::vector<std::string> env{"TERM=xterm", std::string("LD_LIBRARY_PATH=") + (lib != nullptr ? lib : "") + ":" +
                                                    (standins != nullptr ? standins : "")};
+    std::vector<std::string> carregadas = precargas;
     if (relogio_falso) {
-        const std::string arq = sizeof(void *) == 4 ? "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1"
-                                                     : "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+        carregadas.push_back(sizeof(void *) == 4 ? "/usr/lib/i386-linux-gnu/faketime/libfaketime.so.1"
+                                                 : "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1");
+    }
+    if (!carregadas.empty()) {
+        // A preloaded library of a sanitized program comes after the sanitizer's runtime.
         const std::string asan = valor_da_configuracao("PV_ASAN_RUNTIME");
-        env.push_back("LD_PRELOAD=" + (asan.empty() ? arq : asan + ":" + arq));
+        std::string lista = asan;
+        for (const std::string &c : carregadas) lista += (lista.empty() ? "" : ":") + c;
+        env.push_back("LD_PRELOAD=" + lista);
+    }
+    if (relogio_falso) {
         env.push_back("FAKETIME_TIMESTAMP_FILE=" + pasta_atual() + "/faketime.rc");
         env.push_back("FAKETIME_NO_CACHE=1");
         env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
