@@ -63,6 +63,24 @@ void bcd4(uint8_t *destino, long v) {
 // Two digit characters packed into one byte by their low four bits.
 uint8_t bcd2(const char *p) { return static_cast<uint8_t>(((p[0] & 0x0F) << 4) | (p[1] & 0x0F)); }
 
+// Up to three runs of the sensor reader: the record dumped on success, each failure logged.
+int le_sensores_retentando(int selecao, const char *nome, bool anuncia_cada) {
+  char rotulo[32];
+  std::snprintf(rotulo, sizeof rotulo, "%s()", nome);
+  int r = 0;
+  for (int i = 1; i <= 3; ++i) {
+    if (anuncia_cada) log(LOG_ENTRADA, "%s()...", nome);
+    r = ECFKQV_le_sensores(selecao);
+    if (r == 0) {
+      fpcomum::dump(LOG_RESULTADO, rotulo, ECFIF_retornado, ECFIF_tam_retorno);
+      return 0;
+    }
+    log(LOG_RESULTADO, "%s()=%d.", nome, r);
+    log(LOG_ENTRADA, "executa_retentando[%d/%d]=%d.", i, 3, r);
+  }
+  return r;
+}
+
 int32_t g_modo_reducao_forcado = 0;
 int g_versao_superior = -1;   // the firmware gate, decided once
 int g_multiplicacao_logada = -99;
@@ -312,33 +330,10 @@ int ECFKQV_le_sensores(int selecao) {
 
 int ECFIF_le_selec_sensores(int selecao) {
   log(LOG_ENTRADA, "le_selec_sensores(%d)...", selecao);
-  int r = 0;
-  for (int i = 1; i <= 3; ++i) {
-    r = ECFKQV_le_sensores(selecao);
-    if (r == 0) {
-      fpcomum::dump(LOG_RESULTADO, "le_selec_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
-      return 0;
-    }
-    log(LOG_RESULTADO, "le_selec_sensores()=%d.", r);
-    log(LOG_ENTRADA, "executa_retentando[%d/%d]=%d.", i, 3, r);
-  }
-  return r;
+  return le_sensores_retentando(selecao, "le_selec_sensores", false);
 }
 
-int ECFIF_le_sensores(void) {
-  int r = 0;
-  for (int i = 1; i <= 3; ++i) {
-    log(LOG_ENTRADA, "le_sensores()...");
-    r = ECFKQV_le_sensores(ECFIF_SENSORES_TODOS);
-    if (r == 0) {
-      fpcomum::dump(LOG_RESULTADO, "le_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
-      return 0;
-    }
-    log(LOG_RESULTADO, "le_sensores()=%d.", r);
-    log(LOG_ENTRADA, "executa_retentando[%d/%d]=%d.", i, 3, r);
-  }
-  return r;
-}
+int ECFIF_le_sensores(void) { return le_sensores_retentando(ECFIF_SENSORES_TODOS, "le_sensores", true); }
 
 int ECFIF_le_fabricacao(void) {
   log(LOG_DETALHE, "le_fabricacao()...");

@@ -14,8 +14,12 @@ namespace {
 constexpr int kColunasDescricao = 30;   // the description's room on the item's first printed line
 constexpr int kMaxNome = 200;
 
+// A text kept in the block, at most tamanho - 1 characters; the replay hands the block's own fields back.
 void guarda(char *destino, size_t tamanho, const char *texto) {
-  std::snprintf(destino, tamanho, "%s", texto != nullptr ? texto : "");
+  if (texto == destino) return;
+  const size_t n = texto != nullptr ? strnlen(texto, tamanho - 1) : 0;
+  if (n > 0) std::memmove(destino, texto, n);
+  destino[n] = '\0';
 }
 
 // A text between double quotes, at most n characters.

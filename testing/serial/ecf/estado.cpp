@@ -35,7 +35,7 @@ namespace simecf {
 namespace {
 
 std::tm tm_da_impressora(const Estado &e) {
-  const std::time_t t = std::time(nullptr) + static_cast<std::time_t>(e.deslocamento);
+  const std::time_t t = static_cast<std::time_t>(agora_fiscal_ms() / 1000 + e.deslocamento);
   std::tm r{};
   localtime_r(&t, &r);
   return r;
@@ -108,7 +108,7 @@ void acerta_relogio(Estado &e, int dia, int mes, int ano, int hora, int minuto, 
   t.tm_sec = segundo;
   t.tm_isdst = -1;
   const std::time_t alvo = std::mktime(&t);
-  if (alvo != static_cast<std::time_t>(-1)) e.deslocamento = static_cast<int64_t>(alvo - std::time(nullptr));
+  if (alvo != static_cast<std::time_t>(-1)) e.deslocamento = static_cast<int64_t>(alvo) - agora_fiscal_ms() / 1000;
 }
 
 bool dia_aberto(const Estado &e) {

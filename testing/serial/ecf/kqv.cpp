@@ -173,7 +173,8 @@ const std::vector<Registro> &registros() {
        false},
       {"SensorAutenticacao", Tipo::indicador,
        [](E e, Z, Dados *d) { return indicador(e, d, e.sensores.documento_inserido != 0); }, false},
-      {"SensorGaveta", Tipo::indicador, [](E e, Z, Dados *d) { return indicador(e, d, e.ecf.gaveta != 0); }, false},
+      // Inferred: "1" while the drawer is closed.
+      {"SensorGaveta", Tipo::indicador, [](E e, Z, Dados *d) { return indicador(e, d, e.ecf.gaveta == 0); }, false},
       {"IntervencaoTecnica", Tipo::indicador,
        [](E e, Z, Dados *d) { return indicador(e, d, e.sensores.intervencao != 0); }, false},
       // Day totals.
@@ -239,8 +240,13 @@ class Kqv : public Codec {
     std::snprintf(m.modelo, sizeof m.modelo, "%-20s", "KQV-300");
     std::strcpy(m.firmware, "01.00.15");
     std::strcpy(m.documentos.marca, "KQV");
-    std::strcpy(m.numero_serie, "KQ0312000000000123");
-    std::strcpy(m.documentos.serie_mfd, "KQ0312000000000123");
+    std::strcpy(m.numero_serie, "KQ031200000000012345");
+    std::strcpy(m.documentos.serie_mfd, "KQ031200000000012345");
+    // Two payment forms more than the state model's cash and card: a cheque and a debit card.
+    std::strcpy(m.formas[2].nome, "Cheque");
+    std::strcpy(m.formas[3].nome, "Cartao Debito");
+    m.formas[3].vincula = 1;
+    m.n_formas = 4;
     e.registros["Arredondamento"] = "0";
     e.registros["ImprimeItem1Linha"] = "0";
     e.registros["CRZRestantes"] = "1830";

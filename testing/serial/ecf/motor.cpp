@@ -1,12 +1,15 @@
 // The serial simulator's engine: the bench's pseudo-terminal read on a thread of its own, frames handed to the
 // codec, faults, the answer's bytes scheduled on the two clocks, the busy line, power, trace and journal.
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -22,15 +25,38 @@ bool grava_estado(const Estado &e, const std::string &arquivo);
 bool le_estado(Estado &e, const std::string &arquivo);
 std::string controle_geral(Simulador &s, const std::string &linha);
 
-int64_t agora_fiscal_ms() {
+namespace {
+
+// Under libfaketime the engine's thread reads no clock through the C library: that library's reading of its time
+// file is not safe against two threads at once, and the test's thread (the driver's) reads the clock all the
+// time. The thread that asks whether the printer is idle reads the wall clock for it, and the engine keeps that
+// moment; its own pauses run on the monotonic clock read by system call.
+bool relogio_controlado() {
+  static const bool sim = [] {
+    const char *p = std::getenv("LD_PRELOAD");
+    return p != nullptr && std::strstr(p, "faketime") != nullptr;
+  }();
+  return sim;
+}
+
+std::atomic<int64_t> g_fiscal_ms{0};
+
+int64_t le_relogio_de_parede() {
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
   return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
+void marca_relogio() { g_fiscal_ms = le_relogio_de_parede(); }
+
+}  // namespace
+
+int64_t agora_fiscal_ms() { return relogio_controlado() ? g_fiscal_ms.load() : le_relogio_de_parede(); }
+
 int64_t agora_real_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec t{};
+  syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
 
 std::string legivel(const std::string &bytes) {
@@ -50,6 +76,8 @@ std::string legivel(const std::string &bytes) {
 namespace {
 
 constexpr int kLinhasLigado = TIOCM_CTS | TIOCM_DSR | TIOCM_CD;
+constexpr size_t kPedaco = 512;      // bytes written at a time
+constexpr size_t kNaoLidos = 1024;   // no more while the host has this many unread
 
 // One step of an answer being played. A step waits espera_ms on its clock from the moment it reaches the head of
 // the queue, then acts.
@@ -80,6 +108,7 @@ class Motor {
     static std::atomic<bool> existe{false};
     if (existe.exchange(true)) throw std::runtime_error("simecf: one simulator per process");
     protocolo_ = protocolo;
+    marca_relogio();
     disp_.reset(new pvbancada::Dispositivo(caminho));
     reinicia();
     disp_->linhas(kLinhasLigado);
@@ -121,6 +150,7 @@ class Motor {
     erros_.clear();
     agenda_.clear();
     pendentes_.clear();
+    saida_.clear();
     quadros_ = 0;
     ocupado_ate_ = 0;
     em_ocupado_ = false;
@@ -135,20 +165,25 @@ class Motor {
     std::lock_guard<std::recursive_mutex> l(trava_);
     falhas_.clear();
   }
+  // The lines change at once, before the host sends anything more.
   void ocupa(int64_t ms) {
     std::lock_guard<std::recursive_mutex> l(trava_);
-    ocupado_ate_ = agora_fiscal_ms() + ms;
+    ocupado_ate_ = le_relogio_de_parede() + ms;
+    atualiza_linhas(*disp_);
   }
   void desliga() {
     std::lock_guard<std::recursive_mutex> l(trava_);
     ligado_ = false;
     agenda_.clear();
     pendentes_.clear();
+    saida_.clear();
     codec_->descarta();
+    atualiza_linhas(*disp_);
   }
   void religa() {
     std::lock_guard<std::recursive_mutex> l(trava_);
     ligado_ = true;
+    atualiza_linhas(*disp_);
   }
   bool ligado() const { return ligado_; }
   void estrito(bool sim) { estrito_ = sim; }
@@ -177,6 +212,7 @@ class Motor {
   }
 
   bool ocioso(int prazo_ms) {
+    marca_relogio();
     std::unique_lock<std::mutex> l(mo_);
     const uint64_t n = ++pedidos_;
     cv_.wait_for(l, std::chrono::milliseconds(prazo_ms), [&] { return atendidos_ >= n || !rodando_; });
@@ -193,10 +229,20 @@ class Motor {
     }
   }
 
-  void envia(pvbancada::Dispositivo &d, const std::string &bytes) {
+  // Bytes for the host go out through a queue, a piece at a time while the host keeps up, so that the
+  // pseudo-terminal never holds more than a serial port's worth of unread bytes.
+  void envia(pvbancada::Dispositivo &, const std::string &bytes) {
     if (bytes.empty() || !ligado_) return;
     registra('<', bytes);
-    d.envia(bytes, 20000);
+    saida_ += bytes;
+  }
+
+  void escoa(pvbancada::Dispositivo &d) {
+    while (!saida_.empty() && ligado_ && d.a_ler() < kNaoLidos) {
+      const size_t n = d.escreve_agora(std::string_view(saida_).substr(0, std::min(saida_.size(), kPedaco)));
+      if (n == 0) break;
+      saida_.erase(0, n);
+    }
   }
 
   void atualiza_linhas(pvbancada::Dispositivo &d) {
@@ -237,6 +283,7 @@ class Motor {
 
   void queda(int64_t ms) {
     ligado_ = false;
+    saida_.clear();
     agenda_.clear();
     pendentes_.clear();
     codec_->descarta();
@@ -367,7 +414,8 @@ class Motor {
 
   // Plays the queue from its head as far as the clocks allow.
   void avanca(pvbancada::Dispositivo &d) {
-    while (!agenda_.empty()) {
+    // A step after bytes still queued waits for them to leave (a busy time starts once the answer is out).
+    while (!agenda_.empty() && saida_.empty()) {
       Passo &p = agenda_.front();
       const int64_t agora = p.fiscal ? agora_fiscal_ms() : agora_real_ms();
       if (!p.armado) {
@@ -454,13 +502,15 @@ class Motor {
           trata_quadro(q);
           avanca(d);
         }
+        escoa(d);
         atualiza_linhas(d);
       }
-      const std::string chegou = d.recebe(4096, 1);
+      d.aguarda_entrada(1);
+      const std::string chegou = d.le_agora(4096);
       {
         std::lock_guard<std::recursive_mutex> l(trava_);
         if (!chegou.empty()) recebe_bytes(chegou);
-        if (!chegou.empty() || !pendentes_.empty()) continue;
+        if (!chegou.empty() || !pendentes_.empty() || !saida_.empty()) continue;
         // Nothing of the host's unread (the read just came back empty) and nothing to do on the real clock.
         if (!agenda_.empty() && !agenda_.front().fiscal && agenda_.front().tipo != Passo::espera_host) continue;
       }
@@ -484,6 +534,7 @@ class Motor {
   std::vector<std::string> erros_;
   std::deque<Passo> agenda_;
   std::deque<Quadro> pendentes_;
+  std::string saida_;
   std::vector<Quadro> registrado_;
   int quadros_ = 0;
   int64_t ocupado_ate_ = 0;

@@ -12,7 +12,9 @@
 // Time. Waits of the printer (busy, late answers, power back) run on the wall clock, which a test fakes with
 // libfaketime: they pass when the test moves that clock. Pauses between the pieces of a split answer and between
 // blocks run on the real clock. ocioso() tells a test's waiting hook when the printer has nothing left to do but
-// wait for the host or for the faked clock, which is when the hook may move it.
+// wait for the host or for the faked clock, which is when the hook may move it. Under libfaketime the printer
+// reads the wall clock only while ocioso() waits for its answer (that library's clock is not safe to read from two
+// threads at once), so it sees a move of the faked clock at the next ocioso().
 #ifndef SIMECF_H
 #define SIMECF_H
 

@@ -88,6 +88,7 @@ TEST_F(Kqv, ALateAnswerWaitsForTheFakedClock) {
   EXPECT_TRUE(sim().ocioso());
   EXPECT_EQ(host().recebe(30), "");
   relogio_->avanca(2);
+  EXPECT_TRUE(sim().ocioso());
   EXPECT_EQ(host().resposta(), kResposta);
 }
 
