@@ -28,7 +28,8 @@ const struct {
     {"ocupado", TipoFalha::ocupado},         {"erro", TipoFalha::erro},
     {"sem_resposta", TipoFalha::sem_resposta}, {"queda_antes", TipoFalha::queda_antes},
     {"queda_depois", TipoFalha::queda_depois}, {"partido", TipoFalha::partido},
-    {"excesso", TipoFalha::excesso},
+    {"excesso", TipoFalha::excesso},         {"papel", TipoFalha::papel},
+    {"tampa", TipoFalha::tampa},
 };
 
 std::string de_hexa(const std::string &t) {

@@ -326,6 +326,12 @@ class Motor {
       p.intervalo_ms = r.intervalo_ms;
       agenda_.push_back(p);
     }
+    if (r.pausa_ms > 0) {
+      Passo p;
+      p.fiscal = false;
+      p.espera_ms = r.pausa_ms;
+      agenda_.push_back(p);
+    }
     if (f != nullptr && f->tipo == TipoFalha::partido && f->partes > 1 && r.bytes.size() > 1) {
       const size_t partes = std::min<size_t>(static_cast<size_t>(f->partes), r.bytes.size());
       const size_t passo = (r.bytes.size() + partes - 1) / partes;
@@ -396,6 +402,8 @@ class Motor {
         default: break;
       }
     }
+    if (f != nullptr && f->tipo == TipoFalha::papel) e.ecf.papel = SIMECF_PAPEL_FIM;
+    if (f != nullptr && f->tipo == TipoFalha::tampa) e.ecf.tampa_aberta = 1;
     antes_do_comando(e);
     Resposta r = codec_->executa(q, e);
     depois_do_comando(e);

@@ -77,6 +77,8 @@ enum class TipoFalha {
   queda_depois,  // power lost after acting, before answering
   partido,       // the answer in partes writes, ms real milliseconds apart
   excesso,       // the answer's data grown by codigo bytes (an oversized answer)
+  papel,         // the paper runs out just before the frame (and stays out)
+  tampa,         // the cover opens just before the frame (and stays open)
 };
 
 struct Falha {

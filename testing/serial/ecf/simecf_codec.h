@@ -32,6 +32,7 @@ struct Resposta {
   int64_t ocupado_antes_ms = 0;  // busy before the answer (printing), faked clock
   std::string mantem;            // a keep-alive sent every intervalo_ms while busy before the answer
   int64_t intervalo_ms = 0;
+  int64_t pausa_ms = 0;          // real time before the answer (a pause between blocks)
   std::string bytes;             // the answer itself
   int64_t ocupado_depois_ms = 0; // busy after the answer
   std::string espera_host;       // what the host must send back once the answer is out (an ACK)

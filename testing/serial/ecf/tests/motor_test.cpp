@@ -44,6 +44,7 @@ TEST_F(Kqv, FaultsShapeTheAnswerOfTheCommandTheyWaitFor) {
       {TipoFalha::sem_resposta, 0, "", 1},
       {TipoFalha::silencio, 0, "", 0},
       {TipoFalha::nak, 0, "", 0},
+      {TipoFalha::papel, 0, kResposta, 1},   // the drawer needs no paper
   };
   for (const Caso &c : casos) {
     sim().reinicia();
@@ -61,6 +62,26 @@ TEST_F(Kqv, FaultsShapeTheAnswerOfTheCommandTheyWaitFor) {
     EXPECT_EQ(host().recebe(30), c.esperado) << static_cast<int>(c.tipo);
     EXPECT_EQ(gaveta(sim()), c.gaveta) << static_cast<int>(c.tipo);
     EXPECT_EQ(host().troca(kGaveta), kResposta) << "only the next frame";
+  }
+}
+
+// Paper and cover faults change the printer's state before the frame: commands that print are refused from then on.
+TEST_F(Kqv, PaperAndCoverFaultsStayUntilMended) {
+  struct Caso {
+    TipoFalha tipo;
+    int codigo;
+  } casos[] = {{TipoFalha::papel, 15018}, {TipoFalha::tampa, 15019}};
+  for (const Caso &c : casos) {
+    sim().reinicia();
+    Falha f;
+    f.tipo = c.tipo;
+    f.comando = "AvancaPapel";
+    sim().falha(f);
+    EXPECT_EQ(codigo(comando("AbreGaveta")), 0);
+    EXPECT_EQ(codigo(comando("AvancaPapel", "Avanco=10")), c.codigo);
+    EXPECT_EQ(codigo(comando("AvancaPapel", "Avanco=10")), c.codigo);
+    EXPECT_EQ(sim().controle(c.tipo == TipoFalha::papel ? "papel 0" : "tampa 0"), "ok");
+    EXPECT_EQ(codigo(comando("AvancaPapel", "Avanco=10")), 0);
   }
 }
 
