@@ -67,6 +67,7 @@ int repete_entrada(int32_t numero) {
     case REP_FORMA_DE_PAGAMENTO:
       return ECFIF_forma_de_pagamento(static_cast<unsigned>(b.pag_forma), b.pag_valor, b.pag_texto1, b.pag_texto2);
     case REP_INICIO_VENDA: return ECFIF_inicio_venda();
+    case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
     case REP_LE_RELOGIO: return ECFIF_le_relogio();
     case REP_LEITURA_X: return ECFIF_leitura_x();
     case REP_REGISTRA_ITEM:
@@ -91,7 +92,8 @@ int executa_preparado() {
 }
 
 int prepara_comando(const char *comando, const char *argumentos) {
-  if (comando == nullptr) comando = "";
+  // A command without a name would go out as a frame the printer cannot take.
+  if (comando == nullptr || comando[0] == '\0') return FALHA_ARGUMENTO;
   if (argumentos == nullptr) argumentos = "";
   const size_t n = std::strlen(comando);
   if (n > kMaxComando) {

@@ -26,6 +26,8 @@ TEST_F(Kqv, RefusesTooLongCommandsWithoutTouchingThePort) {
   const std::string nome256(256, 'N'), args768(768, 'a');
   EXPECT_EQ(ECFKQV_exec_argum(std::string(257, 'N').c_str(), nullptr), 32);
   EXPECT_EQ(ECFKQV_exec_argum("LeInteiro", std::string(769, 'a').c_str()), 32);
+  EXPECT_EQ(ECFKQV_exec_argum("", nullptr), 2);
+  EXPECT_EQ(ECFKQV_exec_argum(nullptr, "NomeInteiro=\"COO\""), 2);
   EXPECT_TRUE(sim().trocas().empty());
   EXPECT_EQ(ECFKQV_exec_argum(nome256.c_str(), args768.c_str()), 15) << "the printer knows no such command";
   ASSERT_EQ(enviados().size(), 1u);

@@ -51,6 +51,29 @@ TEST_F(Kqv, AnswersEachReadingAtThePositionTheDriversRead) {
             "{109;0;DataHora=#10/12/2026 09:30:00# ValorIndicador=0;0054}");
 }
 
+// Inferred: EstadoFiscal by the open document, and the drawer sensor reading "1" while the drawer is closed.
+TEST_F(Kqv, AnswersItsStateNumberByTheOpenDocument) {
+  auto estado = [this] {
+    const std::string r = comando("LeInteiro", "NomeInteiro=\"EstadoFiscal\"");
+    return std::atoi(r.substr(20).c_str());
+  };
+  EXPECT_EQ(estado(), 1);
+  ASSERT_EQ(codigo(comando("AbreCupomFiscal")), 0);
+  EXPECT_EQ(estado(), 2);
+  ASSERT_EQ(codigo(comando("CancelaCupom")), 0);
+  ASSERT_EQ(codigo(comando("AbreCupomNaoFiscal")), 0);
+  EXPECT_EQ(estado(), 32);
+  ASSERT_EQ(codigo(comando("CancelaCupom")), 0);
+  ASSERT_EQ(codigo(comando("AbreGerencial", "CodGerencial=02")), 0);
+  EXPECT_EQ(estado(), 64);
+  ASSERT_EQ(codigo(comando("EncerraDocumento")), 0);
+  EXPECT_EQ(sim().controle("intervencao 1"), "ok");
+  EXPECT_EQ(estado(), 16);
+  EXPECT_EQ(comando("LeIndicador", "NomeIndicador=\"SensorGaveta\"").substr(53, 1), "1");
+  ASSERT_EQ(codigo(comando("AbreGaveta")), 0);
+  EXPECT_EQ(comando("LeIndicador", "NomeIndicador=\"SensorGaveta\"").substr(53, 1), "0");
+}
+
 TEST_F(Kqv, RefusesWhatItDoesNotKnowWithTheDriversCodes) {
   struct Caso {
     const char *comando, *argumentos;

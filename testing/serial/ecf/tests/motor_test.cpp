@@ -233,6 +233,17 @@ TEST(Programa, ServesAHostAndItsControlSocket) {
   const std::string anuncio = pvtest::primeira_linha(saida, 20000);
   ASSERT_THAT(anuncio, HasSubstr("PTY /dev/pts/"));
 
+  {
+    // A host without the bench opens the pseudo-terminal by the path published; no modem line is needed.
+    const std::string pty = anuncio.substr(4);
+    Host direto(pty.c_str());
+    ASSERT_TRUE(direto.aberto()) << pty;
+    EXPECT_EQ(direto.troca(quadro(100, "LeInteiro", "NomeInteiro=\"CRZ\""), 10000), "{100;0;ValorInteiro=10;0022}");
+  }
+  std::string publicado;
+  std::getline(std::ifstream("pty.txt"), publicado);
+  EXPECT_EQ(publicado, anuncio);
+
   Host host("/dev/ttyS1");
   ASSERT_TRUE(host.aberto());
   EXPECT_EQ(host.troca(kGaveta, 10000), kResposta);
@@ -253,7 +264,7 @@ TEST(Programa, ServesAHostAndItsControlSocket) {
   EXPECT_EQ(pergunta("gaveta 0"), "ok");
   EXPECT_EQ(pergunta("falha erro codigo=11010"), "ok");
   EXPECT_EQ(codigo(host.troca(quadro(101, "AbreGaveta"), 10000)), 11010);
-  EXPECT_THAT(pergunta("estado"), HasSubstr("quadros=2"));
+  EXPECT_THAT(pergunta("estado"), HasSubstr("quadros=3"));
   EXPECT_EQ(pergunta("fim"), "ok");
   close(s);
   int status = -1;
@@ -263,7 +274,6 @@ TEST(Programa, ServesAHostAndItsControlSocket) {
   close(saida);
   std::ifstream f("ecf.estado");
   EXPECT_TRUE(f.good()) << "the state is saved at the end";
-  EXPECT_EQ(std::ifstream("pty.txt").good(), true);
 }
 
 }  // namespace
