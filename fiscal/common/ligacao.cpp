@@ -1,10 +1,9 @@
-// Binding of the vendor library by slot, and the waits that keep the application's waiting hook running.
+// Binding of the vendor library by slot.
 #include <cstring>
 #include <map>
 #include <utility>
 
 #include "fpcomum.h"
-#include "pvclock.h"
 #include "pvfpbase.h"
 
 namespace fpcomum {
@@ -53,24 +52,5 @@ void destroi_ligacao(Driver &d) {
   VARIASLB_destroi(d.ligacao);
   d.ligacao = nullptr;
 }
-
-void retardo(const Driver &d, long milissegundos) {
-  if (milissegundos <= 0) return;
-  log(d.bit_espera, "retardo(%ldms)...", milissegundos);
-  BIOSRTC_FTIME inicio{};
-  BIOSRTC_ftime(&inicio);
-  const long long t0 = static_cast<long long>(inicio.segundos) * 1000 + inicio.milisegundos;
-  for (;;) {
-    ECFCOMUM_escalador();
-    BIOSRTC_FTIME agora{};
-    BIOSRTC_ftime(&agora);
-    const long long t = static_cast<long long>(agora.segundos) * 1000 + agora.milisegundos;
-    // A clock set back ends the wait rather than stretching it.
-    if (t - t0 > milissegundos || t < t0) break;
-  }
-  log(d.bit_espera, "retardo().");
-}
-
-void espera_segundos(const Driver &d, int segundos) { retardo(d, static_cast<long>(segundos) * 1000); }
 
 }  // namespace fpcomum

@@ -37,9 +37,12 @@ class RelogioFixo {
     std::mktime(&t);
     char texto[32];
     std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &t);
-    if (std::FILE *f = std::fopen("faketime.rc", "w")) {
+    // Written aside and renamed into place: a thread reading the clock meanwhile (a simulated device's) never
+    // finds the file empty or half written.
+    if (std::FILE *f = std::fopen("faketime.rc.novo", "w")) {
       std::fprintf(f, "%s\n", texto);
       std::fclose(f);
+      std::rename("faketime.rc.novo", "faketime.rc");
     }
   }
 

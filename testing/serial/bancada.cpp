@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -290,6 +291,32 @@ bool Dispositivo::espera(std::string_view bytes, int prazo_ms) {
     if (recebidos == bytes) return true;
     falhou("espera: expected [" + hexa(bytes) + "], received [" + hexa(recebidos) + "]");
     return false;
+}
+
+std::string Dispositivo::le_agora(size_t n) {
+    std::string recebidos;
+    char buffer[1024];
+    while (recebidos.size() < n) {
+        const ssize_t k = ::read(mestre_, buffer, std::min(sizeof buffer, n - recebidos.size()));
+        if (k <= 0) break;
+        recebidos.append(buffer, static_cast<size_t>(k));
+    }
+    return recebidos;
+}
+
+size_t Dispositivo::escreve_agora(std::string_view bytes) {
+    size_t feito = 0;
+    while (feito < bytes.size()) {
+        const ssize_t w = ::write(mestre_, bytes.data() + feito, bytes.size() - feito);
+        if (w <= 0) break;
+        feito += static_cast<size_t>(w);
+    }
+    return feito;
+}
+
+bool Dispositivo::aguarda_entrada(int ms) {
+    pollfd p{mestre_, POLLIN, 0};
+    return syscall(SYS_poll, &p, 1, ms) > 0;
 }
 
 void Dispositivo::retem(bool sim) {

@@ -98,6 +98,14 @@ class Dispositivo {
     // Holds the program's writes back, as a device that takes nothing: they fail with EAGAIN until released.
     void retem(bool sim);
 
+    // ---- Without clocks, for a device that keeps its own time (the serial fiscal-printer simulator, whose thread
+    // must not read a clock that a preloaded libfaketime fakes while the test's thread reads it too).
+    // What the program sent and is there now (up to n bytes); what of bytes the terminal takes now; waiting up to
+    // ms for the program's bytes (a plain system call).
+    std::string le_agora(size_t n);
+    size_t escreve_agora(std::string_view bytes);
+    bool aguarda_entrada(int ms);
+
     // ---- Modem lines.
     void linhas(int tiocm);               // CTS, DSR, CD and RI the device shows; other bits are ignored
     int linhas_do_programa() const;       // RTS and DTR as the program left them

@@ -1,0 +1,69 @@
+/* libpvfpkqv: the fiscal-printer driver for the KQV line, which speaks the "ECF-IF" text protocol over a serial
+   port (every ECFIF_* entry of pvecfif.h it supports), and its own ECFKQV_* entries and variables. */
+#ifndef PVFPKQV_H
+#define PVFPKQV_H
+
+#include <stdint.h>
+
+#include "pvecfif.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+#pragma GCC visibility push(default)
+
+/* ---- Sizes ------------------------------------------------------------------------------------------------ */
+
+#define ECFKQV_TAM_BLOCO 2669          /* the persistent block behind ECFIF_nvmem */
+#define ECFKQV_TAM_RETORNADO 2049      /* ECFIF_retornado */
+#define ECFKQV_TAM_MODELO 24           /* the model answer of ECFIF_versao */
+
+/* ---- Variables --------------------------------------------------------------------------------------------- */
+
+extern int32_t ECFKQV_modelo_ecf;       /* model code 1 to 16, 0 until identified */
+extern int32_t ECFKQV_colunas_ecf;      /* characters per printed line (48 or 57), 0 until identified */
+extern char ECFKQV_unidade_do_item[3];  /* unit of an item whose own is not a letter-and-digit text, "UN" */
+extern int32_t ECFKQV_tipo_relger;      /* management report opened by default, 1 */
+extern int32_t ECFKQV_ultima_falha;     /* failure code of the last evaluated answer (177: none of the table) */
+
+int32_t *ECFKQV_aponta_modelo_ecf(void);
+int32_t *ECFKQV_aponta_colunas_ecf(void);
+char *ECFKQV_aponta_unidade_do_item(void);
+int32_t *ECFKQV_aponta_tipo_relger(void);
+int32_t *ECFKQV_aponta_ultima_falha(void);
+
+/* ---- Entry points of this driver --------------------------------------------------------------------------- */
+
+/* One printer command: its name and its Nome=Valor argument text (null: none), within the application's
+   envelope. 0, the failure mapped from the printer's error number (1177 for one it does not know), 32 for a
+   name of 257 characters or more or arguments of more than 768, 36, 37, 40, 45, 46 for link failures, 44 when
+   the work buffers cannot be had. */
+int ECFKQV_exec_argum(const char *comando, const char *argumentos);
+
+/* Sale receipt. */
+int ECFKQV_inicia_cf(const char *identificacao, const char *nome, const char *endereco);
+/* Item: code, description, quantity in thousandths, unit, unit price in cents, tax code. */
+int ECFKQV_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                         const char *preco, const char *tributo);
+int ECFKQV_desc_item(const char *valor);
+int ECFKQV_desc_subtot(const char *valor);
+int ECFKQV_canc_item(unsigned int item);
+int ECFKQV_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2);
+/* Closes the receipt with up to eight promotional lines (each may be null). */
+int ECFKQV_fecha_cupom(const char *l0, const char *l1, const char *l2, const char *l3, const char *l4,
+                       const char *l5, const char *l6, const char *l7);
+
+/* Printer identity, clock and state. */
+int ECFKQV_le_configuracao(uint8_t *cfg);     /* ECFIF_TAM_CFG bytes */
+int ECFKQV_versao_superior(int a, int b, int c);
+int ECFKQV_acerta_verao(int entra);
+int ECFKQV_le_estado(uint8_t *estado);
+int ECFKQV_le_estado_do_ecf(uint8_t *estado);
+int ECFKQV_le_sensores(int selecao);
+
+#pragma GCC visibility pop
+#ifdef __cplusplus
+}
+#endif
+
+#endif
