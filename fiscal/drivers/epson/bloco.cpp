@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace epson {
@@ -110,11 +111,9 @@ int le_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto);
 
 using namespace epson;
 
+FPCOMUM_DEFINE_BLOCO(g_bloco)
+
 extern "C" {
-
-ECFIF_NVMEM ECFIF_nvmem = {&g_bloco, static_cast<uint16_t>(sizeof(Bloco)), ECFIF_NVMEM_ARQUIVO, 0};
-
-ECFIF_NVMEM *ECFIF_aponta_nvmem(void) { return &ECFIF_nvmem; }
 
 int ECFIF_tratou_argumento(const char *argumento) {
   return fpcomum::trata_argumento(argumento, kPrefixo, kBandeiras, sizeof kBandeiras / sizeof kBandeiras[0], kNumeros,
@@ -128,12 +127,6 @@ int ECFIF_publicit(int linha, const char *texto) {
 int ECFIF_descritivo(int linha, const char *texto) {
   return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivas), linha, texto);
 }
-
-int ECFIF_identifica_consumidor(int campo, const char *texto) {
-  return fpcomum::identifica_consumidor(driver, campo, texto);
-}
-
-int ECFIF_suporta_id_consumidor(void) { return fpcomum::suporta_id_consumidor(driver); }
 
 int ECFIF_repete(void) {
   const Bloco &b = g_bloco;

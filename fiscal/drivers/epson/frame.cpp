@@ -8,38 +8,19 @@
 #include <new>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 #include "recortes.h"
 
 extern "C" {
 
 uint32_t ECFEPSON2_modelo_ecf = 0;
-int32_t ECFEPSON2_colunas_ecf = 0;
-int32_t ECFEPSON2_ultima_falha = 0;
-int32_t ECFEPSON2_tipo_relger = 1;
-char ECFEPSON2_unidade_do_item[4] = "UN";
 char ECFEPSON2_retornado[513];
 
-char ECFIF_retornado[513];
-int32_t ECFIF_tam_retorno = 0;
-int32_t ECFIF_ultimo_comando = 0;
-char ECFIF_texto_id_versao[] = "ECFIF 1.3.2";
-char *ECFIF_buffer_protocolo = ECFEPSON2_retornado;
-int32_t ECFIF_maxtam_resposta = 512;
-int32_t ECFIF_tam_resposta_ecf = 0;
-
-int32_t *ECFEPSON2_aponta_colunas_ecf(void) { return &ECFEPSON2_colunas_ecf; }
-int32_t *ECFEPSON2_aponta_tipo_relger(void) { return &ECFEPSON2_tipo_relger; }
-int32_t *ECFEPSON2_aponta_ultima_falha(void) { return &ECFEPSON2_ultima_falha; }
-char *ECFEPSON2_aponta_unidade_do_item(void) { return ECFEPSON2_unidade_do_item; }
-char *ECFIF_aponta_retornado(void) { return ECFIF_retornado; }
-int32_t *ECFIF_aponta_tam_retorno(void) { return &ECFIF_tam_retorno; }
-int32_t *ECFIF_aponta_ultimo_comando(void) { return &ECFIF_ultimo_comando; }
-char **ECFIF_aponta_buffer_protocolo(void) { return &ECFIF_buffer_protocolo; }
-int32_t *ECFIF_aponta_maxtam_resposta(void) { return &ECFIF_maxtam_resposta; }
-int32_t *ECFIF_aponta_tam_resposta_ecf(void) { return &ECFIF_tam_resposta_ecf; }
-
 }  // extern "C"
+
+FPCOMUM_DEFINE_RESPOSTAS("ECFIF 1.3.2", ECFEPSON2_retornado)
+FPCOMUM_DEFINE_VARIAVEIS(ECFEPSON2, 4)
 
 namespace epson {
 
@@ -448,8 +429,6 @@ int ECFIF_versao(void) {
   log(LOG_RESULTADO, "versao()=%d.", 0);
   return 0;
 }
-
-const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }
 
 void ECFIF_fim_protocolo(void) {
   log(LOG_ENTRADA, "fim_protocolo()");

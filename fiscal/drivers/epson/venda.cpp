@@ -271,8 +271,6 @@ int ECFEPSON2_inicia_cf(const char *documento, const char *nome, const char *end
 
 int ECFIF_inicio_venda(void) { return fpcomum::inicio_venda(driver, &ECFEPSON2_inicia_cf); }
 
-int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
-
 int ECFEPSON2_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                             const char *preco, const char *tributo) {
   log(LOG_ENTRADA, "registra_item(%s,%s,%s,%s,%s,%s)...", ou_null(codigo), ou_null(descricao), ou_null(quantidade),
@@ -298,10 +296,6 @@ int ECFIF_max_itens_anteriores(void) {
   log(LOG_RESULTADO, "max_itens_anteriores()=%d.", static_cast<int>(maximo));
   return maximo;
 }
-
-int ECFIF_maximo_de_itens(void) { return fpcomum::maximo_de_itens(driver); }
-
-int ECFIF_modo_multiplicacao(void) { return fpcomum::modo_multiplicacao(driver); }
 
 int ECFIF_suporta_desc_item_pos(void) {
   log(LOG_ENTRADA, "suporta_desc_item_pos()...");
