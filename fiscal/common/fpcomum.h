@@ -98,6 +98,11 @@ struct Driver {
   bool disparando;                             // a flush is under way
 
   int (*ajusta_verao)(int entra);              // summer time on (1) or off (0); null without the entries
+
+  // Bytes of the report-line field in the block (the last one is zeroed with the buffer); 0 for tam_linhas + 2.
+  int32_t campo_linhas = 0;
+  // ECFIF_leitura_x_com_relat takes a failure of the report that follows the reading as success.
+  bool relatorio_apos_x_tolerado = false;
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
@@ -128,6 +133,18 @@ int executa_retentando(const Driver &d, int tentativas, F corpo) {
   return r;
 }
 
+// Up to three runs of a step while it fails, each logged "<nome>(<texto>)..." and "<nome>(<texto>)=%d.", with
+// "executa_retentando[%d/%d]=%d." between them; the last result.
+template <typename F>
+int tres_tentativas(const Driver &d, const char *nome, const char *texto, F passo) {
+  return executa_retentando(d, 3, [&] {
+    log(d.bit_entrada, "%s(%s)...", nome, ou_null(texto));
+    const int r = passo();
+    log(d.bit_resultado, "%s(%s)=%d.", nome, ou_null(texto), r);
+    return r;
+  });
+}
+
 // ---- Fields and texts -------------------------------------------------------------------------------------
 enum : int { CAMPO_ZEROS = 1, CAMPO_DIREITA = 2, CAMPO_COMPLETO = 4 };
 void formata_campo(char **cursor, const char *texto, int flags, int largura, int grupo);
@@ -145,6 +162,13 @@ int filtra_texto_autenticacao(char *saida, const char *texto, int n);
 // ECFIF_ajusta_carac, a line feed copied as one blank and ending the copy, trailing blanks cut.
 void copia_texto_ajustado(char *saida, const char *texto, int largura);
 int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_branco);
+// An item's description (at most kMaxDescricao characters, through ECFIF_ajusta_carac) with the descriptive lines
+// set among the n slots of the block: the description without its leading digits and the blanks after them, then
+// each line, each padded with blanks so that the next one starts a printed line (the first printed line holds
+// primeira characters, the others the printer's columns); trailing blanks cut when asked.
+constexpr int kMaxDescricao = 233;
+void monta_descricao(const Driver &d, char *saida, const char *descricao, const uint8_t *linhas, int n, int primeira,
+                     bool corta_finais);
 // Field n + k of a list answer (fields counted from 0, split at any of the separators), at most maximo
 // characters: when m separators go by before field n is reached, "0". The characters written.
 int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m, const char *separadores);
@@ -206,6 +230,22 @@ void esvazia_linhas(const Driver &d);
 int trata_argumento(const char *argumento, const char *prefixo, const Opcao *bandeiras, int n_bandeiras,
                     const Opcao *numeros, int n_numeros, bool (*extra)(const char *resto) = nullptr);
 
+// ---- Replay -----------------------------------------------------------------------------------------------
+// What ECFIF_repete passes again, as the driver keeps it in its block, and the driver's own prefixed entries.
+struct DadosDeRepeticao {
+  int32_t tipo_relatorio;
+  int32_t posicao_item;
+  uint32_t tipo_cnf;             // the non-fiscal kind or totalizer
+  const char *valor_operacao;    // of the last adjustment or non-fiscal entry
+  uint32_t forma;                // the last payment's arguments
+  const char *valor_pagamento, *texto1, *texto2;
+  int (*segunda_via)();          // <DRIVER>_cnfcd_segunda_via
+  int (*registra_item)();        // <DRIVER>_registra_item with the kept item's arguments
+  int (*outra)(int32_t codigo);  // a code of the driver's own; null when it has none
+};
+// Runs the entry point of the replay code again through its exported name; 0 for no code or an unknown one.
+int repete(int32_t codigo, const DadosDeRepeticao &r);
+
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the
 // hooks of Driver.
@@ -253,6 +293,10 @@ int inicio_venda(const Driver &d, int (*inicia_cf)(const char *doc, const char *
 int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro));
 int desconto_item(const Driver &d, const char *valor);   // d.le_numero_de_itens, then ECFIF_desc_item_pos
 int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(texto, codigo, 1)
+// ECFIF_le_info_modo over the driver's code dispatcher: repeated every 5 s with the notice "Lendo informacao" while
+// it fails, until it answers 0, 15 (unknown code) or 19 (outside the table), or a failure no retry can mend (no
+// answer text, no memory, the vendor library or one of its functions missing), which ends it too.
+int le_info_modo(const Driver &d, char *texto, int codigo, int modo, int (*uma_vez)(char *, int, int));
 int le_datalida(const Driver &d, uint8_t *data);
 int le_cmc7(const Driver &d, char *texto, int tamanho, int (*leitor)(char *, int));
 int pega_configuracao(const Driver &d);

@@ -18,7 +18,13 @@ int leitura_x_com_relat(const Driver &d) {
   log(d.bit_entrada, "leitura_x_com_relat()...");
   d.zera_repeticao();
   int r = ECFIF_leitura_x();
-  if (r == 0) r = ECFIF_abre_relatorio();
+  if (r == 0) {
+    r = ECFIF_abre_relatorio();
+    if (r != 0 && d.relatorio_apos_x_tolerado) {
+      log(d.bit_resultado, "leitura_x_com_relat()=%d, tratado como OK.", r);
+      r = 0;
+    }
+  }
   log(d.bit_resultado, "leitura_x_com_relat()=%d.", r);
   if (r != 0) d.marca_repeticao(kRepLeituraXComRelat);
   return r;
@@ -84,6 +90,32 @@ int le_datalida(const Driver &d, uint8_t *data) {
 }
 
 int le_info(char *texto, int codigo) { return ECFIF_le_info_modo(texto, codigo, 1); }
+
+namespace {
+
+constexpr int kCodigoForaDaTabela = 19;
+constexpr int kSemCache = 42;
+constexpr int kSemMemoria = 44;
+
+// A result that another attempt cannot change: the loop ends on it.
+bool encerra_leitura(int r) {
+  return r == 0 || r == ECFIF_NAO_SUPORTADO || r == kCodigoForaDaTabela || r == ECFIF_ERRO_ARGUMENTO ||
+         r == kSemCache || r == kSemMemoria || (r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100);
+}
+
+}  // namespace
+
+int le_info_modo(const Driver &d, char *texto, int codigo, int modo, int (*uma_vez)(char *, int, int)) {
+  int r = uma_vez(texto, codigo, modo);
+  while (!encerra_leitura(r)) {
+    ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo informacao");
+    espera_segundos(d, 5);
+    r = uma_vez(texto, codigo, modo);
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  log(d.bit_resultado, "le_info_modo(%d,%d):[%s].", codigo, modo, texto != nullptr ? texto : "");
+  return r;
+}
 
 int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro)) {
   log(d.bit_entrada, "le_fabricacao()...");

@@ -14,6 +14,8 @@ FPCOMUM_DEFINE_MODELO(epson::driver)
 
 extern "C" {
 
-int ECFIF_le_cmc7(char *buffer, int tamanho) { return fpcomum::le_cmc7(epson::driver, buffer, tamanho, sem_leitor_cmc7); }
+int ECFIF_le_cmc7(char *buffer, int tamanho) {
+  return fpcomum::le_cmc7(epson::driver, buffer, tamanho, sem_leitor_cmc7);
+}
 
 }  // extern "C"
