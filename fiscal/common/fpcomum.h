@@ -189,6 +189,8 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
 // than a minute ahead after waiting the difference out (re-read after the wait when asked); at most 293
 // seconds either way. 0, the clock read's failure, or 30 when the answer is too short.
 int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera);
+// The printer's clock (ECFIF_le_relogio) as those six BCD bytes: 0, its failure, or 30 when the answer is too short.
+int relogio_do_ecf(uint8_t *ecf);
 
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
