@@ -57,6 +57,8 @@ void DARUMASIM_informacao(int indice, const char *texto, int vezes);
 /* A counter that moves while it is read: each read of the index answers its first six characters as the number
    of reads so far (ligada 0 stops it). */
 void DARUMASIM_informacao_movel(int indice, int ligada);
+/* The framework refuses (with error number 21) every write of the setting key (recusa 0 takes it again). */
+void DARUMASIM_recusa_configuracao(const char *chave, int recusa);
 /* The value the framework was given for a setting key ("ECF\AguardarImpressao"), or null. */
 const char *DARUMASIM_configuracao(const char *chave);
 void DARUMASIM_sem_falhas(void);
@@ -87,7 +89,8 @@ int responde(Recusa r);
 int recusa(int erro);
 // The answer of an information index at its width; false for an index the framework does not know.
 bool informacao(int indice, std::string *resposta);
-void guarda_configuracao(const char *chave, const char *valor);
+// Stores the setting; false for a key the tests made it refuse.
+bool guarda_configuracao(const char *chave, const char *valor);
 // The payment form (index from 0) of a name, case and trailing blanks aside; -1 when none has it.
 int forma_pelo_nome(const char *nome);
 

@@ -144,7 +144,9 @@ int eDefinirProduto_Daruma(const char *produto) {
 int regAlterarValor_Daruma(const char *chave, const char *valor) {
   Chamada c("regAlterarValor_Daruma");
   c.texto(chave).texto(valor);
-  return local(c, [&] { darumasim::guarda_configuracao(chave, valor); });
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  return c.fim(darumasim::guarda_configuracao(chave, valor) ? darumasim::kAceito : darumasim::recusa(21));
 }
 
 int rStatusUltimoCmd_ECF_Daruma(char *erro_texto, char *aviso_texto, int *erro, int *aviso) {

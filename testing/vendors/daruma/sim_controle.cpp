@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 
 #include "darumasim.h"
@@ -29,6 +30,11 @@ constexpr Erro kErros[] = {
 std::map<std::string, std::string> &configuracoes() {
   static std::map<std::string, std::string> mapa;
   return mapa;
+}
+
+std::set<std::string> &recusadas() {
+  static std::set<std::string> chaves;
+  return chaves;
 }
 
 void status_ok() {
@@ -75,8 +81,11 @@ int responde(Recusa r) {
   return recusa(17);
 }
 
-void guarda_configuracao(const char *chave, const char *valor) {
-  configuracoes()[chave != nullptr ? chave : ""] = valor != nullptr ? valor : "";
+bool guarda_configuracao(const char *chave, const char *valor) {
+  const std::string k = chave != nullptr ? chave : "";
+  if (recusadas().count(k) != 0) return false;
+  configuracoes()[k] = valor != nullptr ? valor : "";
+  return true;
 }
 
 int forma_pelo_nome(const char *nome) {
@@ -103,6 +112,7 @@ void DARUMASIM_reinicia(void) {
   std::memset(static_cast<void *>(&g_estado), 0, sizeof g_estado);
   DARUMASIM_modelo("MACH 2");
   configuracoes().clear();
+  recusadas().clear();
   darumasim::informacoes() = darumasim::Informacoes();
   simnucleo::reinicia();
   DARUMASIM_ESTADO &e = g_estado;
@@ -165,6 +175,15 @@ void DARUMASIM_informacao_movel(int indice, int ligada) {
     moveis.erase(indice);
   } else {
     moveis[indice] = 0;
+  }
+}
+
+void DARUMASIM_recusa_configuracao(const char *chave, int recusa) {
+  const std::string k = chave != nullptr ? chave : "";
+  if (recusa != 0) {
+    recusadas().insert(k);
+  } else {
+    recusadas().erase(k);
   }
 }
 

@@ -56,6 +56,7 @@ struct Simulador {
   void (*informacao)(int, const char *, int);
   void (*informacao_movel)(int, int);
   const char *(*configuracao)(const char *);
+  void (*recusa_configuracao)(const char *, int);
   const char *(*diario)();
   int (*chamadas)(const char *);
   void (*limpa_diario)();
@@ -78,6 +79,7 @@ struct Simulador {
       pega(&x.informacao, "DARUMASIM_informacao");
       pega(&x.informacao_movel, "DARUMASIM_informacao_movel");
       pega(&x.configuracao, "DARUMASIM_configuracao");
+      pega(&x.recusa_configuracao, "DARUMASIM_recusa_configuracao");
       pega(&x.diario, "DARUMASIM_diario");
       pega(&x.chamadas, "DARUMASIM_chamadas");
       pega(&x.limpa_diario, "DARUMASIM_limpa_diario");
