@@ -77,11 +77,13 @@ int le_indice(int indice, int largura, bool ajustado, std::string *s) {
 
 // An index into its cache area, read until it repeats vezes times (once when vezes is 1).
 int carrega(char *area, int largura, int indice, int vezes) {
-  char bruto[kMaiorResposta + 1];
+  constexpr int kMaiorArea = 364;
+  if (largura > kMaiorArea) largura = kMaiorArea;
+  char bruto[kMaiorArea + 1];
   const int r = vezes > 1 ? le_info_com_repeticao(bruto, largura + 1, indice, kModoLogRepeticao, vezes, kPausaRepeticao)
                           : le_informacao(bruto, largura + 1, indice, -1);
   if (r != 0) return r;
-  char texto[kMaiorResposta + 1];
+  char texto[kMaiorArea + 1];
   filtra_texto(texto, bruto, largura);
   std::memset(area, 0, static_cast<size_t>(largura));
   std::memcpy(area, texto, std::strlen(texto));
