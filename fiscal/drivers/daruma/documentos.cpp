@@ -204,20 +204,22 @@ int fecha_documento(const char *nome, const Funcao &f, int32_t repeticao) {
   zera_repeticao();
   // The pending lines go first; when they cannot, the document stays open with them, so nothing is lost.
   int r = descarrega();
-  if (r == 0) r = conecta();
-  if (r == 0) r = chama(f);
-  if (repete_fechamento(r)) {
+  if (r == 0) {
     r = conecta();
     if (r == 0) r = chama(f);
-  }
-  if (r != 0 && !falha_de_ligacao(r) && r != FALHA_SEM_MEMORIA) {
-    const int estado = le_estado();
-    if (estado == ECFIF_ESTADO_DIA_FECHADO || estado == ECFIF_ESTADO_LIVRE) {
-      log(LOG_FRAMEWORK, "%s()=%d, tratado como OK.", nome, r);
-      r = 0;
+    if (repete_fechamento(r)) {
+      r = conecta();
+      if (r == 0) r = chama(f);
     }
+    if (r != 0 && !falha_de_ligacao(r)) {
+      const int estado = le_estado();
+      if (estado == ECFIF_ESTADO_DIA_FECHADO || estado == ECFIF_ESTADO_LIVRE) {
+        log(LOG_FRAMEWORK, "%s()=%d, tratado como OK.", nome, r);
+        r = 0;
+      }
+    }
+    if (r == 0) muda_documento(DOC_NENHUM);
   }
-  if (r == 0) muda_documento(DOC_NENHUM);
   log(LOG_FRAMEWORK, "%s()=%d.", nome, r);
   if (r != 0) marca_repeticao(repeticao);
   return r;
