@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything (the i386 build: libraries into build/lib, test stand-ins and
-# examples) and runs the main job: the example application that works a fiscal day through the Bematech driver
-# and then through the Epson driver on the simulated printers, printing each call, its result and the printer
-# state.
+# examples) and runs the main job: the example application that works a fiscal day through the Bematech driver,
+# then through the Epson driver and the Daruma driver on the simulated printers, printing each call, its result
+# and the printer state.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install.sh"
@@ -10,4 +10,6 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 # The test runner gives the program a fresh folder, the time zone and the library path with the stand-ins.
 "$top/testing/run-test" "$top/build/i386/pv-test-settings.sh" "$top/build/i386/examples/bematech_dia"
 echo
-exec "$top/testing/run-test" "$top/build/i386/pv-test-settings.sh" "$top/build/i386/examples/epson_dia"
+"$top/testing/run-test" "$top/build/i386/pv-test-settings.sh" "$top/build/i386/examples/epson_dia"
+echo
+exec "$top/testing/run-test" "$top/build/i386/pv-test-settings.sh" "$top/build/i386/examples/daruma_dia"
