@@ -145,6 +145,18 @@ int tres_tentativas(const Driver &d, const char *nome, const char *texto, F pass
   });
 }
 
+// An entry point of the template's shape: "<nome>()..." logged, the replay code cleared, the body run,
+// "<nome>()=%d." logged and, on failure, the entry's replay code kept.
+template <typename F>
+int entrada(const Driver &d, const char *nome, int32_t repeticao, F corpo) {
+  log(d.bit_entrada, "%s()...", nome);
+  d.zera_repeticao();
+  const int r = corpo();
+  log(d.bit_resultado, "%s()=%d.", nome, r);
+  if (r != 0) d.marca_repeticao(repeticao);
+  return r;
+}
+
 // ---- Fields and texts -------------------------------------------------------------------------------------
 enum : int { CAMPO_ZEROS = 1, CAMPO_DIREITA = 2, CAMPO_COMPLETO = 4 };
 void formata_campo(char **cursor, const char *texto, int flags, int largura, int grupo);
@@ -225,6 +237,21 @@ int acumula_linha(Driver &d, const char *texto);
 int dispara_impressao_linhas(Driver &d);
 void esvazia_linhas(const Driver &d);
 
+// ---- Version answer and protocol end -------------------------------------------------------------------------
+// The bytes of the version answer that differ by driver.
+struct FormaDaVersao {
+  uint8_t marca;       // byte 2
+  uint8_t byte15;
+  uint8_t marca_bit;   // byte 19 when bit 1 of the fourth version byte is set
+  uint8_t byte20;
+};
+// The 24-byte version answer into ECFIF_retornado: the firmware version, the columns and the model's four version
+// bytes (registro: columns, then the four bytes).
+void resposta_de_versao(uint16_t versao, const uint8_t *registro, const FormaDaVersao &forma);
+// ECFIF_fim_protocolo of the drivers over a vendor library that holds the port: the driver's memory released, the
+// library's closing function (no arguments) called while *aberta, the flag cleared.
+void fim_protocolo(Driver &d, int32_t *aberta, int slot, const char *nome);
+
 // ---- Start-up options -------------------------------------------------------------------------------------
 // ECFIF_tratou_argumento: an argument that begins with the driver's prefix (without regard to case) is taken (1),
 // its flag or number set when the rest names one (extra is asked first, when given); any other argument goes to
@@ -284,6 +311,19 @@ int verao(const Driver &d, int entra);
 // ECFIF_reducao_z, ECFIF_inicio_venda, ECFIF_desc_item_pos, ECFIF_le_relogio, ECFIF_le_configuracao, the
 // CMC-7 reader, ECFIF_le_info_modo, ECFIF_mfd_em_arq_por_coo): defined in their own sources of this module
 // together with those entries, in this shape.
+// The Z reduction of the drivers that send one command with the printer's date and time: the paper checked (a
+// problem costs a wait), the COO-of-day file moved on by two, the Z counter read before, the command with the clock
+// check and, after a result of 2, without it; a failure counts as done when the counter moved, when it is 18, or
+// when the printer shows the day closed. The driver's steps:
+struct Reducao {
+  int (*verifica_papel)(int estrito);
+  int (*conecta)();
+  int (*le_contador)(uint64_t *crz);
+  int (*comando)(bool corrige);
+  bool (*dia_fechado)(int falha);   // after a failure: whether the printer shows the day closed
+  void (*fecha_o_dia)();            // the block after the reduction
+};
+int reducao_z(const Driver &d, const Reducao &z);
 int leitura_x_com_relat(const Driver &d);          // replay code 27
 int reducao_z_com_relat(const Driver &d);          // replay code 32
 int leit_x_troca(const Driver &d, int n);          // "leit_x_troca%d()..."

@@ -50,6 +50,17 @@
   ECFIF_NVMEM *ECFIF_aponta_nvmem(void) { return &ECFIF_nvmem; }                                     \
   }
 
+// ECFIF_publicit and ECFIF_descritivo over the block's line slots (8 promotional, 4 descriptive).
+#define FPCOMUM_DEFINE_LINHAS(d, publicidade, descritivas)                                       \
+  extern "C" {                                                                                  \
+  int ECFIF_publicit(int linha, const char *texto) {                                            \
+    return fpcomum::publicit(d, reinterpret_cast<uint8_t *>(publicidade), linha, texto);        \
+  }                                                                                             \
+  int ECFIF_descritivo(int linha, const char *texto) {                                          \
+    return fpcomum::descritivo(d, reinterpret_cast<uint8_t *>(descritivas), linha, texto);      \
+  }                                                                                             \
+  }
+
 // The template's fixed answers: entries that only log their call (and answer 0, or 1 for the two reduction
 // questions), the unsupported fiscal-memory abort and cheque back, and the character folding. d is the driver's
 // fpcomum::Driver.

@@ -14,6 +14,45 @@ constexpr int kRelogioCurto = 30;
 constexpr int kTamRelogio = 8;
 }  // namespace
 
+namespace {
+
+constexpr int kEsperaPapel = 15;
+constexpr int kJaReduzido = 18;
+constexpr int kSemAcerto = 2;
+
+// The reduction command; a failure after which the Z counter moved counts as done.
+int tentativa_rz(const Driver &d, const Reducao &z, bool corrige, bool conhecido, uint64_t antes) {
+  int r = z.comando(corrige);
+  uint64_t depois = 0;
+  if (r != 0 && conhecido && z.le_contador(&depois) == 0 && depois != antes) {
+    log(d.bit_resultado, "CRZ: reducao_z() tratado como OK.");
+    r = 0;
+  }
+  return r;
+}
+
+}  // namespace
+
+int reducao_z(const Driver &d, const Reducao &z) {
+  // Paper trouble never stops the day from closing; it only costs a wait.
+  if (z.verifica_papel(1) != 0) espera_segundos(d, kEsperaPapel);
+  d.grava_coo_inicial(2);
+  uint64_t antes = 0;
+  const int c = z.le_contador(&antes);
+  if (c != 0) log(d.bit_resultado, "le_contador_reducao_z()=%d.", c);
+  log(d.bit_resultado, "CRZ: %d antes.", static_cast<int>(antes));
+  int r = z.conecta();
+  if (r != 0) return r;
+  r = tentativa_rz(d, z, true, c == 0, antes);
+  if (r == kSemAcerto) r = tentativa_rz(d, z, false, c == 0, antes);
+  if (r == kJaReduzido || (r != 0 && z.dia_fechado(r))) {
+    log(d.bit_resultado, "reducao_z()=%d, tratado como OK.", r);
+    r = 0;
+  }
+  if (r == 0) z.fecha_o_dia();
+  return r;
+}
+
 int leitura_x_com_relat(const Driver &d) {
   log(d.bit_entrada, "leitura_x_com_relat()...");
   d.zera_repeticao();

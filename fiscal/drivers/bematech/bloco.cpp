@@ -110,16 +110,9 @@ int le_de_arquivo_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driv
 using namespace bema;
 
 FPCOMUM_DEFINE_BLOCO(g_bloco)
+FPCOMUM_DEFINE_LINHAS(driver, g_bloco.publicidade, g_bloco.descritivo)
 
 extern "C" {
-
-int ECFIF_publicit(int linha, const char *texto) {
-  return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(g_bloco.publicidade), linha, texto);
-}
-
-int ECFIF_descritivo(int linha, const char *texto) {
-  return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivo), linha, texto);
-}
 
 void ECFBEMAT2_limpa_linhas(void *linhas, int n) {
   fpcomum::limpa_linhas(driver, static_cast<uint8_t *>(linhas), n);

@@ -126,11 +126,7 @@ int le_rz(BIN8 *registro) {
     }
   }
   if (r == 0) {
-    Bloco &b = bloco();
-    b.qtd_pagamentos = 0;
-    b.documento_aberto = DOC_NENHUM;
-    b.situacao_jornada = DIA_FECHADO;
-    marca_alterado();
+    marca_dia_fechado();
     std::memcpy(registro, slots, sizeof slots);
   }
   grava_coo_inicial(2);

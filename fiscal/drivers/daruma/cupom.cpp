@@ -274,13 +274,6 @@ int fecha_cupom() {
   return r;
 }
 
-// A cancellation in the open non-fiscal receipt or the sale receipt.
-int cancela_no_documento(const Funcao &cupom, const Funcao &cnf) {
-  int r = conecta();
-  if (r != 0) return r;
-  return chama(sem_cnf_aberto() == 0 ? cnf : cupom);
-}
-
 }  // namespace
 
 void mensagem_de_fechamento(char *saida) {
@@ -370,24 +363,20 @@ int ECFIF_canc_it_posic(unsigned int item) {
 }
 
 int ECFIF_canc_cupom(void) {
-  log(LOG_ENTRADA, "canc_cupom()...");
-  zera_repeticao();
-  const int r = cancela_no_documento(fn::CFCancelar, fn::CNFCancelar);
-  log(LOG_RESULTADO, "canc_cupom()=%d.", r);
-  if (r != 0) marca_repeticao(REP_CANC_CUPOM);
-  return r;
+  return fpcomum::entrada(driver, "canc_cupom", REP_CANC_CUPOM, [] {
+    const int r = conecta();
+    return r != 0 ? r : chama(sem_cnf_aberto() == 0 ? fn::CNFCancelar : fn::CFCancelar);
+  });
 }
 
 int ECFIF_canc_anterior(void) {
-  log(LOG_ENTRADA, "canc_anterior()...");
-  zera_repeticao();
-  int r = conecta();
-  char ultimo = '\0';
-  if (r == 0) r = le_caractere(46, &ultimo);
-  if (r == 0) r = ultimo == '1' ? chama(fn::CFCancelar) : ultimo == '2' ? chama(fn::CNFCancelar) : FALHA_SEM_DOCUMENTO;
-  log(LOG_RESULTADO, "canc_anterior()=%d.", r);
-  if (r != 0) marca_repeticao(REP_CANC_ANTERIOR);
-  return r;
+  return fpcomum::entrada(driver, "canc_anterior", REP_CANC_ANTERIOR, [] {
+    int r = conecta();
+    char ultimo = '\0';
+    if (r == 0) r = le_caractere(46, &ultimo);
+    if (r != 0) return r;
+    return ultimo == '1' ? chama(fn::CFCancelar) : ultimo == '2' ? chama(fn::CNFCancelar) : FALHA_SEM_DOCUMENTO;
+  });
 }
 
 int ECFIF_pode_canc_anterior(void) {

@@ -118,6 +118,7 @@ Bloco &bloco();
 void marca_alterado();   // sets the changed bit of ECFIF_nvmem
 void muda_documento(uint8_t documento);
 void muda_jornada(uint8_t situacao);
+void marca_dia_fechado();    // after a Z reduction: no payments kept, no document, the day closed
 bool movimento_de_caixa();   // a withdrawal or supply kept open by the driver
 void limpa_consumidor();     // ECFIF_identifica_consumidor (0), a failure logged and ignored
 using fpcomum::copia_limitado;

@@ -81,13 +81,10 @@ int ECFIF_abre(void) {
 }
 
 int ECFIF_abre_gaveta(void) {
-  log(LOG_ENTRADA, "abre_gaveta()...");
-  zera_repeticao();
-  int r = conecta();
-  if (r == 0) r = chama(fn::AbrirGaveta);
-  log(LOG_RESULTADO, "abre_gaveta()=%d.", r);
-  if (r != 0) marca_repeticao(REP_ABRE_GAVETA);
-  return r;
+  return fpcomum::entrada(driver, "abre_gaveta", REP_ABRE_GAVETA, [] {
+    const int r = conecta();
+    return r != 0 ? r : chama(fn::AbrirGaveta);
+  });
 }
 
 int ECFIF_verifica(void) {

@@ -343,14 +343,11 @@ int ECFIF_cnf_vinculado(void) {
 }
 
 int ECFDARUMA2_cnfcd_segunda_via(void) {
-  log(LOG_ENTRADA, "cnfcd_segunda_via()...");
-  zera_repeticao();
-  int r = verifica_papel(opcoes().papel);
-  if (r == 0) r = conecta();
-  if (r == 0) r = chama(fn::CCDSegundaVia);
-  log(LOG_RESULTADO, "cnfcd_segunda_via()=%d.", r);
-  if (r != 0) marca_repeticao(REP_CNFCD_SEGUNDA_VIA);
-  return r;
+  return fpcomum::entrada(driver, "cnfcd_segunda_via", REP_CNFCD_SEGUNDA_VIA, [] {
+    int r = verifica_papel(opcoes().papel);
+    if (r == 0) r = conecta();
+    return r != 0 ? r : chama(fn::CCDSegundaVia);
+  });
 }
 
 int ECFDARUMA2_cnfcd_reimpressao(void) {

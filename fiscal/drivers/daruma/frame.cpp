@@ -87,7 +87,6 @@ int32_t g_casas_quantidade = 0;
 int32_t g_casas_preco = 0;
 int32_t g_fpag_vinc = 0;
 int32_t g_guilhotina = 0;
-uint8_t g_versao[4] = {0, 0, 0, 0};
 
 int32_t relatorio_padrao() { return ECFDARUMA2_tipo_relger; }
 int32_t maximo_opcao() { return opcoes().maximo_de_itens; }
@@ -362,7 +361,6 @@ int detecta_modelo(uint8_t *registro) {
   log(LOG_FRAMEWORK, "modelo=[%s].", nome);
   ECFDARUMA2_modelo_ecf = achado->numero;
   ECFDARUMA2_colunas_ecf = kColunas;
-  std::memcpy(g_versao, achado->versao, sizeof g_versao);
   if (registro != nullptr) {
     registro[0] = static_cast<uint8_t>(kColunas);
     std::memcpy(registro + 1, achado->versao, 4);
@@ -503,26 +501,13 @@ int ECFIF_versao(void) {
   const uint16_t versao = recortes::versao_do_firmware(firmware);
   ECFIF_versao_firmware = versao;
   log(LOG_CHAMADA, "vfw=%x[%s].", static_cast<unsigned>(versao), firmware);
-  const uint8_t v1 = registro[1], v2 = registro[2], v3 = registro[3], v4 = registro[4];
-  const bool com_bit = (v4 & 0x02) != 0;
-  const uint8_t resposta[24] = {static_cast<uint8_t>(versao >> 8), static_cast<uint8_t>(versao & 0xFF),
-                                'o', registro[0], v2, 1, '-', v1, v4, 0, 1, 0, 0, 4, 2, 20, 20, 1,
-                                static_cast<uint8_t>(com_bit ? 1 : 0), static_cast<uint8_t>(com_bit ? '0' : 0),
-                                10, 6, v3, 0};
-  std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
-  ECFIF_tam_retorno = static_cast<int32_t>(sizeof resposta);
+  fpcomum::resposta_de_versao(versao, registro, {'o', 20, '0', 10});
   log(LOG_RESULTADO, "versao()=%d.", 0);
   return 0;
 }
 
 void ECFIF_fim_protocolo(void) {
-  log(LOG_ENTRADA, "fim_protocolo()");
-  ECFIF_libera_memoria();
-  if (g_conectado != 0) {
-    int (*fecha)() = nullptr;
-    if (pega_funcao(&fecha, fn::FecharSerial) == 0) fecha();
-  }
-  g_conectado = 0;
+  fpcomum::fim_protocolo(driver, &g_conectado, fn::FecharSerial.slot, fn::FecharSerial.nome);
 }
 
 void ECFIF_libera_memoria(void) {}

@@ -10,10 +10,7 @@ namespace daruma {
 
 namespace {
 
-constexpr int kEsperaPapel = 15;
 constexpr int kEsperaFalha = 60;
-constexpr int kJaReduzido = 18;
-constexpr int kNovaTentativa = 2;
 
 // The Z counter: characters 3 to 6 of information 20.
 int le_contador_reducao_z(uint64_t *crz) {
@@ -43,56 +40,20 @@ int comando_rz(bool corrige) {
   return r;
 }
 
-// The reduction command; a failure after which the Z counter moved counts as done.
-int tentativa_rz(bool corrige, bool conhecido, uint64_t antes) {
-  int r = comando_rz(corrige);
-  uint64_t depois = 0;
-  if (r != 0 && conhecido && le_contador_reducao_z(&depois) == 0 && depois != antes) {
-    log(LOG_RESULTADO, "CRZ: reducao_z() tratado como OK.");
-    r = 0;
-  }
-  return r;
-}
-
-// The printer's state, read again every minute until it answers.
-int estado_apos_falha() {
+// After a failure the printer's state is read again every minute until it answers: a day closed means done.
+bool dia_fechado(int falha) {
+  if (falha_de_ligacao(falha)) return false;
   uint8_t estado = 0;
   while (consulta_estado(&estado) != 0) {
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
     espera_segundos(kEsperaFalha);
   }
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-  return estado;
+  return estado == ECFIF_ESTADO_DIA_FECHADO;
 }
 
-int reducao() {
-  // Paper trouble never stops the day from closing; it only costs a wait.
-  if (verifica_papel(1) != 0) espera_segundos(kEsperaPapel);
-  grava_coo_inicial(2);
-  uint64_t antes = 0;
-  const int c = le_contador_reducao_z(&antes);
-  if (c != 0) log(LOG_RESULTADO, "le_contador_reducao_z()=%d.", c);
-  log(LOG_RESULTADO, "CRZ: %d antes.", static_cast<int>(antes));
-  int r = conecta();
-  if (r != 0) return r;
-  r = tentativa_rz(true, c == 0, antes);
-  if (r == kNovaTentativa) r = tentativa_rz(false, c == 0, antes);
-  if (r == kJaReduzido) {
-    log(LOG_RESULTADO, "reducao_z()=%d, tratado como OK.", r);
-    r = 0;
-  } else if (r != 0 && !falha_de_ligacao(r) && estado_apos_falha() == ECFIF_ESTADO_DIA_FECHADO) {
-    log(LOG_RESULTADO, "reducao_z()=%d, tratado como OK.", r);
-    r = 0;
-  }
-  if (r == 0) {
-    Bloco &b = bloco();
-    b.qtd_pagamentos = 0;
-    b.documento_aberto = DOC_NENHUM;
-    b.situacao_jornada = DIA_FECHADO;
-    marca_alterado();
-  }
-  return r;
-}
+const fpcomum::Reducao kReducao = {&verifica_papel, &conecta, &le_contador_reducao_z, &comando_rz, &dia_fechado,
+                                   &marca_dia_fechado};
 
 }  // namespace
 
@@ -103,22 +64,14 @@ using namespace daruma;
 extern "C" {
 
 int ECFIF_leitura_x(void) {
-  log(LOG_ENTRADA, "leitura_x()...");
-  zera_repeticao();
-  int r = conecta();
-  if (r == 0) r = chama(fn::LeituraX);
-  log(LOG_RESULTADO, "leitura_x()=%d.", r);
-  if (r != 0) marca_repeticao(REP_LEITURA_X);
-  return r;
+  return fpcomum::entrada(driver, "leitura_x", REP_LEITURA_X, [] {
+    const int r = conecta();
+    return r != 0 ? r : chama(fn::LeituraX);
+  });
 }
 
 int ECFIF_reducao_z(void) {
-  log(LOG_ENTRADA, "reducao_z()...");
-  zera_repeticao();
-  const int r = reducao();
-  log(LOG_RESULTADO, "reducao_z()=%d.", r);
-  if (r != 0) marca_repeticao(REP_REDUCAO_Z);
-  return r;
+  return fpcomum::entrada(driver, "reducao_z", REP_REDUCAO_Z, [] { return fpcomum::reducao_z(driver, kReducao); });
 }
 
 }  // extern "C"

@@ -118,20 +118,13 @@ int le_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto);
 using namespace epson;
 
 FPCOMUM_DEFINE_BLOCO(g_bloco)
+FPCOMUM_DEFINE_LINHAS(driver, g_bloco.publicidade, g_bloco.descritivas)
 
 extern "C" {
 
 int ECFIF_tratou_argumento(const char *argumento) {
   return fpcomum::trata_argumento(argumento, kPrefixo, kBandeiras, sizeof kBandeiras / sizeof kBandeiras[0], kNumeros,
                                   sizeof kNumeros / sizeof kNumeros[0]);
-}
-
-int ECFIF_publicit(int linha, const char *texto) {
-  return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(g_bloco.publicidade), linha, texto);
-}
-
-int ECFIF_descritivo(int linha, const char *texto) {
-  return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivas), linha, texto);
 }
 
 int ECFIF_repete(void) {

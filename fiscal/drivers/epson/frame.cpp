@@ -417,27 +417,14 @@ int ECFIF_versao(void) {
   const unsigned versao = (nibble(100) << 12) | (nibble(101) << 8) | (nibble(106) << 4) | nibble(107);
   ECFIF_versao_firmware = static_cast<int32_t>(versao);
   log(LOG_CHAMADA, "vfw=%x[%s].", versao, tem_versao ? dados + 100 : "");
-  const uint8_t b1 = registro[1], b2 = registro[2], b3 = registro[3], b4 = registro[4];
-  const bool tem_bit = (b4 & 0x02) != 0;
-  const uint8_t resposta[24] = {static_cast<uint8_t>(versao >> 8), static_cast<uint8_t>(versao & 0xFF),
-                                '[', registro[0], b2, 1, '-', b1, b4, 0, 1, 0, 0, 4, 2,
-                                static_cast<uint8_t>(scu() ? 30 : 20), 20, 1,
-                                static_cast<uint8_t>(tem_bit ? 1 : 0), static_cast<uint8_t>(tem_bit ? '(' : 0),
-                                12, 6, b3, 0};
-  std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
-  ECFIF_tam_retorno = static_cast<int32_t>(sizeof resposta);
+  fpcomum::resposta_de_versao(static_cast<uint16_t>(versao), registro,
+                              {'[', static_cast<uint8_t>(scu() ? 30 : 20), '(', 12});
   log(LOG_RESULTADO, "versao()=%d.", 0);
   return 0;
 }
 
 void ECFIF_fim_protocolo(void) {
-  log(LOG_ENTRADA, "fim_protocolo()");
-  ECFIF_libera_memoria();
-  if (g_porta_aberta != 0) {
-    int (*fecha)() = nullptr;
-    if (pega_funcao(&fecha, fn::FecharPorta) == 0) fecha();
-  }
-  g_porta_aberta = 0;
+  fpcomum::fim_protocolo(driver, &g_porta_aberta, fn::FecharPorta.slot, fn::FecharPorta.nome);
 }
 
 void ECFIF_libera_memoria(void) {}
