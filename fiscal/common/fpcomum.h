@@ -116,6 +116,29 @@ const char *ou_null(const char *texto);  // "(null)" for a null text
 int pega_funcao(Driver &d, void *funcao, int slot, const char *nome);
 void destroi_ligacao(Driver &d);
 
+// A vendor function by its slot and name.
+struct Funcao {
+  int slot;
+  const char *nome;
+};
+
+// The slot's function at *funcao (null on failure): 0, or 20900 plus the binding code.
+template <typename F>
+int pega(Driver &d, F *funcao, const Funcao &f) {
+  *funcao = nullptr;
+  return pega_funcao(d, funcao, f.slot, f.nome);
+}
+
+// A vendor call: bound, called with the arguments, its result turned into a driver result by the driver's mapping;
+// a binding failure is returned as it is.
+template <typename... A>
+int chama(Driver &d, int (*mapeia)(int resultado, const char *nome), const Funcao &f, A... argumentos) {
+  int (*funcao)(A...) = nullptr;
+  const int r = pega(d, &funcao, f);
+  if (r != 0) return r;
+  return mapeia(funcao(argumentos...), f.nome);
+}
+
 // ---- Waits ------------------------------------------------------------------------------------------------
 void retardo(const Driver &d, long milissegundos);
 void espera_segundos(const Driver &d, int segundos);

@@ -153,10 +153,7 @@ using fpcomum::ou_null;
 
 constexpr int kSlots = 59;
 
-struct Funcao {
-  int slot;
-  const char *nome;
-};
+using fpcomum::Funcao;
 
 // The framework functions by slot (8, 27 and 44 are never used).
 namespace fn {
@@ -215,8 +212,7 @@ extern fpcomum::Driver driver;
 // The slot's function at *funcao: 0, or 20900 plus the binding code.
 template <typename F>
 int pega_funcao(F *funcao, const Funcao &f) {
-  *funcao = nullptr;
-  return fpcomum::pega_funcao(driver, funcao, f.slot, f.nome);
+  return fpcomum::pega(driver, funcao, f);
 }
 
 // A framework return as a driver result: the link returns by their own table, any other return by the error
@@ -229,10 +225,7 @@ int32_t erro_framework();
 // A framework call: bound, called with the arguments, its return mapped; a binding failure is returned as it is.
 template <typename... A>
 int chama(const Funcao &f, A... argumentos) {
-  int (*funcao)(A...) = nullptr;
-  const int r = pega_funcao(&funcao, f);
-  if (r != 0) return r;
-  return mapeia_falha(funcao(argumentos...), f.nome);
+  return fpcomum::chama(driver, &mapeia_falha, f, argumentos...);
 }
 
 // Failure codes the frame produces.
