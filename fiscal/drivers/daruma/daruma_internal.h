@@ -230,7 +230,7 @@ int chama(const Funcao &f, A... argumentos) {
 
 // Failure codes the frame produces.
 enum : int {
-  FALHA_DECIMAIS = 1, FALHA_SEM_DOCUMENTO = 1, FALHA_ARGUMENTO = 2, FALHA_PAPEL = 11, FALHA_RELOGIO = 30,
+  FALHA_DECIMAIS = 1, FALHA_SEM_DOCUMENTO = 1, FALHA_ARGUMENTO = 2, FALHA_PAPEL = 11,
   FALHA_CONFIGURACAO = 33, FALHA_STATUS = 34, FALHA_MODELO = 39, FALHA_CONEXAO = 40, FALHA_CACHE = 42,
   FALHA_SEM_MEMORIA = 44, FALHA_PADRAO = 177, FALHA_DESCONHECIDA = 1000 + FALHA_PADRAO
 };
@@ -239,7 +239,6 @@ bool falha_de_ligacao(int r);   // 20900 .. 20999
 
 // The framework has found the printer and holds the driver's settings: 0, 40 or 33 (or a binding failure).
 int conecta();
-void desconecta();   // the next entry searches the printer again
 // regAlterarValor_Daruma with the key and value, logged: 0 or its mapped failure.
 int configura(const char *chave, const char *valor);
 

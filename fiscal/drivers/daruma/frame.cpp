@@ -238,8 +238,6 @@ int conecta() {
   return 0;
 }
 
-void desconecta() { g_conectado = 0; }
-
 int le_informacao(char *resposta, int tamanho, int indice, int modo_log) {
   resposta[0] = '\0';
   int (*informacao)(const char *, char *) = nullptr;
