@@ -1,18 +1,28 @@
-/* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, or the
-   Epson one when built with PV_DIA_EPSON): the printer's version, the opening, a supply of change, two sales with
-   discounts and payments (the card one with its linked receipt), the cancellation of the last sale, a
-   withdrawal, an X reading and the Z reduction. Each call is printed with its result and the printer state that
-   follows. */
+/* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, the
+   Epson one when built with PV_DIA_EPSON, or the Daruma one with PV_DIA_DARUMA): the printer's version, the
+   opening, a supply of change, two sales with discounts and payments (the card one with its linked receipt), the
+   cancellation of the last sale, a withdrawal, an X reading and the Z reduction. Each call is printed with its
+   result and the printer state that follows. While a driver waits for the printer, the application's waiting
+   hook serves its main loop (here it only sleeps a little). */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 /* The driver's own entries for the sale receipt, and the non-fiscal types of the cash movements. */
-#ifdef PV_DIA_EPSON
+#if defined(PV_DIA_EPSON)
 #include "pvfpepson.h"
 #define inicia_cf ECFEPSON2_inicia_cf
 #define registra_item ECFEPSON2_registra_item
 /* Collected by the driver and sent when the receipt closes. */
+#define SUPRIMENTO 2
+#define SANGRIA 1
+#elif defined(PV_DIA_DARUMA)
+#include "pvfpdaruma.h"
+#define inicia_cf ECFDARUMA2_inicia_cf
+#define registra_item ECFDARUMA2_registra_item
+/* Kept by the driver and sent in one command when the receipt closes. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
 #else
@@ -35,6 +45,7 @@ static const char *state_name(int state)
     case ECFIF_ESTADO_CNF: return "non-fiscal receipt open";
     case ECFIF_ESTADO_CNF_VINCULADO: return "linked receipt open";
     case ECFIF_ESTADO_CUPOM_PAGAMENTO: return "sale receipt in payment";
+    case 7: return "sale receipt paid, closing";
     case ECFIF_ESTADO_RELATORIO: return "management report open";
     case ECFIF_ESTADO_RZ_FEITA: return "day closed by its Z reduction";
     case ECFIF_ESTADO_INCERTO: return "document not shown by the printer";
@@ -53,8 +64,17 @@ static void step(const char *call, int result)
 
 #define STEP(call) step(#call, call)
 
+/* The application's main loop while the driver waits: here a pause of 10 ms. */
+static int serve_main_loop(void)
+{
+    const struct timespec pause = {0, 10 * 1000 * 1000};
+    nanosleep(&pause, NULL);
+    return 0;
+}
+
 int main(void)
 {
+    ECFCOMUM_pfunc_escalador = serve_main_loop;
     printf("The printer's version and the opening of the day\n");
     STEP(ECFIF_versao());
     STEP(ECFIF_abre());

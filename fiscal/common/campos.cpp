@@ -170,6 +170,63 @@ int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_b
   return escritos;
 }
 
+namespace {
+
+// The description being built: appended texts and the padding to the next printed line.
+class Descricao {
+ public:
+  Descricao(int primeira, int colunas) : primeira_(primeira), colunas_(colunas) { texto_[0] = '\0'; }
+
+  void anexa(const char *texto) {
+    for (; *texto != '\0' && n_ < kMaxDescricao; ++texto) {
+      texto_[n_++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto)));
+    }
+    texto_[n_] = '\0';
+  }
+
+  void completa_linha() {
+    int alvo = n_;
+    if (n_ <= primeira_) {
+      alvo = primeira_;
+    } else if (colunas_ > 0) {
+      const int r = (n_ - primeira_) % colunas_;
+      if (r != 0) alvo = n_ + colunas_ - r;
+    }
+    if (alvo > kMaxDescricao) alvo = kMaxDescricao;
+    while (n_ < alvo) texto_[n_++] = ' ';
+    texto_[n_] = '\0';
+  }
+
+  const char *texto() const { return texto_; }
+
+ private:
+  int primeira_;
+  int colunas_;
+  int n_ = 0;
+  char texto_[kMaxDescricao + 1];
+};
+
+}  // namespace
+
+void monta_descricao(const Driver &d, char *saida, const char *descricao, const uint8_t *linhas, int n, int primeira,
+                     bool corta_finais) {
+  Descricao m(primeira, d.colunas());
+  if (descricao != nullptr && descricao[0] != '\0') {
+    while (*descricao >= '0' && *descricao <= '9') ++descricao;
+    while (*descricao == ' ') ++descricao;
+    m.anexa(descricao);
+    m.completa_linha();
+  }
+  for (int i = 0; i < n; ++i) {
+    const uint8_t *slot = linhas + static_cast<size_t>(i) * static_cast<size_t>(d.tam_slot_linha);
+    if (slot[0] == 0) continue;
+    m.anexa(reinterpret_cast<const char *>(slot + 1));
+    m.completa_linha();
+  }
+  std::strcpy(saida, m.texto());
+  if (corta_finais) tira_brancos_finais(saida);
+}
+
 int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m, const char *separadores) {
   auto separador = [separadores](char c) { return c != '\0' && std::strchr(separadores, c) != nullptr; };
   const char *p = lista != nullptr ? lista : "";

@@ -98,6 +98,11 @@ struct Driver {
   bool disparando;                             // a flush is under way
 
   int (*ajusta_verao)(int entra);              // summer time on (1) or off (0); null without the entries
+
+  // Bytes of the report-line field in the block (the last one is zeroed with the buffer); 0 for tam_linhas + 2.
+  int32_t campo_linhas = 0;
+  // ECFIF_leitura_x_com_relat takes a failure of the report that follows the reading as success.
+  bool relatorio_apos_x_tolerado = false;
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
@@ -110,6 +115,29 @@ const char *ou_null(const char *texto);  // "(null)" for a null text
 // Stores the slot's function at funcao; 0, 20900 when the handle cannot be made, else 20900 + the binding code.
 int pega_funcao(Driver &d, void *funcao, int slot, const char *nome);
 void destroi_ligacao(Driver &d);
+
+// A vendor function by its slot and name.
+struct Funcao {
+  int slot;
+  const char *nome;
+};
+
+// The slot's function at *funcao (null on failure): 0, or 20900 plus the binding code.
+template <typename F>
+int pega(Driver &d, F *funcao, const Funcao &f) {
+  *funcao = nullptr;
+  return pega_funcao(d, funcao, f.slot, f.nome);
+}
+
+// A vendor call: bound, called with the arguments, its result turned into a driver result by the driver's mapping;
+// a binding failure is returned as it is.
+template <typename... A>
+int chama(Driver &d, int (*mapeia)(int resultado, const char *nome), const Funcao &f, A... argumentos) {
+  int (*funcao)(A...) = nullptr;
+  const int r = pega(d, &funcao, f);
+  if (r != 0) return r;
+  return mapeia(funcao(argumentos...), f.nome);
+}
 
 // ---- Waits ------------------------------------------------------------------------------------------------
 void retardo(const Driver &d, long milissegundos);
@@ -125,6 +153,30 @@ int executa_retentando(const Driver &d, int tentativas, F corpo) {
     if (r == 0) break;
     log(d.bit_entrada, "executa_retentando[%d/%d]=%d.", i, tentativas, r);
   }
+  return r;
+}
+
+// Up to three runs of a step while it fails, each logged "<nome>(<texto>)..." and "<nome>(<texto>)=%d.", with
+// "executa_retentando[%d/%d]=%d." between them; the last result.
+template <typename F>
+int tres_tentativas(const Driver &d, const char *nome, const char *texto, F passo) {
+  return executa_retentando(d, 3, [&] {
+    log(d.bit_entrada, "%s(%s)...", nome, ou_null(texto));
+    const int r = passo();
+    log(d.bit_resultado, "%s(%s)=%d.", nome, ou_null(texto), r);
+    return r;
+  });
+}
+
+// An entry point of the template's shape: "<nome>()..." logged, the replay code cleared, the body run,
+// "<nome>()=%d." logged and, on failure, the entry's replay code kept.
+template <typename F>
+int entrada(const Driver &d, const char *nome, int32_t repeticao, F corpo) {
+  log(d.bit_entrada, "%s()...", nome);
+  d.zera_repeticao();
+  const int r = corpo();
+  log(d.bit_resultado, "%s()=%d.", nome, r);
+  if (r != 0) d.marca_repeticao(repeticao);
   return r;
 }
 
@@ -145,6 +197,13 @@ int filtra_texto_autenticacao(char *saida, const char *texto, int n);
 // ECFIF_ajusta_carac, a line feed copied as one blank and ending the copy, trailing blanks cut.
 void copia_texto_ajustado(char *saida, const char *texto, int largura);
 int extrai_linha_cliche(char *saida, const char *origem, int maximo, int lf_em_branco);
+// An item's description (at most kMaxDescricao characters, through ECFIF_ajusta_carac) with the descriptive lines
+// set among the n slots of the block: the description without its leading digits and the blanks after them, then
+// each line, each padded with blanks so that the next one starts a printed line (the first printed line holds
+// primeira characters, the others the printer's columns); trailing blanks cut when asked.
+constexpr int kMaxDescricao = 233;
+void monta_descricao(const Driver &d, char *saida, const char *descricao, const uint8_t *linhas, int n, int primeira,
+                     bool corta_finais);
 // Field n + k of a list answer (fields counted from 0, split at any of the separators), at most maximo
 // characters: when m separators go by before field n is reached, "0". The characters written.
 int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m, const char *separadores);
@@ -165,6 +224,8 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
 // than a minute ahead after waiting the difference out (re-read after the wait when asked); at most 293
 // seconds either way. 0, the clock read's failure, or 30 when the answer is too short.
 int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera);
+// The printer's clock (ECFIF_le_relogio) as those six BCD bytes: 0, its failure, or 30 when the answer is too short.
+int relogio_do_ecf(uint8_t *ecf);
 
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
@@ -199,12 +260,43 @@ int acumula_linha(Driver &d, const char *texto);
 int dispara_impressao_linhas(Driver &d);
 void esvazia_linhas(const Driver &d);
 
+// ---- Version answer and protocol end -------------------------------------------------------------------------
+// The bytes of the version answer that differ by driver.
+struct FormaDaVersao {
+  uint8_t marca;       // byte 2
+  uint8_t byte15;
+  uint8_t marca_bit;   // byte 19 when bit 1 of the fourth version byte is set
+  uint8_t byte20;
+};
+// The 24-byte version answer into ECFIF_retornado: the firmware version, the columns and the model's four version
+// bytes (registro: columns, then the four bytes).
+void resposta_de_versao(uint16_t versao, const uint8_t *registro, const FormaDaVersao &forma);
+// ECFIF_fim_protocolo of the drivers over a vendor library that holds the port: the driver's memory released, the
+// library's closing function (no arguments) called while *aberta, the flag cleared.
+void fim_protocolo(Driver &d, int32_t *aberta, int slot, const char *nome);
+
 // ---- Start-up options -------------------------------------------------------------------------------------
 // ECFIF_tratou_argumento: an argument that begins with the driver's prefix (without regard to case) is taken (1),
 // its flag or number set when the rest names one (extra is asked first, when given); any other argument goes to
 // ECFCOMUM_tratou_argumento.
 int trata_argumento(const char *argumento, const char *prefixo, const Opcao *bandeiras, int n_bandeiras,
                     const Opcao *numeros, int n_numeros, bool (*extra)(const char *resto) = nullptr);
+
+// ---- Replay -----------------------------------------------------------------------------------------------
+// What ECFIF_repete passes again, as the driver keeps it in its block, and the driver's own prefixed entries.
+struct DadosDeRepeticao {
+  int32_t tipo_relatorio;
+  int32_t posicao_item;
+  uint32_t tipo_cnf;             // the non-fiscal kind or totalizer
+  const char *valor_operacao;    // of the last adjustment or non-fiscal entry
+  uint32_t forma;                // the last payment's arguments
+  const char *valor_pagamento, *texto1, *texto2;
+  int (*segunda_via)();          // <DRIVER>_cnfcd_segunda_via
+  int (*registra_item)();        // <DRIVER>_registra_item with the kept item's arguments
+  int (*outra)(int32_t codigo);  // a code of the driver's own; null when it has none
+};
+// Runs the entry point of the replay code again through its exported name; 0 for no code or an unknown one.
+int repete(int32_t codigo, const DadosDeRepeticao &r);
 
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the
@@ -242,6 +334,19 @@ int verao(const Driver &d, int entra);
 // ECFIF_reducao_z, ECFIF_inicio_venda, ECFIF_desc_item_pos, ECFIF_le_relogio, ECFIF_le_configuracao, the
 // CMC-7 reader, ECFIF_le_info_modo, ECFIF_mfd_em_arq_por_coo): defined in their own sources of this module
 // together with those entries, in this shape.
+// The Z reduction of the drivers that send one command with the printer's date and time: the paper checked (a
+// problem costs a wait), the COO-of-day file moved on by two, the Z counter read before, the command with the clock
+// check and, after a result of 2, without it; a failure counts as done when the counter moved, when it is 18, or
+// when the printer shows the day closed. The driver's steps:
+struct Reducao {
+  int (*verifica_papel)(int estrito);
+  int (*conecta)();
+  int (*le_contador)(uint64_t *crz);
+  int (*comando)(bool corrige);
+  bool (*dia_fechado)(int falha);   // after a failure: whether the printer shows the day closed
+  void (*fecha_o_dia)();            // the block after the reduction
+};
+int reducao_z(const Driver &d, const Reducao &z);
 int leitura_x_com_relat(const Driver &d);          // replay code 27
 int reducao_z_com_relat(const Driver &d);          // replay code 32
 int leit_x_troca(const Driver &d, int n);          // "leit_x_troca%d()..."
@@ -253,6 +358,10 @@ int inicio_venda(const Driver &d, int (*inicia_cf)(const char *doc, const char *
 int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro));
 int desconto_item(const Driver &d, const char *valor);   // d.le_numero_de_itens, then ECFIF_desc_item_pos
 int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(texto, codigo, 1)
+// ECFIF_le_info_modo over the driver's code dispatcher: repeated every 5 s with the notice "Lendo informacao" while
+// it fails, until it answers 0, 15 (unknown code) or 19 (outside the table), or a failure no retry can mend (no
+// answer text, no memory, the vendor library or one of its functions missing), which ends it too.
+int le_info_modo(const Driver &d, char *texto, int codigo, int modo, int (*uma_vez)(char *, int, int));
 int le_datalida(const Driver &d, uint8_t *data);
 int le_cmc7(const Driver &d, char *texto, int tamanho, int (*leitor)(char *, int));
 int pega_configuracao(const Driver &d);

@@ -48,7 +48,7 @@ constexpr int kSemMemoria = 44;
 void esvazia_linhas(const Driver &d) {
   char *linhas = d.linhas_relatorio();
   linhas[0] = '\0';
-  linhas[d.tam_linhas + 1] = '\0';
+  linhas[(d.campo_linhas > 0 ? d.campo_linhas : d.tam_linhas + 2) - 1] = '\0';
   d.marca_alterado();
 }
 

@@ -14,8 +14,10 @@ constexpr int kRelogioCurto = 30;      // the clock answer was shorter than the 
 constexpr int kTolerancia = 60;        // seconds of difference left alone
 constexpr int kMaximoAjuste = 293;     // seconds the clock moves at most per reduction
 
+}  // namespace
+
 // Day, month, year, hour, minute and second of the clock record of ECFIF_le_relogio (its century skipped).
-int le_relogio(uint8_t *ecf) {
+int relogio_do_ecf(uint8_t *ecf) {
   const int r = ECFIF_le_relogio();
   if (r != 0) return r;
   if (ECFIF_tam_retorno < 7) return kRelogioCurto;
@@ -25,10 +27,8 @@ int le_relogio(uint8_t *ecf) {
   return 0;
 }
 
-}  // namespace
-
 int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera) {
-  int r = le_relogio(ecf);
+  int r = relogio_do_ecf(ecf);
   if (r != 0) return r;
   uint8_t cpu[BIOSRTC_TAMANHO_DATA] = {};
   BIOSRTC_le(cpu);
@@ -43,7 +43,7 @@ int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera) {
     espera_segundos(d, diferenca < -kMaximoAjuste ? kMaximoAjuste : kTolerancia);
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
     if (rele_apos_espera) {
-      r = le_relogio(ecf);
+      r = relogio_do_ecf(ecf);
       if (r != 0) return r;
     }
     atrasa_relogio(ecf, n);

@@ -274,6 +274,4 @@ int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char
   return 0;
 }
 
-int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) { return fpcomum::atocotepe_termina(driver, registro); }
-
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "bematech_internal.h"
+#include "fpcomum_exporta.h"
 
 namespace bema {
 
@@ -108,25 +109,10 @@ int le_de_arquivo_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driv
 
 using namespace bema;
 
+FPCOMUM_DEFINE_BLOCO(g_bloco)
+FPCOMUM_DEFINE_LINHAS(driver, g_bloco.publicidade, g_bloco.descritivo)
+
 extern "C" {
-
-ECFIF_NVMEM ECFIF_nvmem = {&g_bloco, static_cast<uint16_t>(sizeof(Bloco)), ECFIF_NVMEM_ARQUIVO, 0};
-
-ECFIF_NVMEM *ECFIF_aponta_nvmem(void) { return &ECFIF_nvmem; }
-
-int ECFIF_publicit(int linha, const char *texto) {
-  return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(g_bloco.publicidade), linha, texto);
-}
-
-int ECFIF_descritivo(int linha, const char *texto) {
-  return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivo), linha, texto);
-}
-
-int ECFIF_identifica_consumidor(int campo, const char *texto) {
-  return fpcomum::identifica_consumidor(driver, campo, texto);
-}
-
-int ECFIF_suporta_id_consumidor(void) { return fpcomum::suporta_id_consumidor(driver); }
 
 void ECFBEMAT2_limpa_linhas(void *linhas, int n) {
   fpcomum::limpa_linhas(driver, static_cast<uint8_t *>(linhas), n);

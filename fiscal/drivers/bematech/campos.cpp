@@ -188,8 +188,6 @@ using namespace bema;
 
 extern "C" {
 
-int ECFIF_ajusta_carac(int caracter) { return Z8859_filtra_carac(caracter); }
-
 void ECFBEMAT2_acrescenta_em_arquivo(const char *caminho, const char *texto) {
   fpcomum::acrescenta_em_arquivo(caminho, texto);
 }

@@ -141,6 +141,4 @@ int ECFIF_le_configuracao(uint8_t *cfg) {
   });
 }
 
-int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(driver); }
-
 }  // extern "C"

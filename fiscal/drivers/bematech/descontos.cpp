@@ -91,7 +91,6 @@ extern "C" {
 
 int ECFIF_desc_item_pos(int item, const char *valor) { return ajusta_item(kDescontoItem, item, valor); }
 int ECFIF_acresc_item_pos(int item, const char *valor) { return ajusta_item(kAcrescimoItem, item, valor); }
-int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(driver, valor); }
 int ECFIF_desconto_subtot(const char *valor) { return ajusta_subtotal(kDescontoSubtotal, valor); }
 int ECFIF_acresc_subtot(const char *valor) { return ajusta_subtotal(kAcrescimoSubtotal, valor); }
 

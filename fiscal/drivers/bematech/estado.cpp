@@ -112,8 +112,6 @@ using namespace bema;
 
 extern "C" {
 
-int ECFIF_le_estado_do_ecf(uint8_t *estado) { return fpcomum::le_estado_do_ecf(driver, estado); }
-
 int ECFIF_le_sensores(void) {
   log(LOG_ENTRADA, "le_sensores()...");
   return fpcomum::le_selec_sensores(driver, ECFIF_SENSORES_TODOS, "le_sensores()");

@@ -3,36 +3,15 @@
 #include <cstring>
 
 #include "bematech_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
-extern "C" {
+namespace {
+char g_buffer_protocolo[512];
+}
 
-int32_t ECFBEMAT2_ultima_falha = 0;
-int32_t ECFBEMAT2_colunas_ecf = 0;
-int32_t ECFBEMAT2_tipo_relger = 1;
-char ECFBEMAT2_unidade_do_item[3] = "UN";
-
-char ECFIF_retornado[513];
-int32_t ECFIF_tam_retorno = 0;
-int32_t ECFIF_ultimo_comando = 0;
-char ECFIF_texto_id_versao[] = "ECFIF 1.1.6";
-static char g_buffer_protocolo[512];
-char *ECFIF_buffer_protocolo = g_buffer_protocolo;
-int32_t ECFIF_maxtam_resposta = 512;
-int32_t ECFIF_tam_resposta_ecf = 0;
-
-int32_t *ECFBEMAT2_aponta_ultima_falha(void) { return &ECFBEMAT2_ultima_falha; }
-int32_t *ECFBEMAT2_aponta_colunas_ecf(void) { return &ECFBEMAT2_colunas_ecf; }
-int32_t *ECFBEMAT2_aponta_tipo_relger(void) { return &ECFBEMAT2_tipo_relger; }
-char *ECFBEMAT2_aponta_unidade_do_item(void) { return ECFBEMAT2_unidade_do_item; }
-char *ECFIF_aponta_retornado(void) { return ECFIF_retornado; }
-int32_t *ECFIF_aponta_tam_retorno(void) { return &ECFIF_tam_retorno; }
-int32_t *ECFIF_aponta_ultimo_comando(void) { return &ECFIF_ultimo_comando; }
-char **ECFIF_aponta_buffer_protocolo(void) { return &ECFIF_buffer_protocolo; }
-int32_t *ECFIF_aponta_maxtam_resposta(void) { return &ECFIF_maxtam_resposta; }
-int32_t *ECFIF_aponta_tam_resposta_ecf(void) { return &ECFIF_tam_resposta_ecf; }
-
-}  // extern "C"
+FPCOMUM_DEFINE_RESPOSTAS("ECFIF 1.1.6", g_buffer_protocolo)
+FPCOMUM_DEFINE_VARIAVEIS(ECFBEMAT2, 3)
 
 namespace bema {
 

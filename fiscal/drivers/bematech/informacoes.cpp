@@ -410,6 +410,4 @@ int ECFIF_le_info_modo(char *texto, int codigo, int modo) {
   return r;
 }
 
-int ECFIF_le_info(char *texto, int codigo) { return fpcomum::le_info(texto, codigo); }
-
 }  // extern "C"

@@ -17,12 +17,6 @@ int ECFIF_leitura_x(void) {
   return r;
 }
 
-int ECFIF_leitura_x_com_relat(void) { return fpcomum::leitura_x_com_relat(driver); }
-
-int ECFIF_leit_x_troca1(void) { return fpcomum::leit_x_troca(driver, 1); }
-
-int ECFIF_leit_x_troca2(void) { return fpcomum::leit_x_troca(driver, 2); }
-
 int ECFBEMAT2_leitura_x_pela_serial(void) {
   log(LOG_ENTRADA, "leitura_x_pela_serial()...");
   zera_repeticao();

@@ -269,10 +269,6 @@ int ECFIF_mfd_em_arq_por_coo(const char *arquivo, int *saida, const char *faixa)
 int ECFIF_mfd_em_arq_por_data(const char *arquivo, int *saida, const char *faixa) {
   return mfd_em_arq("mfd_em_arq_por_data", arquivo, saida, faixa, false);
 }
-int ECFIF_mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa, const char *) {
-  return fpcomum::mfd_em_arq_por_coo_com_refer(arquivo, saida, faixa);
-}
-
 int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int tipo, const char *inicio,
                           const char *fim) {
   return ac1704_em_arq("ac1704_por_data", arquivo, saida, tipo, inicio, fim, false);

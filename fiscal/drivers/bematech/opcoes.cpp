@@ -189,10 +189,6 @@ int ECFIF_versao(void) {
   return 0;
 }
 
-int ECFIF_apenas_versao(void) { return fpcomum::apenas_versao(driver); }
-
-const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }
-
 int ECFIF_verifica(void) {
   int r = 0;
   for (int i = 1; i <= 3; ++i) {
@@ -208,11 +204,5 @@ int ECFIF_verifica(void) {
 int ECFIF_entra_verao(void) { return verao(true); }
 
 int ECFIF_sai_verao(void) { return verao(false); }
-
-int ECFIF_sensores_ok(void) { return fpcomum::so_registra(driver, "sensores_ok()"); }
-
-int ECFIF_maximo_de_itens(void) { return fpcomum::maximo_de_itens(driver); }
-
-int ECFIF_modo_multiplicacao(void) { return fpcomum::modo_multiplicacao(driver); }
 
 }  // extern "C"

@@ -180,17 +180,6 @@ int passo_total() {
   return conclui_totalizacao(r, REP_IMPRIME_TOTAL);
 }
 
-// Up to three runs of a step, each logged with the entry's name and text.
-template <typename F>
-int tres_tentativas(const char *nome, const char *texto, F passo) {
-  return executa_retentando([&] {
-    log(LOG_ENTRADA, "%s(%s)...", nome, ou_null(texto));
-    const int r = passo();
-    log(LOG_RESULTADO, "%s(%s)=%d.", nome, ou_null(texto), r);
-    return r;
-  });
-}
-
 // The foot of the receipt: one line for each publicity line set. saida holds 8 lines and CR LF.
 void monta_mensagem(char *saida) {
   int n = 0;
@@ -276,9 +265,13 @@ int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *
   return r;
 }
 
-int ECFIF_guarda_subtotal(const char *texto) { return tres_tentativas("guarda_subtotal", texto, passo_subtotal); }
+int ECFIF_guarda_subtotal(const char *texto) {
+  return fpcomum::tres_tentativas(driver, "guarda_subtotal", texto, passo_subtotal);
+}
 
-int ECFIF_imprime_total(const char *texto) { return tres_tentativas("imprime_total", texto, passo_total); }
+int ECFIF_imprime_total(const char *texto) {
+  return fpcomum::tres_tentativas(driver, "imprime_total", texto, passo_total);
+}
 
 int ECFIF_fim_venda(void) {
   uint8_t estado = 0;

@@ -96,12 +96,4 @@ int ECFIF_reducao_z(void) {
   return r;
 }
 
-int ECFIF_rz_sem_esperar(void) { return fpcomum::rz_sem_esperar(driver); }
-
-int ECFIF_espera_terminar_reducao(void) { return fpcomum::espera_terminar_reducao(driver); }
-
-int ECFIF_reducao_z_com_relat(void) { return fpcomum::reducao_z_com_relat(driver); }
-
-int ECFIF_pode_reduzir(void) { return fpcomum::pode_reduzir(driver); }
-
 }  // extern "C"

@@ -65,6 +65,4 @@ int ECFIF_le_relogio(void) {
   });
 }
 
-int ECFIF_le_datalida(uint8_t *data) { return fpcomum::le_datalida(driver, data); }
-
 }  // extern "C"

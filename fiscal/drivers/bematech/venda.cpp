@@ -345,8 +345,6 @@ int ECFBEMAT2_inicia_cf(const char *cpf_cnpj, const char *nome, const char *ende
 
 int ECFIF_inicio_venda(void) { return fpcomum::inicio_venda(driver, &ECFBEMAT2_inicia_cf); }
 
-int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
-
 int ECFBEMAT2_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                             const char *preco, const char *tributo) {
   const TextosDoItem t = {codigo, descricao, quantidade, unidade, preco, tributo};

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace epson {
@@ -51,6 +52,12 @@ int le_coo(uint64_t *coo) {
   pega_dado_coletado(campo, texto, 1, 0, 30, 9);
   *coo = numero(campo);
   return 0;
+}
+
+// The item entry again with the kept arguments, copied first: the entry stores them in the same fields again.
+int repete_registra_item() {
+  const ArgsItem a = g_bloco.args_item;
+  return ECFEPSON2_registra_item(a.codigo, a.descricao, a.quantidade, a.unidade, a.preco, a.tributo);
 }
 
 }  // namespace
@@ -110,75 +117,23 @@ int le_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto);
 
 using namespace epson;
 
+FPCOMUM_DEFINE_BLOCO(g_bloco)
+FPCOMUM_DEFINE_LINHAS(driver, g_bloco.publicidade, g_bloco.descritivas)
+
 extern "C" {
-
-ECFIF_NVMEM ECFIF_nvmem = {&g_bloco, static_cast<uint16_t>(sizeof(Bloco)), ECFIF_NVMEM_ARQUIVO, 0};
-
-ECFIF_NVMEM *ECFIF_aponta_nvmem(void) { return &ECFIF_nvmem; }
 
 int ECFIF_tratou_argumento(const char *argumento) {
   return fpcomum::trata_argumento(argumento, kPrefixo, kBandeiras, sizeof kBandeiras / sizeof kBandeiras[0], kNumeros,
                                   sizeof kNumeros / sizeof kNumeros[0]);
 }
 
-int ECFIF_publicit(int linha, const char *texto) {
-  return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(g_bloco.publicidade), linha, texto);
-}
-
-int ECFIF_descritivo(int linha, const char *texto) {
-  return fpcomum::descritivo(driver, reinterpret_cast<uint8_t *>(g_bloco.descritivas), linha, texto);
-}
-
-int ECFIF_identifica_consumidor(int campo, const char *texto) {
-  return fpcomum::identifica_consumidor(driver, campo, texto);
-}
-
-int ECFIF_suporta_id_consumidor(void) { return fpcomum::suporta_id_consumidor(driver); }
-
 int ECFIF_repete(void) {
   const Bloco &b = g_bloco;
-  switch (codigo_repeticao()) {
-    case REP_ABRE: return ECFIF_abre();
-    case REP_ABRE_COM_RELAT: return ECFIF_abre_com_relat();
-    case REP_C85_ABRIR_RELATORIO: return ECFIF_c85_abrir_relatorio(b.tipo_relatorio);
-    case REP_ABRE_GAVETA: return ECFIF_abre_gaveta();
-    case REP_CANC_CUPOM: return ECFIF_canc_cupom();
-    case REP_CANC_ANTERIOR: return ECFIF_canc_anterior();
-    case REP_CANC_IT_POSIC: return ECFIF_canc_it_posic(static_cast<unsigned>(b.posicao_item));
-    case REP_DESC_ITEM_POS: return ECFIF_desc_item_pos(b.posicao_item, b.valor_operacao);
-    case REP_ACRESC_ITEM_POS: return ECFIF_acresc_item_pos(b.posicao_item, b.valor_operacao);
-    case REP_DESCONTO_SUBTOT: return ECFIF_desconto_subtot(b.valor_operacao);
-    case REP_ACRESC_SUBTOT: return ECFIF_acresc_subtot(b.valor_operacao);
-    case REP_CNF_VINCULADO: return ECFIF_cnf_vinculado();
-    case REP_COPIA_DE_CNF_VINCULADO: return ECFIF_copia_de_cnf_vinculado();
-    case REP_CNFCD_SEGUNDA_VIA: return ECFEPSON2_cnfcd_segunda_via();
-    case REP_FIM_CNF: return ECFIF_fim_cnf();
-    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
-    case REP_FIM_RELAT: return ECFIF_fim_relat();
-    case REP_FIM_VENDA: return ECFIF_fim_venda();
-    case REP_FORMA_DE_PAGAMENTO: {
-      const ArgsPagamento &p = b.args_pagamento;
-      return ECFIF_forma_de_pagamento(p.forma, p.valor, p.texto1, p.texto2);
-    }
-    case REP_GUARDA_SUBTOTAL: return ECFIF_guarda_subtotal(nullptr);
-    case REP_IMPRIME_TOTAL: return ECFIF_imprime_total(nullptr);
-    case REP_INICIA_CNF: return ECFIF_inicia_cnf(static_cast<unsigned>(b.tipo_cnf));
-    case REP_INICIO_VENDA: return ECFIF_inicio_venda();
-    case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
-    case REP_LE_RELOGIO: return ECFIF_le_relogio();
-    case REP_LEITURA_X: return ECFIF_leitura_x();
-    case REP_LEITURA_X_COM_RELAT: return ECFIF_leitura_x_com_relat();
-    case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(static_cast<unsigned>(b.tipo_cnf), b.valor_operacao);
-    case REP_REGISTRA_ITEM: {
-      // The arguments are copied first: the entry stores them in the same fields again.
-      const ArgsItem a = b.args_item;
-      return ECFEPSON2_registra_item(a.codigo, a.descricao, a.quantidade, a.unidade, a.preco, a.tributo);
-    }
-    case REP_REDUCAO_Z: return ECFIF_reducao_z();
-    case REP_REDUCAO_Z_COM_RELAT: return ECFIF_reducao_z_com_relat();
-    case REP_VERSAO: return ECFIF_versao();
-    default: return 0;
-  }
+  const fpcomum::DadosDeRepeticao r = {b.tipo_relatorio, b.posicao_item, static_cast<uint32_t>(b.tipo_cnf),
+                                       b.valor_operacao, static_cast<uint32_t>(b.args_pagamento.forma),
+                                       b.args_pagamento.valor, b.args_pagamento.texto1, b.args_pagamento.texto2,
+                                       &ECFEPSON2_cnfcd_segunda_via, &repete_registra_item, nullptr};
+  return fpcomum::repete(codigo_repeticao(), r);
 }
 
 }  // extern "C"

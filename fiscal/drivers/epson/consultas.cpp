@@ -259,8 +259,6 @@ int ECFIF_le_configuracao(uint8_t *cfg) {
   return 0;
 }
 
-int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(driver); }
-
 int ECFIF_le_fabricacao(void) {
   const int r = fpcomum::le_fabricacao(driver, &le_fabricacao);
   if (r != 0) return r;
@@ -293,8 +291,6 @@ int ECFIF_le_relogio(void) {
       registro[3], registro[4], registro[5], registro[6], static_cast<unsigned>(verao));
   return 0;
 }
-
-int ECFIF_le_datalida(uint8_t *data) { return fpcomum::le_datalida(driver, data); }
 
 int ECFIF_le_cnf(int indice, void *registro) {
   if (registro == nullptr) return ECFIF_ERRO_ARGUMENTO;

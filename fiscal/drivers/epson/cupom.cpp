@@ -268,8 +268,6 @@ int ECFIF_acresc_item_pos(int item, const char *valor) {
   return ajuste_de_item("acresc_item_pos", REP_ACRESC_ITEM_POS, item, valor, false);
 }
 
-int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(driver, valor); }
-
 int ECFIF_desconto_subtot(const char *valor) {
   return ajuste_de_subtotal("desconto_subtot", REP_DESCONTO_SUBTOT, valor, true);
 }

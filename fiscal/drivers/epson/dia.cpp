@@ -98,13 +98,10 @@ int ECFIF_abre(void) {
 }
 
 int ECFIF_abre_gaveta(void) {
-  log(LOG_ENTRADA, "abre_gaveta()...");
-  zera_repeticao();
-  int r = abre_porta();
-  if (r == 0) r = chama(scu() ? fn::ScuAbrirGaveta : fn::AbrirGaveta);
-  log(LOG_RESULTADO, "abre_gaveta()=%d.", r);
-  if (r != 0) marca_repeticao(REP_ABRE_GAVETA);
-  return r;
+  return fpcomum::entrada(driver, "abre_gaveta", REP_ABRE_GAVETA, [] {
+    const int r = abre_porta();
+    return r != 0 ? r : chama(scu() ? fn::ScuAbrirGaveta : fn::AbrirGaveta);
+  });
 }
 
 int ECFIF_verifica(void) {

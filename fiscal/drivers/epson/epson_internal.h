@@ -151,10 +151,7 @@ using fpcomum::ou_null;
 
 constexpr int kSlots = 119;
 
-struct Funcao {
-  int slot;
-  const char *nome;
-};
+using fpcomum::Funcao;
 
 // The vendor functions by slot.
 namespace fn {
@@ -255,8 +252,7 @@ extern fpcomum::Driver driver;
 // The slot's function at *funcao: 0, or 20900 plus the binding code.
 template <typename F>
 int pega_funcao(F *funcao, const Funcao &f) {
-  *funcao = nullptr;
-  return fpcomum::pega_funcao(driver, funcao, f.slot, f.nome);
+  return fpcomum::pega(driver, funcao, f);
 }
 
 // A vendor result as a driver result: 0, the code of the printer's error code, 34 when the error cannot be read,
@@ -266,10 +262,7 @@ int mapeia_falha(int resultado, const char *nome);
 // A vendor call: bound, called with the arguments, its result mapped; a binding failure is returned as it is.
 template <typename... A>
 int chama(const Funcao &f, A... argumentos) {
-  int (*funcao)(A...) = nullptr;
-  const int r = pega_funcao(&funcao, f);
-  if (r != 0) return r;
-  return mapeia_falha(funcao(argumentos...), f.nome);
+  return fpcomum::chama(driver, &mapeia_falha, f, argumentos...);
 }
 
 // The status read, not mapped: its own result (or the binding failure). Texts of at least 64 bytes.

@@ -159,8 +159,6 @@ using namespace epson;
 
 extern "C" {
 
-int ECFIF_le_estado_do_ecf(uint8_t *estado) { return fpcomum::le_estado_do_ecf(driver, estado); }
-
 int ECFIF_le_sensores(void) { return le_sensores(ECFIF_SENSORES_TODOS, true); }
 
 int ECFIF_le_selec_sensores(int selecao) { return le_sensores(selecao, false); }

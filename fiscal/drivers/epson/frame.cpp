@@ -8,38 +8,19 @@
 #include <new>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 #include "recortes.h"
 
 extern "C" {
 
 uint32_t ECFEPSON2_modelo_ecf = 0;
-int32_t ECFEPSON2_colunas_ecf = 0;
-int32_t ECFEPSON2_ultima_falha = 0;
-int32_t ECFEPSON2_tipo_relger = 1;
-char ECFEPSON2_unidade_do_item[4] = "UN";
 char ECFEPSON2_retornado[513];
 
-char ECFIF_retornado[513];
-int32_t ECFIF_tam_retorno = 0;
-int32_t ECFIF_ultimo_comando = 0;
-char ECFIF_texto_id_versao[] = "ECFIF 1.3.2";
-char *ECFIF_buffer_protocolo = ECFEPSON2_retornado;
-int32_t ECFIF_maxtam_resposta = 512;
-int32_t ECFIF_tam_resposta_ecf = 0;
-
-int32_t *ECFEPSON2_aponta_colunas_ecf(void) { return &ECFEPSON2_colunas_ecf; }
-int32_t *ECFEPSON2_aponta_tipo_relger(void) { return &ECFEPSON2_tipo_relger; }
-int32_t *ECFEPSON2_aponta_ultima_falha(void) { return &ECFEPSON2_ultima_falha; }
-char *ECFEPSON2_aponta_unidade_do_item(void) { return ECFEPSON2_unidade_do_item; }
-char *ECFIF_aponta_retornado(void) { return ECFIF_retornado; }
-int32_t *ECFIF_aponta_tam_retorno(void) { return &ECFIF_tam_retorno; }
-int32_t *ECFIF_aponta_ultimo_comando(void) { return &ECFIF_ultimo_comando; }
-char **ECFIF_aponta_buffer_protocolo(void) { return &ECFIF_buffer_protocolo; }
-int32_t *ECFIF_aponta_maxtam_resposta(void) { return &ECFIF_maxtam_resposta; }
-int32_t *ECFIF_aponta_tam_resposta_ecf(void) { return &ECFIF_tam_resposta_ecf; }
-
 }  // extern "C"
+
+FPCOMUM_DEFINE_RESPOSTAS("ECFIF 1.3.2", ECFEPSON2_retornado)
+FPCOMUM_DEFINE_VARIAVEIS(ECFEPSON2, 4)
 
 namespace epson {
 
@@ -436,29 +417,14 @@ int ECFIF_versao(void) {
   const unsigned versao = (nibble(100) << 12) | (nibble(101) << 8) | (nibble(106) << 4) | nibble(107);
   ECFIF_versao_firmware = static_cast<int32_t>(versao);
   log(LOG_CHAMADA, "vfw=%x[%s].", versao, tem_versao ? dados + 100 : "");
-  const uint8_t b1 = registro[1], b2 = registro[2], b3 = registro[3], b4 = registro[4];
-  const bool tem_bit = (b4 & 0x02) != 0;
-  const uint8_t resposta[24] = {static_cast<uint8_t>(versao >> 8), static_cast<uint8_t>(versao & 0xFF),
-                                '[', registro[0], b2, 1, '-', b1, b4, 0, 1, 0, 0, 4, 2,
-                                static_cast<uint8_t>(scu() ? 30 : 20), 20, 1,
-                                static_cast<uint8_t>(tem_bit ? 1 : 0), static_cast<uint8_t>(tem_bit ? '(' : 0),
-                                12, 6, b3, 0};
-  std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
-  ECFIF_tam_retorno = static_cast<int32_t>(sizeof resposta);
+  fpcomum::resposta_de_versao(static_cast<uint16_t>(versao), registro,
+                              {'[', static_cast<uint8_t>(scu() ? 30 : 20), '(', 12});
   log(LOG_RESULTADO, "versao()=%d.", 0);
   return 0;
 }
 
-const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }
-
 void ECFIF_fim_protocolo(void) {
-  log(LOG_ENTRADA, "fim_protocolo()");
-  ECFIF_libera_memoria();
-  if (g_porta_aberta != 0) {
-    int (*fecha)() = nullptr;
-    if (pega_funcao(&fecha, fn::FecharPorta) == 0) fecha();
-  }
-  g_porta_aberta = 0;
+  fpcomum::fim_protocolo(driver, &g_porta_aberta, fn::FecharPorta.slot, fn::FecharPorta.nome);
 }
 
 void ECFIF_libera_memoria(void) {}

@@ -544,8 +544,6 @@ int ECFIF_le_info_modo(char *texto, int codigo, int modo) {
   return r;
 }
 
-int ECFIF_le_info(char *texto, int codigo) { return fpcomum::le_info(texto, codigo); }
-
 int ECFIF_le_tributacao(int indice, void *entrada) {
   char prefixo[24];
   std::snprintf(prefixo, sizeof prefixo, "le_trib(%d):", indice);

@@ -12,10 +12,6 @@ namespace epson {
 
 namespace {
 
-constexpr int kEsperaPapel = 15;
-constexpr int kJaReduzido = 18;
-constexpr int kNovaTentativa = 2;
-
 // The Z counter: the counters' positions 6 to 11, or field 7 of query (1, 0) on the SCU models.
 int le_contador_reducao_z(uint64_t *crz) {
   int r = abre_porta();
@@ -70,41 +66,10 @@ int comando_rz(bool corrige) {
   return r;
 }
 
-// The reduction command; a failure after which the Z counter moved counts as done.
-int tentativa_rz(bool corrige, bool conhecido, uint64_t antes) {
-  int r = comando_rz(corrige);
-  uint64_t depois = 0;
-  if (r != 0 && conhecido && le_contador_reducao_z(&depois) == 0 && depois != antes) {
-    log(LOG_RESULTADO, "CRZ: reducao_z() tratado como OK.");
-    r = 0;
-  }
-  return r;
-}
+bool dia_fechado(int) { return le_estado() == ECFIF_ESTADO_DIA_FECHADO; }
 
-int reducao() {
-  // Paper trouble never stops the day from closing; it only costs a wait.
-  if (verifica_papel(1) != 0) espera_segundos(kEsperaPapel);
-  grava_coo_inicial(2);
-  uint64_t antes = 0;
-  const int c = le_contador_reducao_z(&antes);
-  if (c != 0) log(LOG_RESULTADO, "le_contador_reducao_z()=%d.", c);
-  log(LOG_RESULTADO, "CRZ: %d antes.", static_cast<int>(antes));
-  int r = abre_porta();
-  if (r != 0) return r;
-  r = tentativa_rz(true, c == 0, antes);
-  if (r == kNovaTentativa) r = tentativa_rz(false, c == 0, antes);
-  if (r == kJaReduzido) {
-    log(LOG_RESULTADO, "reducao_z()=%d, tratado como OK.", r);
-    r = 0;
-  } else if (r != 0 && le_estado() == ECFIF_ESTADO_DIA_FECHADO) {
-    log(LOG_RESULTADO, "reducao_z()=%d, tratado como OK.", r);
-    r = 0;
-  }
-  if (r == 0) {
-    marca_dia_fechado();
-  }
-  return r;
-}
+const fpcomum::Reducao kReducao = {&verifica_papel, &abre_porta, &le_contador_reducao_z, &comando_rz, &dia_fechado,
+                                   &marca_dia_fechado};
 
 }  // namespace
 
@@ -115,22 +80,14 @@ using namespace epson;
 extern "C" {
 
 int ECFIF_leitura_x(void) {
-  log(LOG_ENTRADA, "leitura_x()...");
-  zera_repeticao();
-  int r = abre_porta();
-  if (r == 0) r = chama(scu() ? fn::ScuLeituraX : fn::LeituraX);
-  log(LOG_RESULTADO, "leitura_x()=%d.", r);
-  if (r != 0) marca_repeticao(REP_LEITURA_X);
-  return r;
+  return fpcomum::entrada(driver, "leitura_x", REP_LEITURA_X, [] {
+    const int r = abre_porta();
+    return r != 0 ? r : chama(scu() ? fn::ScuLeituraX : fn::LeituraX);
+  });
 }
 
 int ECFIF_reducao_z(void) {
-  log(LOG_ENTRADA, "reducao_z()...");
-  zera_repeticao();
-  const int r = reducao();
-  log(LOG_RESULTADO, "reducao_z()=%d.", r);
-  if (r != 0) marca_repeticao(REP_REDUCAO_Z);
-  return r;
+  return fpcomum::entrada(driver, "reducao_z", REP_REDUCAO_Z, [] { return fpcomum::reducao_z(driver, kReducao); });
 }
 
 }  // extern "C"

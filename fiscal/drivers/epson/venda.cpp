@@ -10,7 +10,6 @@ namespace epson {
 
 namespace {
 
-constexpr int kMaxDescricao = 233;
 constexpr int kMaxItens = 999;
 constexpr int kPrimeiraLinhaPrimeira = 36;
 constexpr int kPrimeiraLinhaScu = 37;
@@ -25,57 +24,6 @@ bool tem_descritivas() {
     if (l.usada != 0) return true;
   }
   return false;
-}
-
-// The description with the descriptive lines, each starting on a printed line of its own.
-class Descricao {
- public:
-  explicit Descricao(int primeira) : primeira_(primeira) { texto_[0] = '\0'; }
-
-  void anexa(const char *texto) {
-    for (; *texto != '\0' && n_ < kMaxDescricao; ++texto) {
-      texto_[n_++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto)));
-    }
-    texto_[n_] = '\0';
-  }
-
-  void completa_linha() {
-    int w = colunas();
-    if (w > 51) w = 51;
-    int alvo = n_;
-    if (n_ <= primeira_) {
-      alvo = primeira_;
-    } else if (w > 0) {
-      const int r = (n_ - primeira_) % w;
-      if (r != 0) alvo = n_ + w - r;
-    }
-    if (alvo > kMaxDescricao) alvo = kMaxDescricao;
-    while (n_ < alvo) texto_[n_++] = ' ';
-    texto_[n_] = '\0';
-  }
-
-  const char *texto() const { return texto_; }
-
- private:
-  int primeira_;
-  int n_ = 0;
-  char texto_[kMaxDescricao + 1];
-};
-
-void monta_descricao(char *saida, const char *descricao, int primeira) {
-  Descricao d(primeira);
-  if (descricao != nullptr && descricao[0] != '\0') {
-    while (*descricao >= '0' && *descricao <= '9') ++descricao;
-    while (*descricao == ' ') ++descricao;
-    d.anexa(descricao);
-    d.completa_linha();
-  }
-  for (const Linha &l : bloco().descritivas) {
-    if (l.usada == 0) continue;
-    d.anexa(l.texto);
-    d.completa_linha();
-  }
-  std::strcpy(saida, d.texto());
 }
 
 void unidade_do_item(char *saida, const char *unidade) {
@@ -103,7 +51,7 @@ void guarda_item(const char *codigo, const char *descricao, const char *quantida
 int vende(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
           const char *preco, const char *tributo) {
   if (colunas() == 0 || std::strlen(preco) > 8) return FALHA_ARGUMENTO;
-  char c[32], d[kMaxDescricao + 1], q[16], u[8], p[16], t[8];
+  char c[32], d[fpcomum::kMaxDescricao + 1], q[16], u[8], p[16], t[8];
   unsigned linhas = 2;
   char *cursor = c;
   const bool uma_linha = !scu() && opcoes().regitem_1linha != 0 && !tem_descritivas();
@@ -113,7 +61,8 @@ int vende(const char *codigo, const char *descricao, const char *quantidade, con
     linhas = 1;
   } else {
     fpcomum::formata_campo(&cursor, codigo != nullptr ? codigo : "", 7, 14, 0);
-    monta_descricao(d, descricao, scu() ? kPrimeiraLinhaScu : kPrimeiraLinhaPrimeira);
+    fpcomum::monta_descricao(driver, d, descricao, reinterpret_cast<const uint8_t *>(bloco().descritivas), 4,
+                             scu() ? kPrimeiraLinhaScu : kPrimeiraLinhaPrimeira, false);
   }
   fpcomum::copia_texto_ajustado(q, quantidade, 7);
   unidade_do_item(u, unidade);
@@ -271,8 +220,6 @@ int ECFEPSON2_inicia_cf(const char *documento, const char *nome, const char *end
 
 int ECFIF_inicio_venda(void) { return fpcomum::inicio_venda(driver, &ECFEPSON2_inicia_cf); }
 
-int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
-
 int ECFEPSON2_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                             const char *preco, const char *tributo) {
   log(LOG_ENTRADA, "registra_item(%s,%s,%s,%s,%s,%s)...", ou_null(codigo), ou_null(descricao), ou_null(quantidade),
@@ -298,10 +245,6 @@ int ECFIF_max_itens_anteriores(void) {
   log(LOG_RESULTADO, "max_itens_anteriores()=%d.", static_cast<int>(maximo));
   return maximo;
 }
-
-int ECFIF_maximo_de_itens(void) { return fpcomum::maximo_de_itens(driver); }
-
-int ECFIF_modo_multiplicacao(void) { return fpcomum::modo_multiplicacao(driver); }
 
 int ECFIF_suporta_desc_item_pos(void) {
   log(LOG_ENTRADA, "suporta_desc_item_pos()...");
