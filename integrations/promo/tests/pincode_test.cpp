@@ -326,6 +326,23 @@ TEST(Textos, ReceiptTextByOptionBits) {
     }
 }
 
+TEST(Textos, ReceiptTextIsCutToTheTextBuffer) {
+    Pedido p;
+    p.chaves = {{"OPCOES", "136"}, {"QTDE_DIVISOR", "1"}, {"COLUNAS_DETALHE", "1000"}, {"TEXTO_DEPOIS", std::string(99, 'd')}};
+    p.qtde = "2";
+    const Saida s = vende(p);
+    ASSERT_EQ(s.aplicou, 1);
+    const std::string inicio = kPromocao + " " + s.especifico + " " + std::string(99, 'd') + "\n";
+    if (kAntigo) {
+        EXPECT_EQ(s.texto, inicio + "Cupons: 2");
+    } else {
+        const std::string basico = "Pela opera\xE7\xE3o:" + std::string(986, ' ') + "  2\n";
+        const std::string total = "Cupons:" + std::string(993, ' ') + "  2\n";
+        EXPECT_EQ(s.texto, (inicio + basico + total).substr(0, kTamTexto - 1));
+        EXPECT_EQ(s.texto.size(), kSoPin ? 511u : inicio.size() + 2008u);
+    }
+}
+
 TEST(Textos, MovementRecord) {
     Pedido p;
     p.chaves = {{"QTDE_DIVISOR", "1"}, {"IDENTIF", "7"}};
@@ -342,7 +359,6 @@ TEST(Textos, MovementRecord) {
     EXPECT_EQ(com.regmov, pin + std::string(3, ' ') + "000003" + "07");
 }
 
-#if !defined(TESTE_PROMO1)
 TEST(Qr, TextsAndSettingsOfTheCampaign) {
     Pedido p;
     p.chaves = {{"QTDE_DIVISOR", "1"},
@@ -366,6 +382,10 @@ TEST(Qr, TextsAndSettingsOfTheCampaign) {
     ASSERT_TRUE(v.inicia(10));
     for (int n = 3; n <= 11; ++n) EXPECT_EQ(PROMOPUB_pega_parametro(v.h(), n), 0) << n;
     ASSERT_EQ(v.aplicou(0, "1"), 1);
+#if defined(TESTE_PROMO1)
+    // The older build has no QR outputs: its parameters beyond 2 stay 0.
+    for (int n = 3; n <= 11; ++n) EXPECT_EQ(PROMOPUB_pega_parametro(v.h(), n), 0) << n;
+#else
     const std::string pin = PROMOPUB_aponta_especifico(v.h());
     EXPECT_EQ(std::string(PROMOPUB_qr_aponta_qrcode(v.h())), "https://sorteio.example/?c=" + pin + "&l=12");
     EXPECT_EQ(std::string(PROMOPUB_qr_aponta_texto_antes(v.h())), "Aponte a c\xE2mera");
@@ -382,8 +402,8 @@ TEST(Qr, TextsAndSettingsOfTheCampaign) {
     EXPECT_STREQ(PROMOPUB_qr_aponta_texto_antes(v.h()), "");
     EXPECT_EQ(PROMOPUB_pega_parametro(v.h(), 3), 9);
     EXPECT_EQ(PROMOPUB_pega_parametro(v.h(), 4), 0);
-}
 #endif
+}
 
 // A whole sale: item lists, the campaign file, the client and sale type, items entered one by one, a suggestion
 // on the way, and the outputs at the end byte for byte.
