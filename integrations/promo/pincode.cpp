@@ -386,11 +386,12 @@ int64_t proximo_quociente(int64_t x, int64_t d) {
     return k < 0 ? k * d + 1 : d;
 }
 
-// The smallest value above valor at which the basic count of (valor, qtde) can change; kSemFim when it never does.
+// The smallest value above valor at which the basic count of (valor, qtde) can change; kSemFim when it never does
+// (also when it has reached the largest count).
 int64_t proximo_valor(const Campanha &c, int64_t valor, int64_t qtde) {
     if ((c.opcoes & kNumeroFixo) || c.valor_divisor <= 0) return kSemFim;
     const int64_t k = valor < c.valor_divisor ? 0 : valor / c.valor_divisor;
-    if (c.qtde_divisor > 0 && k >= qtde / c.qtde_divisor) return kSemFim;
+    if (k >= INT32_MAX || (c.qtde_divisor > 0 && k >= qtde / c.qtde_divisor)) return kSemFim;
     return (k + 1) * c.valor_divisor;
 }
 
@@ -401,6 +402,7 @@ int64_t proxima_qtde(const Campanha &c, int64_t valor, int64_t qtde) {
         const int64_t kv = valor < c.valor_divisor ? 0 : valor / c.valor_divisor;
         if (qtde / c.qtde_divisor >= kv) return kSemFim;
     }
+    if (qtde / c.qtde_divisor >= INT32_MAX) return kSemFim;
     return proximo_quociente(qtde, c.qtde_divisor);
 }
 
