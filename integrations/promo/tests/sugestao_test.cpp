@@ -1,12 +1,40 @@
 // The purchase suggestion: by quantity and by value, their limits, and the centred layout.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "promo_teste.h"
+
+namespace {
+
+// The campaign files opened so far.
+int g_campanhas_abertas = 0;
+
+void conta(const char *caminho) {
+    if (caminho != nullptr && std::strstr(caminho, "PINCZ09.CFG") != nullptr) ++g_campanhas_abertas;
+}
+
+}  // namespace
+
+// Every file the libraries open for reading goes through here (the 32-bit build's as fopen64).
+extern "C" FILE *fopen(const char *caminho, const char *modo) {
+    using Funcao = FILE *(*)(const char *, const char *);
+    static const Funcao real = reinterpret_cast<Funcao>(dlsym(RTLD_NEXT, "fopen"));
+    conta(caminho);
+    return real(caminho, modo);
+}
+
+extern "C" FILE *fopen64(const char *caminho, const char *modo) {
+    using Funcao = FILE *(*)(const char *, const char *);
+    static const Funcao real = reinterpret_cast<Funcao>(dlsym(RTLD_NEXT, "fopen64"));
+    conta(caminho);
+    return real(caminho, modo);
+}
 
 namespace {
 
@@ -122,6 +150,20 @@ TEST(Sugestao, LayoutWidth) {
     ASSERT_EQ(v.sugestao(0, "3", 1000000), 1);
     EXPECT_EQ(v.texto().size(), kTamTexto - 1);
     EXPECT_EQ(v.texto(), "\n" + std::string(kTamTexto - 2, ' '));
+}
+
+// However many quantities or values a suggestion tries, the campaign file is read once; so it is at the end.
+TEST(Sugestao, ReadsTheCampaignFileOnce) {
+    grava_lista("PINCZ09P.CFG", {1});
+    grava_campanha(9, {{"QTDE_DIVISOR", "7"}, {"MULTIPLIC_CLIENTE", "-1"}, {"SUGESTAO_QT_MAX", "100"}});
+    Venda v;
+    ASSERT_TRUE(v.inicia(19));
+    v.cliente("x");
+    g_campanhas_abertas = 0;
+    EXPECT_EQ(v.sugestao(0, "1"), 0);  // tries up to 10 quantities, none winning more
+    EXPECT_EQ(g_campanhas_abertas, 1);
+    EXPECT_EQ(v.aplicou(0, "7"), 1);
+    EXPECT_EQ(g_campanhas_abertas, 2);
 }
 
 TEST(Sugestao, OnlyForPinCodeTypes) {
