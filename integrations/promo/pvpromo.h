@@ -23,6 +23,7 @@
 #ifndef PVPROMO_H
 #define PVPROMO_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "pvpromosms.h"
@@ -135,6 +136,7 @@ int PROMOPUB_pega_parametro(PROMOPUB *h, int numero);
 
 #if defined(__cplusplus)
 static_assert(sizeof(PROMOPUB) == 2 * sizeof(void *), "the promotion handle is two words");
+static_assert(offsetof(PROMOPUB, tamanho) == sizeof(void *), "the context's size is the handle's second word");
 #endif
 
 #endif /* PVPROMO_H */
