@@ -116,9 +116,8 @@ bool ServidorHttp::inicia_compartilhado(const std::string &nome, const std::stri
     const std::string pasta = pasta_do_par(nome);
     // The stub ends when its standard input does: a FIFO that it holds open itself never ends, and the shared
     // peer's watcher stops it.
-    const std::string linha = par_compartilhado(
-        nome, {"sh", "-c", "mkfifo \"$1/entrada\" && exec python3 \"$0\" --pasta \"$1/stub\" <>\"$1/entrada\"", script, pasta},
-        20000);
+    const std::string comando = "mkfifo \"$1/entrada\" && exec python3 \"$0\" --pasta \"$1/stub\" <>\"$1/entrada\"";
+    const std::string linha = par_compartilhado(nome, {"sh", "-c", comando, script, pasta}, 20000);
     if (std::sscanf(linha.c_str(), "PORTA %d", &porta_) != 1) return false;
     pasta_ = pasta + "/stub";
     return true;
