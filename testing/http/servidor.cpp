@@ -111,6 +111,18 @@ bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     return true;
 }
 
+bool ServidorHttp::inicia_compartilhado(const std::string &nome, const std::string &script) {
+    para();
+    const std::string pasta = pasta_do_par(nome);
+    // The stub ends when its standard input does: a FIFO that it holds open itself never ends, and the shared
+    // peer's watcher stops it.
+    const std::string comando = "mkfifo \"$1/entrada\" && exec python3 \"$0\" --pasta \"$1/stub\" <>\"$1/entrada\"";
+    const std::string linha = par_compartilhado(nome, {"sh", "-c", comando, script, pasta}, 20000);
+    if (std::sscanf(linha.c_str(), "PORTA %d", &porta_) != 1) return false;
+    pasta_ = pasta + "/stub";
+    return true;
+}
+
 void ServidorHttp::para() { termina(&pid_, &vida_); }
 
 std::string ServidorHttp::endereco() const { return "127.0.0.1:" + std::to_string(porta_); }
