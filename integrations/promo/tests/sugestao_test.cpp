@@ -21,17 +21,16 @@ void conta(const char *caminho) {
 
 }  // namespace
 
-// Every file the libraries open for reading goes through here (the 32-bit build's as fopen64).
+// Every file the libraries open for reading goes through here. Where stdio.h renames fopen to fopen64 (the 32-bit
+// build with 64-bit file offsets) this definition is fopen64 and passes on to it.
+#if defined(__USE_FILE_OFFSET64) && !defined(__LP64__)
+#define PVTEST_FOPEN_REAL "fopen64"
+#else
+#define PVTEST_FOPEN_REAL "fopen"
+#endif
 extern "C" FILE *fopen(const char *caminho, const char *modo) {
     using Funcao = FILE *(*)(const char *, const char *);
-    static const Funcao real = reinterpret_cast<Funcao>(dlsym(RTLD_NEXT, "fopen"));
-    conta(caminho);
-    return real(caminho, modo);
-}
-
-extern "C" FILE *fopen64(const char *caminho, const char *modo) {
-    using Funcao = FILE *(*)(const char *, const char *);
-    static const Funcao real = reinterpret_cast<Funcao>(dlsym(RTLD_NEXT, "fopen64"));
+    static const Funcao real = reinterpret_cast<Funcao>(dlsym(RTLD_NEXT, PVTEST_FOPEN_REAL));
     conta(caminho);
     return real(caminho, modo);
 }
