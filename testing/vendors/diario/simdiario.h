@@ -1,7 +1,7 @@
 // The call journal and the injected faults that a simulated vendor library keeps: each call journaled as one
 // line "Name(args)=result" (texts in double quotes, a null text as null, integers as received, floating-point
 // numbers with 2 decimals), and faults that set the result of the next calls. Linked into each stand-in, hidden
-// in it, so two stand-ins in one process keep journals of their own.
+// in it, so two stand-ins in one process keep journals of their own. Calls from several threads take turns.
 #ifndef SIMDIARIO_H
 #define SIMDIARIO_H
 
