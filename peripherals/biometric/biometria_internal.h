@@ -15,9 +15,9 @@ struct ZBIOM_contexto;
 
 namespace biometria {
 
-// The head every context begins with. The worker writes the result and the record, then publishes the state
-// with release order (readers acquire it), and clears the thread handle as the last thing it does to the
-// context: a context whose handle is set has a worker running on it.
+// The head every context begins with. The worker writes the result and the record, then publishes its end
+// (publica_fim: the state with release order, readers acquire it), and clears the thread handle as the last
+// thing it does to the context: a context whose handle is set has a worker running on it.
 struct Cabeca {
     ZTHREAD *thread;
     int32_t resultado;
@@ -69,8 +69,10 @@ inline void publica_estado(Cabeca *c, int32_t e) { __atomic_store_n(&c->estado, 
 inline int32_t le_resultado(const Cabeca *c) { return __atomic_load_n(&c->resultado, __ATOMIC_RELAXED); }
 inline void guarda_resultado(Cabeca *c, int32_t r) { __atomic_store_n(&c->resultado, r, __ATOMIC_RELAXED); }
 inline bool worker_ativo(const Cabeca *c) { return __atomic_load_n(&c->thread, __ATOMIC_ACQUIRE) != nullptr; }
-// A worker that has not published its end yet may still write the record.
-inline bool escrevendo(const Cabeca *c) { return worker_ativo(c) && le_estado(c) != ZBIOM_ESTADO_TERMINOU; }
+// A context whose worker has not published its end yet: the record may still be written.
+bool escrevendo(const Cabeca *c);
+// The worker's end: the context leaves the writing ones, then the state (2 or 3) is published.
+void publica_fim(Cabeca *c, int32_t estado);
 // Sleeps until the context's worker has let go of it.
 void espera_worker(const Cabeca *c);
 
@@ -108,6 +110,8 @@ extern const Sdk kSdkCid;
 
 // The active SDK's table, or null.
 const Sdk *sdk_ativo();
+// False while a worker may still write the context; a worker that has published its end is awaited.
+bool livre_para_capturar(ZBIOM_contexto *c);
 // Starts the worker of a capture with the given body on the context (the facade's steps 2 and 3).
 int dispara_captura(ZBIOM_contexto *c, void (*corpo)(ZTHREAD *, ZBIOM_contexto *));
 

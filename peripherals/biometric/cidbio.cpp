@@ -206,7 +206,7 @@ void captura(ZTHREAD *t, ZBIOM_contexto *contexto) {
     const int s = BIOMTMPL_salva(c->registro, dados_registro(c->registro), static_cast<unsigned>(c->capturado),
                                  ZBIOM_TIPO_CONTROLID);
     if (s != 0) log(kTag, "BIOMTMPL_salva(tam=%d)=%d", c->capturado, s);
-    publica_estado(&c->c, ZBIOM_ESTADO_TERMINOU);
+    publica_fim(&c->c, ZBIOM_ESTADO_TERMINOU);
 }
 
 int cancela(ZBIOM_contexto *contexto) {

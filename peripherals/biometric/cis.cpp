@@ -89,7 +89,7 @@ void captura(ZTHREAD *t, ZBIOM_contexto *contexto) {
     guarda_resultado(&c->c, r);
     const int s = BIOMTMPL_salva(c->registro, dados_registro(c->registro), BIOM_CIS_TAMANHO, ZBIOM_TIPO_CIS);
     if (s != 0) log(kTag, "BIOMTMPL_salva(tam=%d)=%d", BIOM_CIS_TAMANHO, s);
-    publica_estado(&c->c, ZBIOM_ESTADO_TERMINOU);
+    publica_fim(&c->c, ZBIOM_ESTADO_TERMINOU);
 }
 
 int cancela(ZBIOM_contexto *contexto) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "biometria_internal.h"
 
@@ -24,15 +26,40 @@ const Sdk *sdk_do_tipo(int tipo) {
     }
 }
 
+// The contexts whose worker has not published its end. Never destroyed: a detached worker may still end
+// while the process exits.
+std::mutex g_trava_capturas;
+std::set<const Cabeca *> &capturas() {
+    static auto *c = new std::set<const Cabeca *>;
+    return *c;
+}
+
 void roda_worker(ZTHREAD *t, void *dados, void *valor) {
     auto *c = static_cast<ZBIOM_contexto *>(dados);
     auto corpo = reinterpret_cast<void (*)(ZTHREAD *, ZBIOM_contexto *)>(valor);
     corpo(t, c);
+    {
+        std::lock_guard<std::mutex> g(g_trava_capturas);
+        capturas().erase(cabeca(c));
+    }
     // The last touch of the context: from here on it may be freed.
     __atomic_store_n(&cabeca(c)->thread, static_cast<ZTHREAD *>(nullptr), __ATOMIC_RELEASE);
 }
 
 }  // namespace
+
+bool escrevendo(const Cabeca *c) {
+    std::lock_guard<std::mutex> g(g_trava_capturas);
+    return capturas().count(c) != 0;
+}
+
+void publica_fim(Cabeca *c, int32_t estado) {
+    {
+        std::lock_guard<std::mutex> g(g_trava_capturas);
+        capturas().erase(c);
+    }
+    publica_estado(c, estado);
+}
 
 const Sdk *sdk_ativo() { return sdk_do_tipo(g_tipo); }
 
@@ -45,14 +72,30 @@ void espera_worker(const Cabeca *c) {
     while (worker_ativo(c)) cochila();
 }
 
+bool livre_para_capturar(ZBIOM_contexto *c) {
+    Cabeca *k = cabeca(c);
+    // One worker per context: a second one would write the same record. A worker that has published its end
+    // only releases what it used, so it is awaited.
+    if (escrevendo(k)) return false;
+    espera_worker(k);
+    return true;
+}
+
 int dispara_captura(ZBIOM_contexto *c, void (*corpo)(ZTHREAD *, ZBIOM_contexto *)) {
     Cabeca *k = cabeca(c);
-    // One worker per context: a second one would write the same record.
     if (worker_ativo(k)) return ZBIOM_ERRO_DISPARA_THREAD;
     ZTHREAD *t = ZTHREAD_cria();
     if (t == nullptr) return ZBIOM_ERRO_CRIA_THREAD;
     __atomic_store_n(&k->thread, t, __ATOMIC_RELEASE);
+    {
+        std::lock_guard<std::mutex> g(g_trava_capturas);
+        capturas().insert(k);
+    }
     if (ZTHREAD_dispara(t, roda_worker, c, reinterpret_cast<void *>(corpo), ZTHREAD_DESTACADO) != ZTHREAD_OK) {
+        {
+            std::lock_guard<std::mutex> g(g_trava_capturas);
+            capturas().erase(k);
+        }
         __atomic_store_n(&k->thread, static_cast<ZTHREAD *>(nullptr), __ATOMIC_RELEASE);
         ZTHREAD_destroi(t);
         return ZBIOM_ERRO_DISPARA_THREAD;
@@ -130,7 +173,7 @@ int ZBIOM_ler_digital(ZBIOM_contexto *contexto) {
     const Sdk *s = sdk_ativo();
     if (s == nullptr) return ZBIOM_SEM_SDK;
     if (contexto == nullptr) return ZBIOM_ERRO_PARAMETRO;
-    if (worker_ativo(cabeca(contexto))) return ZBIOM_ERRO_DISPARA_THREAD;
+    if (!livre_para_capturar(contexto)) return ZBIOM_ERRO_DISPARA_THREAD;
     s->prepara_captura(contexto);
     return dispara_captura(contexto, s->captura);
 }

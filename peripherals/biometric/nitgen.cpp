@@ -94,7 +94,7 @@ void captura(ZTHREAD *t, ZBIOM_contexto *contexto) {
     guarda_resultado(&c->c, r);
     const int s = BIOMTMPL_salva(c->registro, dados_registro(c->registro), n, ZBIOM_TIPO_NITGEN);
     if (s != 0) log(kTag, "BIOMTMPL_salva(,,%d)=%d.", n, s);
-    publica_estado(&c->c, ZBIOM_ESTADO_TERMINOU);
+    publica_fim(&c->c, ZBIOM_ESTADO_TERMINOU);
 }
 
 // The text capture: the text (allocated here, freed with ZBIOM_libera_texto) and its size.
@@ -147,7 +147,7 @@ void captura_em_texto(ZTHREAD *t, ZBIOM_contexto *contexto) {
     c->texto = texto;
     c->tamanho_texto = tamanho;
     guarda_resultado(&c->c, r);
-    publica_estado(&c->c, ZBIOM_ESTADO_TERMINOU);
+    publica_fim(&c->c, ZBIOM_ESTADO_TERMINOU);
 }
 
 // A text the application never took goes with its context or with the next capture.
@@ -376,7 +376,7 @@ int ZBIOM_ler_digital_texto(ZBIOM_contexto *contexto, int largo) {
     if (!nitgen_ativo()) return ZBIOM_SEM_SDK;
     if (contexto == nullptr) return ZBIOM_ERRO_PARAMETRO;
     auto *c = reinterpret_cast<ContextoNitgen *>(contexto);
-    if (worker_ativo(&c->c)) return ZBIOM_ERRO_DISPARA_THREAD;
+    if (!livre_para_capturar(contexto)) return ZBIOM_ERRO_DISPARA_THREAD;
     publica_estado(&c->c, ZBIOM_ESTADO_PARADO);
     libera_texto_do_contexto(c);
     c->em_texto = 1;

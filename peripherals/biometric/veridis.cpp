@@ -96,7 +96,7 @@ void prepara(ZBIOM_contexto *contexto) {
 
 void termina(ContextoVeridis *c, int32_t r, int32_t estado) {
     guarda_resultado(&c->c, r);
-    publica_estado(&c->c, estado);
+    publica_fim(&c->c, estado);
 }
 
 // The loop of reads until a finger gives a template, an error ends it or a cancel is asked.
@@ -109,7 +109,7 @@ void le_ate_dedo(ZTHREAD *t, ContextoVeridis *c, const char *leitor, void *image
     for (;;) {
         ZTHREAD_escalador(t);
         if (__atomic_load_n(&c->cancelar, __ATOMIC_ACQUIRE) != 0) {
-            publica_estado(&c->c, ZBIOM_ESTADO_CANCELADO);
+            publica_fim(&c->c, ZBIOM_ESTADO_CANCELADO);
             return;
         }
         int r = funcao(kStartReader, "VStartReader", &inicia_leitor);
