@@ -39,22 +39,11 @@ int id_texto(const char *prefixo, const char *texto);
 // The control functions every stand-in exports under its prefix (see biosim.h); reinicia_sdk resets the
 // stand-in's own state and estado_sdk describes it.
 #define BIOSIM_CONTROLE(P, reinicia_sdk, estado_sdk)                                                     \
-    extern "C" __attribute__((visibility("default"))) void P##_reinicia(void) {                         \
-        simdiario::reinicia();                                                                          \
+    static void P##_reinicia_tudo() {                                                                   \
         biosim::reinicia();                                                                             \
         reinicia_sdk();                                                                                 \
     }                                                                                                   \
-    extern "C" __attribute__((visibility("default"))) void P##_falha(const char *f, int r, int n) {     \
-        simdiario::falha(f, r, n);                                                                      \
-    }                                                                                                   \
-    extern "C" __attribute__((visibility("default"))) const char *P##_diario(void) {                    \
-        return simdiario::diario();                                                                     \
-    }                                                                                                   \
-    extern "C" __attribute__((visibility("default"))) int P##_chamadas(const char *f) {                 \
-        return simdiario::chamadas(f);                                                                  \
-    }                                                                                                   \
-    extern "C" __attribute__((visibility("default"))) void P##_limpa_diario(void) { simdiario::limpa_diario(); } \
-    extern "C" __attribute__((visibility("default"))) const char *P##_estado(void) { return estado_sdk(); } \
+    SIMDIARIO_CONTROLE(P, P##_reinicia_tudo, estado_sdk)                                                \
     extern "C" __attribute__((visibility("default"))) void P##_poe_dedo(int id) { biosim::poe_dedo(id); } \
     extern "C" __attribute__((visibility("default"))) void P##_atraso(int ms) { biosim::atraso(ms); }   \
     extern "C" __attribute__((visibility("default"))) int P##_capturando(void) { return biosim::capturando() ? 1 : 0; } \

@@ -44,4 +44,24 @@ void limpa_diario();
 
 #pragma GCC visibility pop
 
+// The control functions of a stand-in on this journal, exported under its prefix P as pvtest_simulado.h
+// looks for them: P_reinicia (journal, faults and, through reinicia_proprio, the stand-in's own state),
+// P_falha, P_diario, P_chamadas, P_limpa_diario and P_estado (the text estado_proprio returns).
+#define SIMDIARIO_CONTROLE(P, reinicia_proprio, estado_proprio)                                          \
+    extern "C" __attribute__((visibility("default"))) void P##_reinicia(void) {                         \
+        simdiario::reinicia();                                                                          \
+        reinicia_proprio();                                                                             \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) void P##_falha(const char *f, int r, int n) {     \
+        simdiario::falha(f, r, n);                                                                      \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) const char *P##_diario(void) {                    \
+        return simdiario::diario();                                                                     \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) int P##_chamadas(const char *f) {                 \
+        return simdiario::chamadas(f);                                                                  \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) void P##_limpa_diario(void) { simdiario::limpa_diario(); } \
+    extern "C" __attribute__((visibility("default"))) const char *P##_estado(void) { return estado_proprio(); }
+
 #endif
