@@ -22,6 +22,7 @@ native_packages=(
   python3-websockets node-ws
   python3-zeep
   librabbitmq-dev rabbitmq-server amqp-tools
+  libftdi-dev libusb-dev
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
   python3-pyftpdlib openssh-server openssh-client
@@ -38,6 +39,9 @@ i386_packages=(
   unixodbc-dev:i386 libsqliteodbc:i386
   libncurses-dev:i386
   librabbitmq-dev:i386
+  # libftdi-dev and libusb-dev cannot be installed for both architectures at once: the i386 build takes the
+  # native header and links the runtime libraries by file name.
+  libftdi1:i386 libusb-0.1-4:i386
 )
 
 sudo_cmd=()
