@@ -210,11 +210,13 @@ void captura(ZTHREAD *t, ZBIOM_contexto *contexto) {
 }
 
 int cancela(ZBIOM_contexto *contexto) {
+    // As with CIS: a running capture's own outcome stays, whichever thread stores last.
+    const bool capturando = escrevendo(cabeca(contexto));
     int r = inicia();
     P_CIDBIO_CancelCapture f = nullptr;
     if (r == 0) r = funcao(kCancel, "CIDBIO_CancelCapture", &f);
     if (r == 0) r = mapeia("CIDBIO_CancelCapture", f());
-    guarda_resultado(cabeca(contexto), r);
+    if (!capturando) guarda_resultado(cabeca(contexto), r);
     return r;
 }
 

@@ -96,9 +96,12 @@ int cancela(ZBIOM_contexto *contexto) {
     P_CIS_SDK_Biometrico_CancelarLeitura f = nullptr;
     const int e = funcao(kCancelar, "CIS_SDK_Biometrico_CancelarLeitura", "Biometrico_CancelarLeitura", &f);
     if (e != 0) return e;
+    // A capture running when the cancel comes stores its own outcome (cancelled) once the cancel wakes it; the
+    // cancel's answer must not overwrite that, whichever thread stores last.
+    const bool capturando = escrevendo(cabeca(contexto));
     const int r = f();
     log(kTag, "CIS_SDK_Biometrico_CancelarLeitura()=%d.", r);
-    guarda_resultado(cabeca(contexto), r);
+    if (!capturando) guarda_resultado(cabeca(contexto), r);
     return mapeia(r);
 }
 
