@@ -103,6 +103,11 @@ struct Driver {
   int32_t campo_linhas = 0;
   // ECFIF_leitura_x_com_relat takes a failure of the report that follows the reading as success.
   bool relatorio_apos_x_tolerado = false;
+  // The log line of a missing COO-of-day file (its name the argument).
+  const char *coo_ausente = "%s nao existe.";
+  // The configuration record's byte 6 when it cannot be read; whether a read makes sure of the COO-of-day file.
+  uint8_t cfg_padrao_byte6 = 0;
+  bool cfg_garante_coo = false;
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------

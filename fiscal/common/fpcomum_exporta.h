@@ -10,15 +10,16 @@
 #include "pvecfif.h"
 
 // The answer buffer of the information entries, the protocol buffer the driver names, the identification text
-// ("ECFIF 1.3.2") and their accessors.
-#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo)                                \
+// ("ECFIF 1.3.2") and their accessors; the buffer holds 513 bytes, or tamanho with the _TAM form.
+#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo) FPCOMUM_DEFINE_RESPOSTAS_TAM(versao, protocolo, 513)
+#define FPCOMUM_DEFINE_RESPOSTAS_TAM(versao, protocolo, tamanho)                 \
   extern "C" {                                                                     \
-  char ECFIF_retornado[513];                                                       \
+  char ECFIF_retornado[tamanho];                                                   \
   int32_t ECFIF_tam_retorno = 0;                                                   \
   int32_t ECFIF_ultimo_comando = 0;                                                \
   char ECFIF_texto_id_versao[] = versao;                                           \
   char *ECFIF_buffer_protocolo = protocolo;                                        \
-  int32_t ECFIF_maxtam_resposta = 512;                                             \
+  int32_t ECFIF_maxtam_resposta = (tamanho) - 1;                                   \
   int32_t ECFIF_tam_resposta_ecf = 0;                                              \
   char *ECFIF_aponta_retornado(void) { return ECFIF_retornado; }                   \
   int32_t *ECFIF_aponta_tam_retorno(void) { return &ECFIF_tam_retorno; }           \
