@@ -108,9 +108,8 @@ void texto_quantidade(char *saida, const char *digitos);  // 9, 3 decimals
 // The amount with all its leading '0' characters removed (1234: "12,34"; 50: ",50").
 void texto_valor_sem_zeros(char *saida, const char *digitos);
 // A text laid out for the printer in largura characters: each through the character filter, a '!' at its start
-// spacing the rest out (each character followed by a space; the last space may pass the width when estoura),
-// spaces after its end; terminated. The count written.
-int monta_texto(char *saida, const char *texto, int largura, bool estoura);
+// spacing the rest out (each character followed by a space), spaces after its end; terminated. The count written.
+int monta_texto(char *saida, const char *texto, int largura);
 // True when the digit text's value is zero (every digit '0', or none).
 bool valor_zero(const char *texto);
 

@@ -135,18 +135,12 @@ void texto_valor_sem_zeros(char *saida, const char *digitos) {
   std::strcpy(saida, p);
 }
 
-int monta_texto(char *saida, const char *texto, int largura, bool estoura) {
+int monta_texto(char *saida, const char *texto, int largura) {
   int n = 0;
-  if (texto != nullptr && texto[0] == '!') {
-    // Spaced out: each character followed by a space.
-    for (const char *p = texto + 1; *p != '\0' && n < largura; ++p) {
-      saida[n++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*p)));
-      if (estoura || n < largura) saida[n++] = ' ';
-    }
-  } else if (texto != nullptr) {
-    for (const char *p = texto; *p != '\0' && n < largura; ++p) {
-      saida[n++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*p)));
-    }
+  const bool espacado = texto != nullptr && texto[0] == '!';
+  for (const char *p = espacado ? texto + 1 : texto; p != nullptr && *p != '\0' && n < largura; ++p) {
+    saida[n++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*p)));
+    if (espacado && n < largura) saida[n++] = ' ';
   }
   while (n < largura) saida[n++] = ' ';
   saida[n] = '\0';

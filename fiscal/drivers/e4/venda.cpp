@@ -345,9 +345,9 @@ int ITALOCAL_pagamento(unsigned int indice, const char *valor, const char *texto
   ITALOCAL_BLOCO &b = bloco();
   texto_quantia(b.valor_pendente, valor);
   int n = 0;
-  if (texto1 != nullptr && texto1[0] != '\0') n = monta_texto(b.texto_pagamento, texto1, kTextoPagamento1, false);
+  if (texto1 != nullptr && texto1[0] != '\0') n = monta_texto(b.texto_pagamento, texto1, kTextoPagamento1);
   if (texto2 != nullptr && texto2[0] != '\0') {
-    n += monta_texto(b.texto_pagamento + n, texto2, kTextoPagamento - n, false);
+    n += monta_texto(b.texto_pagamento + n, texto2, kTextoPagamento - n);
   }
   b.texto_pagamento[n] = '\0';
   b.indice_pendente = indice;
@@ -406,13 +406,13 @@ int ECFIF_imprime_total(const char *texto) { return fpcomum::so_registra(driver,
 
 int ITALOCAL_monta_uma_linha(char *saida, const char *texto) {
   if (saida == nullptr || texto == nullptr) return 0;
-  return monta_texto(saida, texto, kColunas, true);
+  return monta_texto(saida, texto, kColunas);
 }
 
 int ECFITA_fecha_cupom(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
                        const char *l6, const char *l7, const char *l8) {
   const char *linhas[kSlotsPublicidade] = {l1, l2, l3, l4, l5, l6, l7, l8};
-  char fechamento[4 * (kColunas + 1) + 1];
+  char fechamento[4 * kColunas + 1];
   int n = 0;
   fechamento[0] = '\0';
   for (int i = 0; i < 4; ++i) {
@@ -431,7 +431,7 @@ int ECFITA_fecha_cupom(const char *l1, const char *l2, const char *l3, const cha
   if (!por_cp) {
     for (const char *l : linhas) {
       if (l == nullptr) continue;
-      char linha[kColunas + 2];
+      char linha[kColunas + 1];
       ITALOCAL_monta_uma_linha(linha, l);
       log(LOG_E4, "E4Print(%s)...", linha);
       mapeia(E4Print(linha), "E4Print");   // a line that fails does not stop the closing
