@@ -168,6 +168,279 @@ TEST_P(E4Modelos, UmDiaDeTrabalho) {
   EXPECT_EQ(std::atoi(conteudo("IT3COOIN.TXT").c_str()), coo + 3) << "rewritten after the read";
 }
 
+
+// The first half of the day in a process of its own, as the application ran before it restarted: the block saved
+// after each call, and the simulated printer's state left in a file for the second half.
+int primeira_metade() {
+  pvtest::Aplicacao app;
+  pvtest::RelogioFixo relogio(2026, 12, 10, 9, 30, 0);
+  app.instala_escalador();
+  app.ao_esperar([&relogio] { relogio.avanca(); });
+  int passo = 0;
+  auto passo_ok = [&](int r) {
+    ++passo;
+    app.salva_se_alterado();
+    return r == 0;
+  };
+  if (!passo_ok(ECFIF_pega_configuracao()) || !passo_ok(ECFIF_abre()) || !passo_ok(ECFIF_inicio_venda()) ||
+      !passo_ok(ECFITA_registra_item("1", "ARROZ", "1000", "UN", "2590", "01")) ||
+      !passo_ok(ECFIF_forma_de_pagamento(2, "2000", nullptr, nullptr)) ||
+      !passo_ok(ECFIF_forma_de_pagamento(1, "590", nullptr, nullptr)) || !passo_ok(ECFIF_publicit(0, "VOLTE")) ||
+      !passo_ok(ECFIF_fim_venda()) || !passo_ok(ECFIF_publicit(1, "SEMPRE"))) {
+    return 10 + passo;
+  }
+  std::ofstream f("impressora.bin", std::ios::binary);
+  f.write(reinterpret_cast<const char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
+  return f ? 0 : 2;
+}
+
+TEST_F(E4, ReiniciaNoMeioDoDiaPeloBlocoSalvo) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) _exit(primeira_metade());
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+
+  // The restarted application: the printer as it was left, the block read back.
+  std::ifstream f("impressora.bin", std::ios::binary);
+  f.read(reinterpret_cast<char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
+  ASSERT_TRUE(f);
+  E4SIM_limpa_diario();
+  ASSERT_EQ(app_->reinicia_e_restaura(), 0);
+  EXPECT_EQ(bloco()[kEstadoDia], 2);
+  EXPECT_EQ(bloco()[kQtdPagamentos], 2) << "the payments kept for the vouchers";
+  EXPECT_EQ(texto_do_bloco(58 + 1), "SEMPRE") << "the closing line given after the closing";
+  EXPECT_EQ(ECFIF_repete(), 0) << "the replay code did not survive";
+  EXPECT_EQ(diario(), "");
+  ASSERT_EQ(ECFIF_cnf_vinculado(), 0);
+  ASSERT_EQ(ECFIF_fim_cnf_vinc(), 0);
+  confere({"E4Open(1,1)=0", "E4IniCP(18,\"60\")=2613", "E4IniCP(18,\"61\")=0",
+           "E4FimCP(1,\"SEMPRE" + std::string(50, ' ') + "\")=0"});
+  uint8_t estado = 0;
+  ASSERT_EQ(ECFIF_le_estado_do_ecf(&estado), 0);
+  EXPECT_EQ(estado, 2);
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+}
+
+struct Relogio {
+  int deslocamento;       // the printer ahead of the computer by these seconds
+  const char *chamada;
+  int segundos;           // waited
+};
+
+TEST_F(E4, ReducaoAcertandoORelogio) {
+  const Relogio casos[] = {{-61, "E4IniCP(5,\"+0100\")=0", 0},  {-301, "E4IniCP(5,\"+0500\")=0", 0},
+                           {150, "E4IniCP(5,\"-0100\")=0", 61}, {400, "E4IniCP(5,\"-0500\")=0", 301},
+                           {30, "E4IniCup(5)=0", 0},            {-30, "E4IniCup(5)=0", 0}};
+  ASSERT_EQ(ECFIF_tratou_argumento("ECFITAUTEC3_ACERTA_RELOGIO"), 1);
+  for (const Relogio &c : casos) {
+    SCOPED_TRACE(c.deslocamento);
+    E4SIM_reinicia();
+    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
+    impressora().deslocamento = c.deslocamento;
+    ECFITAAUX_porta_configurada = 0;
+    dia_aberto();
+    ASSERT_EQ(ECFIF_reducao_z(), 0);
+    confere({c.chamada});
+    EXPECT_EQ(segundos_esperados(), c.segundos);
+    const std::vector<std::string> notados =
+        c.segundos > 0 ? std::vector<std::string>{"3:AjustandoRelogio", "0"} : std::vector<std::string>{};
+    EXPECT_EQ(avisos(), notados);
+    EXPECT_EQ(impressora().z_feita, 1);
+  }
+}
+
+TEST_F(E4, ReducaoDuvidosaConfereOEstadoDaReducao) {
+  struct Caso {
+    int resultado;
+    int reducao;        // the reduction state read after 20 seconds; -1 the read fails
+    int esperado;
+    int reducoes;       // E4IniCup(5) calls
+  } casos[] = {{2605, 3, 0, 1}, {2561, 0, 0, 1}, {2605, 1, 0, 1}, {2605, 2, 0, 2}, {2605, 4, 0, 2}, {2561, -1, 1, 1},
+               {2666, -1, 0, 1}, {2562, -1, 2, 1}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.resultado);
+    SCOPED_TRACE(c.reducao);
+    E4SIM_reinicia();
+    ECFITAAUX_porta_configurada = 0;
+    dia_aberto();
+    bloco()[kQtdPagamentos] = 3;
+    falha("E4IniCup", 1, c.resultado);
+    if (c.reducao >= 0) E4SIM_forca_estados(0, c.reducao, 1);
+    if (c.reducao < 0) falha("E4StaECF", 1, 2560);
+    EXPECT_EQ(ECFIF_reducao_z(), c.esperado);
+    EXPECT_EQ(ocorrencias(diario(), "E4IniCup(5)"), c.reducoes);
+    const bool feita_pelo_estado = c.reducao == 0 || c.reducao == 1 || c.reducao == 3;
+    EXPECT_EQ(bloco()[kEstadoDia], feita_pelo_estado ? 0 : 2);
+    EXPECT_EQ(bloco()[kQtdPagamentos], feita_pelo_estado ? 0 : 3);
+    const bool releu = c.resultado == 2605 || c.resultado == 2561;
+    EXPECT_EQ(segundos_esperados(), releu ? 21 : 0);
+  }
+}
+
+TEST_F(E4, ReducaoAdiada) {
+  dia_aberto();
+  ECFIF_modo_reducao = 1;
+  char texto[32];
+  EXPECT_EQ(ECFIF_rz_sem_esperar(), 0);
+  EXPECT_EQ(diario(), "") << "only marked";
+  EXPECT_EQ(ECFITAAUX_incrementa_crz, 1);
+  ASSERT_EQ(ECFIF_le_info(texto, 53), 0);
+  EXPECT_STREQ(texto, "11") << "the reduction counter plus one";
+  EXPECT_EQ(ECFIF_espera_terminar_reducao(), 0);
+  EXPECT_EQ(ECFITAAUX_incrementa_crz, 0);
+  EXPECT_EQ(impressora().z_feita, 1);
+  ASSERT_EQ(ECFIF_le_info(texto, 53), 0);
+  EXPECT_STREQ(texto, "000011");
+  ECFIF_modo_reducao = 0;
+  E4SIM_limpa_diario();
+  EXPECT_EQ(ECFIF_espera_terminar_reducao(), 0);
+  EXPECT_EQ(diario(), "");
+  EXPECT_EQ(ECFIF_rz_sem_esperar(), 18) << "at once: the day is already reduced";
+}
+
+TEST_F(E4, AberturaDoDiaComLeituraX) {
+  pronto();
+  ECFIF_inicio_dia_com_lx = 1;
+  falha("E4IniCup", 1, 2563);
+  EXPECT_EQ(ECFIF_abre(), 1);
+  EXPECT_EQ(bloco()[kEstadoDia], 0) << "the day state as it was";
+  EXPECT_EQ(ECFIF_abre(), 0);
+  EXPECT_EQ(bloco()[kEstadoDia], 2);
+  EXPECT_EQ(impressora().leituras.leituras_x, 1);
+  falha("E4IniCup", 1, 2666);
+  EXPECT_EQ(ECFIF_leitura_x(), 0) << "11 is success";
+}
+
+TEST_F(E4, LeiturasSeguidasDeRelatorio) {
+  dia_aberto();
+  impressora().papel = SIMECF_PAPEL_FIM;
+  EXPECT_EQ(ECFIF_leitura_x_com_relat(), 11);
+  EXPECT_EQ(chamadas("E4IniCup"), 1) << "the reading, no report";
+  impressora().papel = SIMECF_PAPEL_OK;
+  E4SIM_limpa_diario();
+  EXPECT_EQ(ECFIF_leitura_x_com_relat(), 0);
+  confere({"E4IniCup(4)=0", "E4Status(&)=0", "E4Status(&)=0", "E4IniCup(20)=0"});
+  ASSERT_EQ(ECFIF_fim_relat(), 0);
+  falha("E4Status", 1, 2560);
+  EXPECT_EQ(ECFIF_abre_com_relat(), 0) << "a failed status read opens the report";
+  EXPECT_EQ(impressora().documento, SIMECF_DOC_RELATORIO);
+  ASSERT_EQ(ECFIF_fim_relat(), 0);
+  EXPECT_EQ(ECFIF_reducao_z_com_relat(), 1) << "the reduction made, the report refused: the day is closed";
+  EXPECT_EQ(impressora().z_feita, 1);
+}
+
+TEST_F(E4, PodeReduzir) {
+  struct Caso {
+    int reducao;       // -1: the read fails
+    uint8_t dia;
+    int esperado;
+  } casos[] = {{0, 0, 0}, {3, 0, 0}, {0, 2, 1}, {3, 2, 1}, {1, 0, 1}, {2, 0, 1}, {4, 0, 1}, {-1, 0, 1}};
+  for (const Caso &c : casos) {
+    bloco()[kEstadoDia] = c.dia;
+    if (c.reducao >= 0) E4SIM_forca_estados(0, c.reducao, 1);
+    if (c.reducao < 0) falha("E4StaECF", 1, 2560);
+    EXPECT_EQ(ECFIF_pode_reduzir(), c.esperado) << c.reducao << "," << static_cast<int>(c.dia);
+  }
+}
+
+struct Estado {
+  int documento, reducao;
+  uint8_t dia, cnf;           // before
+  int resultado;
+  uint8_t estado;             // 0xEE: left unchanged
+  uint8_t dia_depois, cnf_depois;
+};
+
+TEST_F(E4, EstadoDaImpressoraPelaTabela) {
+  const Estado casos[] = {
+      {0, 0, 0, 0, 0, 1, 0, 0},   {9, 0, 2, 0, 0, 1, 2, 0},   {0, 1, 0, 0, 0, 1, 0, 0},   {0, 1, 2, 0, 0, 2, 2, 0},
+      {0, 3, 0, 0, 0, 1, 0, 0},   {0, 3, 2, 0, 0, 2, 2, 0},   {10, 3, 0, 0, 0, 1, 0, 0},  {10, 3, 2, 0, 0, 4, 2, 1},
+      {0, 2, 0, 0, 0, 2, 0, 0},   {0, 2, 0, 1, 0, 4, 2, 1},   {12, 5, 0, 1, 0, 4, 2, 1},  {7, 1, 0, 0, 0, 2, 0, 0},
+      {7, 1, 0, 1, 0, 4, 2, 1},   {2, 0, 0, 0, 0, 3, 0, 0},   {3, 2, 0, 0, 0, 13, 0, 0},  {4, 2, 0, 0, 0, 9, 0, 0},
+      {6, 2, 0, 0, 0, 9, 0, 0},   {5, 2, 0, 0, 0, 10, 0, 0},  {13, 2, 0, 0, 0, 5, 0, 0},  {17, 2, 0, 0, 0, 5, 0, 0},
+      {18, 2, 0, 0, 0, 5, 0, 0},  {14, 2, 0, 0, 0, 7, 0, 0},  {16, 2, 0, 0, 0, 8, 0, 0},  {19, 2, 0, 0, 0, 4, 0, 0},
+      {21, 2, 0, 0, 0, 4, 0, 0},  {23, 2, 0, 0, 0, 4, 0, 0},  {25, 2, 0, 0, 0, 4, 0, 0},  {1, 2, 0, 0, 1, 0xEE, 0, 0},
+      {15, 2, 0, 0, 1, 0xEE, 0, 0}, {24, 2, 0, 0, 1, 0xEE, 0, 0}, {26, 2, 0, 0, 1, 0xEE, 0, 0},
+  };
+  for (const Estado &c : casos) {
+    bloco()[kEstadoDia] = c.dia;
+    bloco()[kCnfAberto] = c.cnf;
+    E4SIM_forca_estados(c.documento, c.reducao, 1);
+    uint8_t estado = 0xEE;
+    EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), c.resultado) << c.documento << "," << c.reducao;
+    EXPECT_EQ(estado, c.estado) << c.documento << "," << c.reducao;
+    EXPECT_EQ(bloco()[kEstadoDia], c.dia_depois) << c.documento << "," << c.reducao;
+    EXPECT_EQ(bloco()[kCnfAberto], c.cnf_depois) << c.documento << "," << c.reducao;
+  }
+  falha("E4StaECF", 1, 2560);
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(nullptr), 22);
+}
+
+TEST_F(E4, VerificaODia) {
+  struct Caso {
+    int documento, reducao;
+    const char *dia_fiscal;    // the fiscal day's date ("ddmmyy")
+    int esperado;
+  } casos[] = {{0, 0, "101226", 0},  {2, 1, "101226", 0},  {0, 2, "101226", 0},  {2, 3, "101226", 0},
+               {0, 2, "091226", 16}, {0, 3, "091226", 16}, {0, 4, "101226", 16}, {4, 0, "101226", 16},
+               {19, 1, "101226", 16}};
+  for (const Caso &c : casos) {
+    std::strcpy(impressora().data_movimento, c.dia_fiscal);
+    E4SIM_forca_estados(c.documento, c.reducao, 1);
+    EXPECT_EQ(ECFIF_verifica(), c.esperado) << c.documento << "," << c.reducao << "," << c.dia_fiscal;
+  }
+  impressora().papel = SIMECF_PAPEL_FIM;
+  EXPECT_EQ(ECFIF_verifica(), 11);
+  impressora().papel = SIMECF_PAPEL_OK;
+  E4SIM_forca_estados(0, 2, 1);
+  falha("E4RdData", 1, 2560);
+  EXPECT_EQ(ECFIF_verifica(), 16) << "the date unread";
+  falha("E4StaECF", 1, 2610);
+  EXPECT_EQ(ECFIF_verifica(), 1);
+}
+
+TEST_F(E4, RelogioEHorarioDeVerao) {
+  ASSERT_EQ(ECFIF_le_relogio(), 0);
+  EXPECT_EQ(ECFIF_tam_retorno, 8);
+  const uint8_t esperado[8] = {0x10, 0x12, 0x20, 0x26, 0x09, 0x30, 0x00, 0x00};
+  EXPECT_EQ(std::memcmp(ECFIF_retornado, esperado, 8), 0);
+  uint8_t data[8] = {};
+  ASSERT_EQ(ECFIF_le_datalida(data), 0);
+  EXPECT_EQ(std::memcmp(data, esperado, 8), 0);
+  falha("E4RdData", 1, 2560);
+  EXPECT_EQ(ECFIF_le_relogio(), 22);
+
+  E4SIM_limpa_diario();
+  EXPECT_EQ(ECFIF_sai_verao(), 0);
+  EXPECT_EQ(ECFIF_entra_verao(), 0);
+  EXPECT_EQ(ECFIF_entra_verao(), 0);
+  ASSERT_EQ(ECFIF_le_relogio(), 0);
+  EXPECT_EQ(ECFIF_retornado[7], 1);
+  EXPECT_EQ(ECFIF_sai_verao(), 0);
+  EXPECT_EQ(chamadas("E4Verao"), 2) << "a change only when the printer's differs";
+  confere({"E4Verao(1)=0", "E4Verao(0)=0"});
+  falha("E4RdData", 1, 2560);
+  EXPECT_EQ(ECFIF_entra_verao(), 22);
+}
+
+TEST_F(E4, DadosDaReducaoQueNaoSeLeem) {
+  std::ofstream("IT3COOIN.TXT") << "1200";
+  BIN8 rz[ECFIF_RZ_SLOTS];
+  std::memset(rz, 0x11, sizeof rz);
+  falha("E4DadosUltimaReducaoMFD", 1, 2560);
+  EXPECT_EQ(ECFIF_le_rz(rz, 0), 22);
+  EXPECT_EQ(slot(rz, ECFIF_RZ_COO_INICIAL), 1200u);
+  EXPECT_EQ(rz[ECFIF_RZ_CRZ][0], 0x11) << "the other slots untouched";
+  EXPECT_EQ(conteudo("IT3COOIN.TXT"), "1235") << "rewritten all the same";
+  std::remove("IT3COOIN.TXT");
+  ASSERT_EQ(ECFIF_le_rz(rz, 0), 0);
+  EXPECT_EQ(slot(rz, ECFIF_RZ_COO_INICIAL), 0u) << "no file";
+  EXPECT_EQ(ECFIF_le_rz(nullptr, 0), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(TresModelos, E4Modelos, ::testing::Values(kInfoway, kKubus, kQw), nome_do_modelo);
 
 }  // namespace
