@@ -48,6 +48,8 @@ void E4SIM_modelo(const char *modelo);
 E4SIM_ESTADO *E4SIM_estado(void);
 /* The next vezes calls of funcao return resultado (any 16-bit value); with executa the function acts first. */
 void E4SIM_falha(const char *funcao, int vezes, int resultado, int executa);
+/* The next passam calls of funcao act as usual; the one after them returns resultado without acting. */
+void E4SIM_falha_apos(const char *funcao, int passam, int resultado);
 void E4SIM_sem_falhas(void);
 /* E4StaECF answers the pair for its next vezes reads (vezes < 0: until changed; 0 ends it). */
 void E4SIM_forca_estados(int documento, int reducao, int vezes);
@@ -74,6 +76,8 @@ constexpr int kOk = 0, kEstado = 2561, kArgumento = 2562, kDocumentoAberto = 256
 
 E4SIM_ESTADO &estado();
 int responde(Recusa r);
+// Arms the fault that E4SIM_falha_apos left for the function, once its calls have passed.
+void arma_falha_adiada(const char *funcao);
 // The printer's clock taken from the computer's (moved by deslocamento) into the core's date and time.
 void acerta_relogio();
 

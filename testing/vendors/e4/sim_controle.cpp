@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <string>
 
 #include "e4sim.h"
 
@@ -25,6 +27,16 @@ constexpr Codigo kCodigos[] = {
     {simnucleo::Recusa::pago, e4sim::kPago},
     {simnucleo::Recusa::dia_aberto, e4sim::kDiaAberto},
 };
+
+struct Adiada {
+  int passam;
+  int resultado;
+};
+
+std::map<std::string, Adiada> &adiadas() {
+  static std::map<std::string, Adiada> mapa;
+  return mapa;
+}
 
 void nada() {}
 void nada_com_status(const unsigned char *) {}
@@ -54,6 +66,14 @@ int responde(Recusa r) {
   return kOk;
 }
 
+void arma_falha_adiada(const char *funcao) {
+  auto it = adiadas().find(funcao);
+  if (it == adiadas().end()) return;
+  if (it->second.passam-- > 0) return;
+  E4SIM_falha(funcao, 1, it->second.resultado, 0);
+  adiadas().erase(it);
+}
+
 void acerta_relogio() {
   const std::time_t agora = std::time(nullptr) + g_estado.deslocamento;
   std::tm t{};
@@ -73,6 +93,7 @@ void E4SIM_reinicia(void) {
   std::memset(static_cast<void *>(&g_estado), 0, sizeof g_estado);
   E4SIM_modelo("INFOWAY 1E T2");
   simnucleo::reinicia();
+  adiadas().clear();
   E4SIM_ESTADO &e = g_estado;
   std::strcpy(e.numero_serie, "IT000000000000054321");
   std::strcpy(e.firmware, "V01.01.03");
@@ -101,7 +122,14 @@ void E4SIM_falha(const char *funcao, int vezes, int resultado, int executa) {
   simnucleo::falha(funcao, vezes, f);
 }
 
-void E4SIM_sem_falhas(void) { simnucleo::sem_falhas(); }
+void E4SIM_falha_apos(const char *funcao, int passam, int resultado) {
+  adiadas()[funcao != nullptr ? funcao : ""] = Adiada{passam, resultado};
+}
+
+void E4SIM_sem_falhas(void) {
+  simnucleo::sem_falhas();
+  adiadas().clear();
+}
 
 void E4SIM_forca_estados(int documento, int reducao, int vezes) {
   g_estado.forca_documento = documento;

@@ -21,6 +21,7 @@ template <typename F>
 int executa(Chamada &c, F operacao) {
   int r;
   e4sim::acerta_relogio();
+  e4sim::arma_falha_adiada(c.funcao());
   if (c.bloqueada(&r)) return c.fim(r);
   if (estado().porta_aberta == 0) return c.fim(e4sim::kPorta);
   return c.fim(operacao());
