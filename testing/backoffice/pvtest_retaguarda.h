@@ -14,6 +14,8 @@ namespace pvtest {
 class RetaguardaSoap {
 public:
     bool inicia();
+    // The back office that the cases of this test program share (see ServidorHttp::compartilhado).
+    bool inicia_compartilhada();
     void para() { servidor_.para(); }
     // "127.0.0.1:<port>".
     std::string endereco() const { return servidor_.endereco(); }

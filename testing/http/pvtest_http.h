@@ -60,6 +60,10 @@ public:
     bool inicia(const Tls *tls = nullptr);
     // Starts a stub built on this one: a Python script that runs stub_http.principal with its handler.
     bool inicia_script(const std::string &script, const Tls *tls = nullptr);
+    // The stub (or a stub built on it) that the cases of this test program share under that name: the first
+    // case starts it (plain HTTP), the others find it; it ends after the program. Its journal and script are
+    // the program's: a case empties the journal and writes its script before it relies on them.
+    bool compartilhado(const std::string &script, const std::string &nome);
     void para();
     int porta() const { return porta_; }
     // "127.0.0.1:<port>".

@@ -111,6 +111,14 @@ bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     return true;
 }
 
+bool ServidorHttp::compartilhado(const std::string &script, const std::string &nome) {
+    para();
+    pasta_ = pasta_compartilhada(nome) + "/stub";
+    const std::string linha =
+        par_compartilhado(nome, {"python3", script, "--pasta", pasta_, "--compartilhado"}, 20000);
+    return std::sscanf(linha.c_str(), "PORTA %d", &porta_) == 1;
+}
+
 void ServidorHttp::para() { termina(&pid_, &vida_); }
 
 std::string ServidorHttp::endereco() const { return "127.0.0.1:" + std::to_string(porta_); }

@@ -56,6 +56,9 @@ private:
 // within espera_ms.
 std::string par_compartilhado(const std::string &nome, const std::vector<std::string> &comando, int espera_ms,
                               const std::vector<std::string> &ambiente = {});
+// The folder of that shared peer, made when it starts and removed after it ends: a place for its own files
+// (a subfolder, which the peer makes), named alike by every case of the test program.
+std::string pasta_compartilhada(const std::string &nome);
 
 }  // namespace pvtest
 

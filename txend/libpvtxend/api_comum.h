@@ -1,0 +1,130 @@
+// The exports both builds have, over either build's context block (Ctx): the handle's block, the descriptor,
+// the common steps of an operation and the result texts. Each build's API source instantiates them.
+// An operation on an empty handle calls no provider and answers 0.
+#ifndef FIMTRN_API_COMUM_H
+#define FIMTRN_API_COMUM_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "campos.h"
+#include "pvfimtrn.h"
+
+namespace fimtrn::api {
+
+template <class Ctx>
+Ctx *contexto(ZFIMTRN_HANDLE *h) {
+    return h != nullptr ? h->ctx : nullptr;
+}
+
+inline ZFIMTRN_HANDLE *cria(ZFIMTRN_HANDLE *h) {
+    if (h != nullptr) {
+        h->ctx = nullptr;
+        h->tam = 0;
+    }
+    return h;
+}
+
+inline void destroi(ZFIMTRN_HANDLE *h) {
+    if (h == nullptr) return;
+    std::free(h->ctx);
+    h->ctx = nullptr;
+    h->tam = 0;
+}
+
+// A zeroed block of this build for the type; a block of another size (the other build's) is replaced.
+template <class Ctx>
+bool inicializa(ZFIMTRN_HANDLE *h, uint32_t tratamento, bool suportado) {
+    if (h == nullptr) return false;
+    if (!suportado) {
+        destroi(h);
+        return false;
+    }
+    if (h->ctx != nullptr && h->tam != sizeof(Ctx)) destroi(h);
+    if (h->ctx == nullptr) {
+        h->ctx = static_cast<Ctx *>(std::malloc(sizeof(Ctx)));
+        if (h->ctx == nullptr) return false;
+        h->tam = sizeof(Ctx);
+    }
+    Ctx *c = h->ctx;
+    std::memset(c, 0, sizeof(Ctx));
+    c->tratamento = tratamento;
+    return true;
+}
+
+// Computes the descriptor once per initialisation (calcula fills it for the types that need more than the
+// fixed table), then copies it as strncpy does, with a NUL in the buffer's last byte.
+template <class Ctx, class Calcula>
+void pega_descritor(ZFIMTRN_HANDLE *h, char *destino, int tamanho, Calcula calcula) {
+    Ctx *c = contexto<Ctx>(h);
+    if (c != nullptr && c->descritor_pronto == 0) {
+        if (!calcula(*c)) copia(c->descritor, descritor_fixo(c->tratamento));
+        c->descritor_pronto = 1;
+    }
+    if (destino == nullptr || tamanho < 1) return;
+    std::strncpy(destino, c != nullptr ? c->descritor : "", static_cast<size_t>(tamanho));
+    destino[tamanho - 1] = '\0';
+}
+
+// The common steps before a provider: the ticket's fields and the numeric arguments.
+template <class Ctx>
+void prepara(Ctx &c, Campos &campos, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom, const char *ticket) {
+    corta(campos, ticket);
+    c.tipo = tipo;
+    c.loja = loja;
+    c.pdv = pdv;
+    c.cupom = cupom;
+}
+
+template <class Ctx>
+int ajusta_impressao(ZFIMTRN_HANDLE *h, int largura) {
+    Ctx *c = contexto<Ctx>(h);
+    if (c == nullptr) return 0;
+    return c->linhas = ajusta(c->impressao, largura);
+}
+
+template <class Ctx>
+int ajusta_exibicao(ZFIMTRN_HANDLE *h, int largura) {
+    Ctx *c = contexto<Ctx>(h);
+    if (c == nullptr) return 0;
+    return c->linhas = ajusta(c->exibicao, largura);
+}
+
+inline char *ou_nulo(char *texto) { return texto[0] != '\0' ? texto : nullptr; }
+
+template <class Ctx>
+char *impressao(ZFIMTRN_HANDLE *h) {
+    Ctx *c = contexto<Ctx>(h);
+    return c != nullptr ? ou_nulo(c->impressao) : nullptr;
+}
+
+template <class Ctx>
+char *exibicao(ZFIMTRN_HANDLE *h, int32_t *timeout) {
+    Ctx *c = contexto<Ctx>(h);
+    if (c == nullptr || c->exibicao[0] == '\0') return nullptr;
+    if (timeout != nullptr) *timeout = c->timeout;
+    return c->exibicao;
+}
+
+template <class Ctx>
+char *titulo(ZFIMTRN_HANDLE *h) {
+    Ctx *c = contexto<Ctx>(h);
+    return c != nullptr ? ou_nulo(c->titulo) : nullptr;
+}
+
+template <class Ctx>
+char *rodape(ZFIMTRN_HANDLE *h) {
+    Ctx *c = contexto<Ctx>(h);
+    return c != nullptr ? ou_nulo(c->rodape) : nullptr;
+}
+
+template <class Ctx>
+int32_t resultado(ZFIMTRN_HANDLE *h) {
+    Ctx *c = contexto<Ctx>(h);
+    return c != nullptr ? c->resultado : 0;
+}
+
+}  // namespace fimtrn::api
+
+#endif  // FIMTRN_API_COMUM_H
