@@ -32,7 +32,8 @@ ParEstacionamento &ParEstacionamento::global() {
         std::istringstream s(linha);
         std::string palavra;
         s >> palavra;
-        while (palavra == "PORTAS" && s >> palavra) {
+        const bool portas = palavra == "PORTAS";
+        while (portas && s >> palavra) {
             const size_t igual = palavra.find('=');
             if (igual != std::string::npos) {
                 par.portas_.emplace_back(palavra.substr(0, igual), std::stoi(palavra.substr(igual + 1)));
