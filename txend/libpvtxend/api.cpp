@@ -93,8 +93,12 @@ int notifica(Ctx &c, const Campos &campos) {
     }
     case 8: return fimtrn::wpst_notifica(c, campos);
     case 9: return fimtrn::avcestaci_notifica(c, campos);
-    case 20: return fimtrn::skidata_notifica(c, campos, 0);
-    case 21: return fimtrn::skidata_notifica(c, campos, 1);
+    case 20:
+    case 21: {
+        const int rc = fimtrn::skidata_notifica(c, campos, c.tratamento == 21 ? 1 : 0);
+        fimtrn::copia(c.titulo, "Estacionamento");
+        return rc;
+    }
     default:
         if (do_servico(c.tratamento)) {
             fimtrn::Entrada e = entrada(c);

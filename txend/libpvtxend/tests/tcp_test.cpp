@@ -2,6 +2,7 @@
 // (38 characters in mode-1 frames) and SYSPARKING (texts ended by LF): the frames byte for byte, the outcomes,
 // the attempts, the configuration and the time-outs (on a faked clock moved on by the frame's waiting hook).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -50,12 +51,13 @@ std::string quadro_nepos(const std::string &cartao, uint32_t pdv, uint32_t cupom
     return std::string("\x82\x00", 2) + r;
 }
 
-// A clock that stands still and moves on one second every twentieth wait of the frame: deadlines of a few
-// seconds pass at once, while a connection on loopback (a few waits) is made in time.
+// A clock that stands still and moves on one second every hundredth wait of the frame (a wait lasts a
+// millisecond): a deadline of a second passes in a tenth of one, time enough for a server on loopback.
 pvtest::RelogioFixo *g_relogio = nullptr;
 int g_esperas = 0;
 void espera_no_relogio() {
-    if (++g_esperas % 20 == 0) g_relogio->avanca();
+    usleep(1000);
+    if (++g_esperas % 100 == 0) g_relogio->avanca();
 }
 
 struct RelogioDoQuadro {
@@ -188,14 +190,14 @@ TEST(Nepos, FailuresToReachTheServerShowTheirCode) {
 
 TEST(Nepos, ASilentServerTimesOutOnTheFramesClock) {
     RelogioDoQuadro relogio;
-    teste::cfg_tcp("NEPOS00.CFG", par().porta("nepos"), "TENTATIVAS=2\nTIMEOUT=3\n");
+    teste::cfg_tcp("NEPOS00.CFG", par().porta("nepos"), "TENTATIVAS=2\nTIMEOUT=1\n");
     par().roteiro(R"({"nepos": [{"falha": "silencio"}, {"falha": "silencio"}]})");
     Handle h(2);
     ASSERT_EQ(nepos(h, "1234567890123"), 0);
     EXPECT_EQ(par().pedidos("nepos").size(), 2u);
     EXPECT_STREQ(h.c().exibicao, "Falha de comunicacao (8)");
     EXPECT_EQ(h.c().resultado, 2);
-    EXPECT_GE(relogio.relogio.passados(), 6);
+    EXPECT_GE(relogio.relogio.passados(), 2);
 }
 
 TEST(Nepos, TheOptionsChooseTheLogLines) {
@@ -398,7 +400,7 @@ TEST(Sysparking, WithoutAnswerOrConfigurationTheResultIs941) {
 
 TEST(Sysparking, AnAnswerOfAKnownLengthCountsWithoutItsLf) {
     RelogioDoQuadro relogio;
-    teste::cfg_tcp("SYSPARKING00.CFG", par().porta("sysparking"), "OPCOES=1\n");
+    teste::cfg_tcp("SYSPARKING00.CFG", par().porta("sysparking"), "OPCOES=1\nTIMEOUT=1\n");
     par().roteiro(R"({"sysparking": [{"tipo": 60, "status": "0000", "mensagem": "Sem LF", "sem_lf": true}]})");
     Handle h(22);
     ASSERT_EQ(sysparking(h, false), 0);
