@@ -24,9 +24,8 @@ constexpr uint32_t kLogRastro = 8;
 constexpr int32_t kTempoLimite = 5;
 // Every descriptor of this library is named alike: in the older build the name tags its transport's lines.
 constexpr const char *kNomeServidor = "ZFIMTRN";
-
-// The process's trace counter: the first trace is number 1, the 1000th number 0.
-unsigned g_rastros = 0;
+// The writer's filter that takes an ISO-8859-1 text.
+constexpr int kIsoParaUtf8 = 2;
 
 bool existe(const char *arquivo) {
     struct stat st;
@@ -39,8 +38,13 @@ public:
     explicit Escritor(ZXML *h) : h_(h) {
         if (ZXML_cria_escritor(h_, "ZFimTrn") != 0) falha_ = kFalhaInicio;
     }
+    // The text keeps its ISO-8859-1 letters (given to the writer as UTF-8); control characters become blanks.
     void texto(const char *nome, const char *texto) {
-        if (falha_ == 0 && ZXML_escritor_grava_tag(h_, nome, texto != nullptr ? texto : "") != 0) {
+        std::string t = texto != nullptr ? texto : "";
+        for (char &c : t) {
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+        }
+        if (falha_ == 0 && ZXML_escritor_grava_filtr_tag(h_, nome, t.c_str(), kIsoParaUtf8) != 0) {
             falha_ = kFalhaElemento;
         }
     }
@@ -91,7 +95,7 @@ int troca(const Entrada &entrada, ZXML *pedido, ZXML *resposta) {
     if (ZXML_carrega_string(resposta, xml.c_str()) != 0) return kFalhaResposta;
     if ((servidor.opcoesLog & kLogRastro) != 0) {
         char nome[32];
-        std::snprintf(nome, sizeof nome, "FIMTRNR%03u.XML", ++g_rastros % 1000);
+        std::snprintf(nome, sizeof nome, "FIMTRNR%03u.XML", ++rastros() % 1000);
         ZXML_grava_xml_em_arquivo(resposta, nome);
     }
     if (ZXML_root_igual(resposta, "ZFimTrn") == 0) {
@@ -126,6 +130,12 @@ void falhou(const Entrada &entrada, int codigo, const Saida &s) {
 constexpr const char *kDirijaSe = "Dirija-se ao caixa do estacionamento";
 
 }  // namespace
+
+// The first trace is number 1, the 1000th number 0.
+unsigned &rastros() {
+    static unsigned contador = 0;
+    return contador;
+}
 
 int le_resposta_servico(ZXML *resposta, Solicitacao solicitacao, bool utf8, const Saida &s) {
     char t[64];

@@ -80,6 +80,9 @@ void servico_descritor(const Entrada &entrada, char *descritor);
 // The reading of an answer document of request 1, 3 or 4 into saida: 0 or 18 (no "resultado").
 int le_resposta_servico(ZXML *resposta, Solicitacao solicitacao, bool utf8, const Saida &saida);
 
+// The process's count of trace files written ("FIMTRNR%03u.XML" with the count modulo 1000).
+unsigned &rastros();
+
 // TECHNIK's check of ticket field 1 against the purchase; always 0.
 int technik_notifica(const char *ticket, const uint8_t *valor, const Saida &saida);
 // The outcome of a TECHNIK answer text.
