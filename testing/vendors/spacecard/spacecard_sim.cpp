@@ -9,33 +9,41 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
-#include <string>
 
+// Plain C runtime only: a library that a caller unloads must not hold the C++ runtime's unique symbols, which
+// keep it loaded.
 namespace {
 
-std::map<std::string, std::string> roteiro() {
-    std::map<std::string, std::string> r;
-    std::ifstream f("spacecard.cfg", std::ios::binary);
-    for (std::string l; std::getline(f, l);) {
-        const size_t igual = l.find('=');
-        if (igual != std::string::npos) r[l.substr(0, igual)] = l.substr(igual + 1);
+// The value of "chave=" in spacecard.cfg, at most 99 characters; false when absent.
+bool valor(const char *chave, char *destino) {
+    std::FILE *f = std::fopen("spacecard.cfg", "rb");
+    if (f == nullptr) return false;
+    const size_t n = std::strlen(chave);
+    char linha[256];
+    bool achou = false;
+    while (!achou && std::fgets(linha, sizeof linha, f) != nullptr) {
+        if (std::strncmp(linha, chave, n) != 0 || linha[n] != '=') continue;
+        linha[std::strcspn(linha, "\r\n")] = '\0';
+        const char *v = linha + n + 1;
+        const size_t tamanho = std::strlen(v) < 99 ? std::strlen(v) : 99;
+        std::memcpy(destino, v, tamanho);
+        destino[tamanho] = '\0';
+        achou = true;
     }
-    return r;
+    std::fclose(f);
+    return achou;
 }
 
-int numero(const std::map<std::string, std::string> &r, const char *chave) {
-    const auto it = r.find(chave);
-    return it != r.end() ? std::atoi(it->second.c_str()) : 0;
+int numero(const char *chave) {
+    char t[100];
+    return valor(chave, t) ? std::atoi(t) : 0;
 }
 
-void anota(const std::string &linha) { std::ofstream("spacecard.diario", std::ios::app) << linha << "\n"; }
-
-[[maybe_unused]] void texto(const std::map<std::string, std::string> &r, const char *chave, char *destino) {
-    const auto it = r.find(chave);
-    if (destino == nullptr || it == r.end()) return;
-    std::snprintf(destino, 100, "%s", it->second.c_str());
+void anota(const char *linha) {
+    if (std::FILE *f = std::fopen("spacecard.diario", "ab")) {
+        std::fprintf(f, "%s\n", linha);
+        std::fclose(f);
+    }
 }
 
 }  // namespace
@@ -44,19 +52,20 @@ extern "C" {
 
 void spn_initializeDll(int *status) {
     anota("spn_initializeDll()");
-    if (status != nullptr) *status = numero(roteiro(), "inicializa");
+    if (status != nullptr) *status = numero("inicializa");
 }
 
 void spn_finalizeDll(void) { anota("spn_finalizeDll()"); }
 
 #ifndef SPACECARD_SEM_DESCONTO
-void spn_discountConfigured(int valor, int pdv, int *status, char *cliente, char *operador, char *impressao) {
-    anota("spn_discountConfigured(" + std::to_string(valor) + "," + std::to_string(pdv) + ")");
-    const auto r = roteiro();
-    if (status != nullptr) *status = numero(r, "status");
-    texto(r, "cliente", cliente);
-    texto(r, "operador", operador);
-    texto(r, "impressao", impressao);
+void spn_discountConfigured(int valor_, int pdv, int *status, char *cliente, char *operador, char *impressao) {
+    char linha[80];
+    std::snprintf(linha, sizeof linha, "spn_discountConfigured(%d,%d)", valor_, pdv);
+    anota(linha);
+    if (status != nullptr) *status = numero("status");
+    if (cliente != nullptr) valor("cliente", cliente);
+    if (operador != nullptr) valor("operador", operador);
+    if (impressao != nullptr) valor("impressao", impressao);
 }
 #endif
 

@@ -1,0 +1,127 @@
+// The ZFIMTRN_ exports of the older build: its smaller context, the validation of types 1 to 4 and 10 to 19.
+// No exception leaves an export.
+#include <cstring>
+
+#include "api_comum.h"
+#include "nepos.h"
+#include "nepos2.h"
+#include "pvtxend1.h"
+#include "servico.h"
+
+using fimtrn::Campos;
+using Ctx = ZFIMTRN_CTX;
+
+namespace {
+
+bool do_servico(uint32_t tratamento) { return tratamento >= 10 && tratamento <= 19; }
+
+Ctx *contexto(ZFIMTRN_HANDLE *h) { return fimtrn::api::contexto<Ctx>(h); }
+
+// The own service in this build: no counter nor operator in its requests, the answers' texts as they came.
+fimtrn::Entrada entrada(const Ctx &c) {
+    fimtrn::Entrada e;
+    e.tratamento = c.tratamento;
+    e.tipo = c.tipo;
+    e.loja = c.loja;
+    e.pdv = c.pdv;
+    e.cupom = c.cupom;
+    e.valor = c.valor;
+    e.novo = false;
+    return e;
+}
+
+fimtrn::Saida saida(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao, c.titulo, c.rodape}; }
+
+fimtrn::SaidaValidacao validacao(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao}; }
+
+void estacionamento(Ctx &c) {
+    fimtrn::copia(c.titulo, "Estacionamento");
+    c.rodape[0] = '\0';
+}
+
+template <class F>
+int protegido(F f) {
+    try {
+        return f();
+    } catch (...) {
+        return 0;
+    }
+}
+
+int notifica(Ctx &c, const Campos &campos) {
+    switch (c.tratamento) {
+    case 1: return fimtrn::technik_notifica(campos[1], c.valor, saida(c));
+    case 2:
+    case 3: {
+        const int rc = c.tratamento == 2 ? fimtrn::nepos_notifica(campos[1], c.pdv, c.cupom, c.valor, validacao(c))
+                                         : fimtrn::linkc_notifica(campos[1], c.valor, validacao(c));
+        if (rc == 0) estacionamento(c);
+        return rc;
+    }
+    case 4:
+        estacionamento(c);
+        return fimtrn::nepos2_valida(c.pdv, c.valor, validacao(c));
+    default:
+        if (do_servico(c.tratamento)) return fimtrn::servico(fimtrn::Solicitacao::validacao, entrada(c), campos, saida(c));
+        return 0;
+    }
+}
+
+}  // namespace
+
+ZFIMTRN_HANDLE *ZFIMTRN_cria(ZFIMTRN_HANDLE *h) { return fimtrn::api::cria(h); }
+
+void ZFIMTRN_destroi(ZFIMTRN_HANDLE *h) { fimtrn::api::destroi(h); }
+
+int ZFIMTRN_tipo_suportado(uint32_t tratamento) {
+    return (tratamento >= 1 && tratamento <= 4) || do_servico(tratamento) ? 1 : 0;
+}
+
+void ZFIMTRN_pega_descritor(ZFIMTRN_HANDLE *h, char *descritor, int tamanho) {
+    protegido([&] {
+        fimtrn::api::pega_descritor<Ctx>(h, descritor, tamanho, [](Ctx &c) {
+            if (!do_servico(c.tratamento)) return false;
+            fimtrn::servico_descritor(entrada(c), c.descritor);
+            return true;
+        });
+        return 0;
+    });
+}
+
+int ZFIMTRN_inicializou(ZFIMTRN_HANDLE *h, uint32_t tratamento, char *descritor, int tamanho) {
+    if (!fimtrn::api::inicializa<Ctx>(h, tratamento, ZFIMTRN_tipo_suportado(tratamento) != 0)) return 0;
+    ZFIMTRN_pega_descritor(h, descritor, tamanho);
+    return 1;
+}
+
+int ZFIMTRN_notifica(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
+                     const char *ticket, const void *valor) {
+    return protegido([&] {
+        Ctx *c = contexto(h);
+        if (c == nullptr || valor == nullptr) return 0;
+        Campos campos;
+        fimtrn::api::prepara(*c, campos, tipo, loja, pdv, cupom, ticket);
+        std::memcpy(c->valor, valor, sizeof(VALOR));
+        return notifica(*c, campos);
+    });
+}
+
+int ZFIMTRN_ajusta_texto_impressao(ZFIMTRN_HANDLE *h, int largura) {
+    return fimtrn::api::ajusta_impressao<Ctx>(h, largura);
+}
+
+int ZFIMTRN_ajusta_texto_exibicao(ZFIMTRN_HANDLE *h, int largura) {
+    return fimtrn::api::ajusta_exibicao<Ctx>(h, largura);
+}
+
+char *ZFIMTRN_aponta_texto_impressao(ZFIMTRN_HANDLE *h) { return fimtrn::api::impressao<Ctx>(h); }
+
+char *ZFIMTRN_aponta_texto_exibicao(ZFIMTRN_HANDLE *h, int32_t *timeout) {
+    return fimtrn::api::exibicao<Ctx>(h, timeout);
+}
+
+char *ZFIMTRN_aponta_titulo_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::titulo<Ctx>(h); }
+
+char *ZFIMTRN_aponta_rodape_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::rodape<Ctx>(h); }
+
+int32_t ZFIMTRN_pega_resultado(ZFIMTRN_HANDLE *h) { return fimtrn::api::resultado<Ctx>(h); }
