@@ -46,13 +46,6 @@ fimtrn::Saida saida(Ctx &c) {
     return s;
 }
 
-fimtrn::SaidaValidacao validacao(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao}; }
-
-void estacionamento(Ctx &c) {
-    fimtrn::copia(c.titulo, "Estacionamento");
-    c.rodape[0] = '\0';
-}
-
 // The common steps of an operation on a ready context with its amount: the fields cut, the arguments kept.
 Ctx *prepara(ZFIMTRN_HANDLE *h, Campos &campos, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
              const char *ticket, const void *valor, bool exige_valor, int32_t tempo_abono) {
@@ -64,30 +57,14 @@ Ctx *prepara(ZFIMTRN_HANDLE *h, Campos &campos, uint32_t tipo, uint32_t loja, ui
     return c;
 }
 
-// A provider's result, 0 when something inside failed beyond what it reports.
-template <class F>
-int protegido(F f) {
-    try {
-        return f();
-    } catch (...) {
-        return 0;
-    }
-}
-
 int notifica(Ctx &c, const Campos &campos) {
+    int rc = 0;
+    if (fimtrn::api::notifica_comum(c, campos, saida(c), &rc)) return rc;
     switch (c.tratamento) {
-    case 1: return fimtrn::technik_notifica(campos[1], c.valor, saida(c));
-    case 2:
-    case 3: {
-        const int rc = c.tratamento == 2 ? fimtrn::nepos_notifica(campos[1], c.pdv, c.cupom, c.valor, validacao(c))
-                                         : fimtrn::linkc_notifica(campos[1], c.valor, validacao(c));
-        if (rc == 0) estacionamento(c);
-        return rc;
-    }
     case 4: {
-        estacionamento(c);
+        fimtrn::api::estacionamento(c);
         if (fimtrn::nepos2_inicia(&c.resultado, &c.timeout, c.exibicao) == 0) return 0;
-        const int rc = fimtrn::nepos2_notifica(c.pdv, c.valor, &c.resultado, &c.timeout, c.impressao, c.exibicao);
+        rc = fimtrn::nepos2_notifica(c.pdv, c.valor, &c.resultado, &c.timeout, c.impressao, c.exibicao);
         fimtrn::nepos2_libera();
         return rc;
     }
@@ -95,7 +72,7 @@ int notifica(Ctx &c, const Campos &campos) {
     case 9: return fimtrn::avcestaci_notifica(c, campos);
     case 20:
     case 21: {
-        const int rc = fimtrn::skidata_notifica(c, campos, c.tratamento == 21 ? 1 : 0);
+        rc = fimtrn::skidata_notifica(c, campos, c.tratamento == 21 ? 1 : 0);
         fimtrn::copia(c.titulo, "Estacionamento");
         return rc;
     }
@@ -113,7 +90,7 @@ int calcula_valor(Ctx &c, const Campos &campos) {
     case 5: return fimtrn::torvela_nepos_consulta(c, campos);
     case 6: {
         const int rc = fimtrn::nepos_pag_calcula_valor(c, campos);
-        estacionamento(c);
+        fimtrn::api::estacionamento(c);
         return rc;
     }
     case 7: return fimtrn::wps_consulta(c, campos);
@@ -161,7 +138,7 @@ int ZFIMTRN_inicializou_com_valor(ZFIMTRN_HANDLE *h, uint32_t tratamento) {
 }
 
 void ZFIMTRN_pega_descritor(ZFIMTRN_HANDLE *h, char *descritor, int tamanho) {
-    protegido([&] {
+    fimtrn::api::protegido([&] {
         fimtrn::api::pega_descritor<Ctx>(h, descritor, tamanho, [](Ctx &c) {
             if (!do_servico(c.tratamento)) return false;
             fimtrn::servico_descritor(entrada(c), c.descritor);
@@ -182,7 +159,7 @@ int ZFIMTRN_inicializou(ZFIMTRN_HANDLE *h, uint32_t tratamento, char *descritor,
 int ZFIMTRN_B_notifica(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
                        const char *ticket, const void *valor, int32_t tempo_abono, uint32_t guiche, uint32_t funcao,
                        const char *nome_operador) {
-    return protegido([&] {
+    return fimtrn::api::protegido([&] {
         Campos campos;
         Ctx *c = prepara(h, campos, tipo, loja, pdv, cupom, ticket, valor, true, tempo_abono);
         if (c == nullptr) return 0;
@@ -206,7 +183,7 @@ int ZFIMTRN_notifica(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t p
 
 int ZFIMTRN_B_calcula_valor(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
                             const char *ticket, const void *valor, int32_t tempo_abono) {
-    return protegido([&] {
+    return fimtrn::api::protegido([&] {
         Campos campos;
         Ctx *c = prepara(h, campos, tipo, loja, pdv, cupom, ticket, valor, true, tempo_abono);
         return c != nullptr ? calcula_valor(*c, campos) : 0;
@@ -221,7 +198,7 @@ int ZFIMTRN_calcula_valor(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint3
 int ZFIMTRN_C_confirma_valor(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
                              const char *ticket, const void *valor, const void *valor_pagamento,
                              int32_t tempo_abono) {
-    return protegido([&] {
+    return fimtrn::api::protegido([&] {
         Campos campos;
         Ctx *c = prepara(h, campos, tipo, loja, pdv, cupom, ticket, valor, true, tempo_abono);
         if (c == nullptr) return 0;
@@ -242,7 +219,7 @@ int ZFIMTRN_confirma_valor(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint
 
 int ZFIMTRN_B_isenta_valor(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
                            const char *ticket, const void *valor, int32_t tempo_abono) {
-    return protegido([&] {
+    return fimtrn::api::protegido([&] {
         Campos campos;
         Ctx *c = prepara(h, campos, tipo, loja, pdv, cupom, ticket, valor, false, tempo_abono);
         if (c == nullptr) return 0;

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "campos.h"
+#include "nepos.h"
 #include "pvfimtrn.h"
+#include "servico.h"
 
 namespace fimtrn::api {
 
@@ -123,6 +125,43 @@ template <class Ctx>
 int32_t resultado(ZFIMTRN_HANDLE *h) {
     Ctx *c = contexto<Ctx>(h);
     return c != nullptr ? c->resultado : 0;
+}
+
+// An export's work; an exception thrown inside (memory running out) ends it with 0.
+template <class F>
+int protegido(F f) {
+    try {
+        return f();
+    } catch (...) {
+        return 0;
+    }
+}
+
+template <class Ctx>
+void estacionamento(Ctx &c) {
+    copia(c.titulo, "Estacionamento");
+    c.rodape[0] = '\0';
+}
+
+template <class Ctx>
+SaidaValidacao validacao(Ctx &c) {
+    return {&c.resultado, &c.timeout, c.impressao, c.exibicao};
+}
+
+// The validation of TECHNIK, NEPOS and LINKC, alike in both builds: true when the type is one of them, with
+// the provider's result in *rc.
+template <class Ctx>
+bool notifica_comum(Ctx &c, const Campos &campos, const Saida &saida, int *rc) {
+    switch (c.tratamento) {
+    case 1: *rc = technik_notifica(campos[1], c.valor, saida); return true;
+    case 2:
+    case 3:
+        *rc = c.tratamento == 2 ? nepos_notifica(campos[1], c.pdv, c.cupom, c.valor, validacao(c))
+                                : linkc_notifica(campos[1], c.valor, validacao(c));
+        if (*rc == 0) estacionamento(c);
+        return true;
+    default: return false;
+    }
 }
 
 }  // namespace fimtrn::api

@@ -32,35 +32,13 @@ fimtrn::Entrada entrada(const Ctx &c) {
 
 fimtrn::Saida saida(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao, c.titulo, c.rodape}; }
 
-fimtrn::SaidaValidacao validacao(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao}; }
-
-void estacionamento(Ctx &c) {
-    fimtrn::copia(c.titulo, "Estacionamento");
-    c.rodape[0] = '\0';
-}
-
-template <class F>
-int protegido(F f) {
-    try {
-        return f();
-    } catch (...) {
-        return 0;
-    }
-}
-
 int notifica(Ctx &c, const Campos &campos) {
+    int rc = 0;
+    if (fimtrn::api::notifica_comum(c, campos, saida(c), &rc)) return rc;
     switch (c.tratamento) {
-    case 1: return fimtrn::technik_notifica(campos[1], c.valor, saida(c));
-    case 2:
-    case 3: {
-        const int rc = c.tratamento == 2 ? fimtrn::nepos_notifica(campos[1], c.pdv, c.cupom, c.valor, validacao(c))
-                                         : fimtrn::linkc_notifica(campos[1], c.valor, validacao(c));
-        if (rc == 0) estacionamento(c);
-        return rc;
-    }
     case 4:
-        estacionamento(c);
-        return fimtrn::nepos2_valida(c.pdv, c.valor, validacao(c));
+        fimtrn::api::estacionamento(c);
+        return fimtrn::nepos2_valida(c.pdv, c.valor, fimtrn::api::validacao(c));
     default:
         if (do_servico(c.tratamento)) return fimtrn::servico(fimtrn::Solicitacao::validacao, entrada(c), campos, saida(c));
         return 0;
@@ -78,7 +56,7 @@ int ZFIMTRN_tipo_suportado(uint32_t tratamento) {
 }
 
 void ZFIMTRN_pega_descritor(ZFIMTRN_HANDLE *h, char *descritor, int tamanho) {
-    protegido([&] {
+    fimtrn::api::protegido([&] {
         fimtrn::api::pega_descritor<Ctx>(h, descritor, tamanho, [](Ctx &c) {
             if (!do_servico(c.tratamento)) return false;
             fimtrn::servico_descritor(entrada(c), c.descritor);
@@ -96,7 +74,7 @@ int ZFIMTRN_inicializou(ZFIMTRN_HANDLE *h, uint32_t tratamento, char *descritor,
 
 int ZFIMTRN_notifica(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t pdv, uint32_t cupom,
                      const char *ticket, const void *valor) {
-    return protegido([&] {
+    return fimtrn::api::protegido([&] {
         Ctx *c = contexto(h);
         if (c == nullptr || valor == nullptr) return 0;
         Campos campos;
