@@ -66,10 +66,10 @@ std::string sem_barras_iniciais(const char *texto) {
 }
 
 // The default URL: the forced path, or "path_base" before the service's path from its first "/", or the
-// service's default path.
-bool soap_url(ZURL *z, const char *caminho_padrao) {
+// service's default path. Without an address there is none, and the client reports the request as failed.
+void soap_url(ZURL *z, const char *caminho_padrao) {
     const char *endereco = ZURL_le_endereco(z);
-    if (endereco == nullptr) return false;
+    if (endereco == nullptr) return;
     std::string caminho;
     const char *base = ZURL_cfg_le_token(z, "path_base");
     if (ZURL_usando_path_forcado(z) != 0) {
@@ -82,7 +82,6 @@ bool soap_url(ZURL *z, const char *caminho_padrao) {
         caminho = "/" + sem_barras_iniciais(caminho_padrao);
     }
     ZURL_guarda_default_url(z, (std::string(ZURL_prefixo_protocolo(z)) + "//" + endereco + caminho).c_str());
-    return true;
 }
 
 void soap_cabecalho(ZURL *z, const char *nome, const char *valor) {
@@ -95,7 +94,7 @@ void soap_cabecalho(ZURL *z, const char *nome, const char *valor) {
 bool posta(const char *prefixo, int operacao, const char *caminho_padrao, const char *token, const char *rotulo,
            const std::string &envelope, std::string &corpo) {
     const int rc = http::pede(prefixo, operacao, [&](ZURL *z) {
-        if (!soap_url(z, caminho_padrao)) return false;
+        soap_url(z, caminho_padrao);
         ZURL_guarda_http_version(z, "1.1");
         soap_cabecalho(z, "Accept", "text/xml");
         soap_cabecalho(z, "Accept-Encoding", nullptr);

@@ -519,6 +519,14 @@ TEST(Wpst, AFailedExchangeShowsTheFailureAndAnUnreadableAnswerNothing) {
     EXPECT_STREQ(h.c().exibicao,
                  "Falha no acesso ao sistema de estacionamento.\n    Dirija-se ao caixa do estacionamento.");
     EXPECT_NE(teste::log_zurl().find("TOKENWPS: falha 31 em ZURL."), std::string::npos) << teste::log_zurl();
+    // No address configured: the request fails in the client.
+    std::remove("WPST0000.CFG");
+    Handle sem(8);
+    ASSERT_EQ(ZFIMTRN_calcula_valor(&sem, 1, 12, 7, 4321, "777", &valor), 0);
+    EXPECT_EQ(sem.c().resultado, 4);
+    EXPECT_EQ(sem.c().cod_falha, 9);
+    EXPECT_NE(teste::log_zurl().find("TOKENWPS: falha 4 em ZURL."), std::string::npos) << teste::log_zurl();
+    teste::grava("WPST0000.CFG", endereco());
     for (const char *retorno : {"nada", "<r><tipoRetorno>0</tipoRetorno></r>"}) {
         limpo().injeta(std::string(R"([{"tipo": "retorno", "texto": ")") + retorno + "\"}]");
         Handle g(8);
