@@ -12,6 +12,8 @@
 #include "pvsalenotify.h"
 #include "pvtest_logs.h"
 
+extern "C" int pvsalenotify_c_chamadas(void);
+
 namespace {
 
 // The simulated library of this case, loaded by its path: the adapter then finds it by its name.
@@ -288,6 +290,8 @@ TEST(Helpers, TheWriteTableBuildsTheDocument) {
     EXPECT_EQ(ZNOTFTRN_fecha_montagem_XML(nullptr), 1);
     EXPECT_EQ(ZNOTFTRN_executa(nullptr, &vazio.h), 1);
 }
+
+TEST(Helpers, ACallerInCUsesTheHeader) { EXPECT_EQ(pvsalenotify_c_chamadas(), 0); }
 
 TEST(Helpers, TheReadTableFillsTheBuffers) {
     Documento d("<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><A>a\xC3\xA7\xC3\xA3o</A><B>123456</B></R>");

@@ -9,6 +9,8 @@
 #include "campos.h"
 #include "teste_fimtrn.h"
 
+extern "C" int pvtxend_c_chamadas(void);
+
 namespace {
 
 using teste::Handle;
@@ -308,6 +310,8 @@ TEST(Acentos, ReceivedTextsFoldToPlainLetters) {
         EXPECT_STREQ(texto, c.para);
     }
 }
+
+TEST(Cabecalho, ACallerInCUsesTheHeader) { EXPECT_EQ(pvtxend_c_chamadas(), 0); }
 
 TEST(Log, TheLogEntryPointsWriteToTheHttpClientsChannel) {
     EXPECT_STREQ(ZFIMTRN_ident, "ZFIMTRN");

@@ -10,6 +10,8 @@
 #include "pvtest_estacionamento.h"
 #include "teste_antigo.h"
 
+extern "C" int pvtxend1_c_chamadas(void);
+
 namespace {
 
 using teste::Handle;
@@ -112,6 +114,8 @@ TEST(Tcp, NeposAndLinkcAnswerAsInTheNewerBuild) {
     EXPECT_NE(log.find("[ZFIMTRN]{NEPOS}conecta()=0."), std::string::npos) << log;
     EXPECT_NE(log.find("[ZFIMTRN]{LINKC}TxRx=0."), std::string::npos) << log;
 }
+
+TEST(Cabecalho, ACallerInCUsesTheHeader) { EXPECT_EQ(pvtxend1_c_chamadas(), 0); }
 
 TEST(Log, TheLogEntryPointsWriteToTheSoapLog) {
     EXPECT_STREQ(ZFIMTRN_ident, "ZFIMTRN");
