@@ -18,18 +18,12 @@ namespace {
 constexpr uint32_t kPrimeiro = 1;
 constexpr uint32_t kUltimo = 22;
 
-bool do_servico(uint32_t tratamento) { return tratamento >= 10 && tratamento <= 19; }
+using fimtrn::api::do_servico;
 
 Ctx *contexto(ZFIMTRN_HANDLE *h) { return fimtrn::api::contexto<Ctx>(h); }
 
 fimtrn::Entrada entrada(const Ctx &c) {
-    fimtrn::Entrada e;
-    e.tratamento = c.tratamento;
-    e.tipo = c.tipo;
-    e.loja = c.loja;
-    e.pdv = c.pdv;
-    e.cupom = c.cupom;
-    e.valor = c.valor;
+    fimtrn::Entrada e = fimtrn::api::entrada_comum(c);
     e.cobrado = c.valor_calculado;
     e.guiche = c.guiche;
     e.funcao = c.funcao;
@@ -38,7 +32,7 @@ fimtrn::Entrada entrada(const Ctx &c) {
 }
 
 fimtrn::Saida saida(Ctx &c) {
-    fimtrn::Saida s{&c.resultado, &c.timeout, c.impressao, c.exibicao, c.titulo, c.rodape};
+    fimtrn::Saida s = fimtrn::api::saida_comum(c);
     s.cod_falha = &c.cod_falha;
     s.valor_calculado = c.valor_calculado;
     s.sem_confirmar = &c.sem_confirmar;
@@ -126,10 +120,6 @@ int confirma_valor(Ctx &c, const Campos &campos) {
 }  // namespace
 
 // ---- Handle and context ---------------------------------------------------------------------------------------
-
-ZFIMTRN_HANDLE *ZFIMTRN_cria(ZFIMTRN_HANDLE *h) { return fimtrn::api::cria(h); }
-
-void ZFIMTRN_destroi(ZFIMTRN_HANDLE *h) { fimtrn::api::destroi(h); }
 
 int ZFIMTRN_tipo_suportado(uint32_t tratamento) { return tratamento >= kPrimeiro && tratamento <= kUltimo ? 1 : 0; }
 
@@ -265,32 +255,12 @@ int ZFIMTRN_pegou_campo(ZFIMTRN_HANDLE *h, int campo, char *texto, int tamanho) 
     return 1;
 }
 
-// ---- Results -------------------------------------------------------------------------------------------------------
-
-int ZFIMTRN_ajusta_texto_impressao(ZFIMTRN_HANDLE *h, int largura) {
-    return fimtrn::api::ajusta_impressao<Ctx>(h, largura);
-}
-
-int ZFIMTRN_ajusta_texto_exibicao(ZFIMTRN_HANDLE *h, int largura) {
-    return fimtrn::api::ajusta_exibicao<Ctx>(h, largura);
-}
-
-char *ZFIMTRN_aponta_texto_impressao(ZFIMTRN_HANDLE *h) { return fimtrn::api::impressao<Ctx>(h); }
-
-char *ZFIMTRN_aponta_texto_exibicao(ZFIMTRN_HANDLE *h, int32_t *timeout) {
-    return fimtrn::api::exibicao<Ctx>(h, timeout);
-}
-
-char *ZFIMTRN_aponta_titulo_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::titulo<Ctx>(h); }
-
-char *ZFIMTRN_aponta_rodape_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::rodape<Ctx>(h); }
+// ---- Results of this build (the others in exportacoes.cpp) --------------------------------------------------------
 
 uint8_t *ZFIMTRN_aponta_valor_calculado(ZFIMTRN_HANDLE *h) {
     Ctx *c = contexto(h);
     return c != nullptr ? c->valor_calculado : nullptr;
 }
-
-int32_t ZFIMTRN_pega_resultado(ZFIMTRN_HANDLE *h) { return fimtrn::api::resultado<Ctx>(h); }
 
 int32_t ZFIMTRN_pega_cod_falha(ZFIMTRN_HANDLE *h) {
     Ctx *c = contexto(h);

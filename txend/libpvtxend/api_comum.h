@@ -127,6 +127,27 @@ int32_t resultado(ZFIMTRN_HANDLE *h) {
     return c != nullptr ? c->resultado : 0;
 }
 
+// The own service's types.
+inline bool do_servico(uint32_t tratamento) { return tratamento >= 10 && tratamento <= 19; }
+
+// What a request of the own service carries of the fields both contexts have.
+template <class Ctx>
+Entrada entrada_comum(const Ctx &c) {
+    Entrada e;
+    e.tratamento = c.tratamento;
+    e.tipo = c.tipo;
+    e.loja = c.loja;
+    e.pdv = c.pdv;
+    e.cupom = c.cupom;
+    e.valor = c.valor;
+    return e;
+}
+
+template <class Ctx>
+Saida saida_comum(Ctx &c) {
+    return {&c.resultado, &c.timeout, c.impressao, c.exibicao, c.titulo, c.rodape};
+}
+
 // An export's work; an exception thrown inside (memory running out) ends it with 0.
 template <class F>
 int protegido(F f) {

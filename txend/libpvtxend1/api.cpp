@@ -13,24 +13,18 @@ using Ctx = ZFIMTRN_CTX;
 
 namespace {
 
-bool do_servico(uint32_t tratamento) { return tratamento >= 10 && tratamento <= 19; }
+using fimtrn::api::do_servico;
 
 Ctx *contexto(ZFIMTRN_HANDLE *h) { return fimtrn::api::contexto<Ctx>(h); }
 
 // The own service in this build: no counter nor operator in its requests, the answers' texts as they came.
 fimtrn::Entrada entrada(const Ctx &c) {
-    fimtrn::Entrada e;
-    e.tratamento = c.tratamento;
-    e.tipo = c.tipo;
-    e.loja = c.loja;
-    e.pdv = c.pdv;
-    e.cupom = c.cupom;
-    e.valor = c.valor;
+    fimtrn::Entrada e = fimtrn::api::entrada_comum(c);
     e.novo = false;
     return e;
 }
 
-fimtrn::Saida saida(Ctx &c) { return {&c.resultado, &c.timeout, c.impressao, c.exibicao, c.titulo, c.rodape}; }
+fimtrn::Saida saida(Ctx &c) { return fimtrn::api::saida_comum(c); }
 
 int notifica(Ctx &c, const Campos &campos) {
     int rc = 0;
@@ -46,10 +40,6 @@ int notifica(Ctx &c, const Campos &campos) {
 }
 
 }  // namespace
-
-ZFIMTRN_HANDLE *ZFIMTRN_cria(ZFIMTRN_HANDLE *h) { return fimtrn::api::cria(h); }
-
-void ZFIMTRN_destroi(ZFIMTRN_HANDLE *h) { fimtrn::api::destroi(h); }
 
 int ZFIMTRN_tipo_suportado(uint32_t tratamento) {
     return (tratamento >= 1 && tratamento <= 4) || do_servico(tratamento) ? 1 : 0;
@@ -83,23 +73,3 @@ int ZFIMTRN_notifica(ZFIMTRN_HANDLE *h, uint32_t tipo, uint32_t loja, uint32_t p
         return notifica(*c, campos);
     });
 }
-
-int ZFIMTRN_ajusta_texto_impressao(ZFIMTRN_HANDLE *h, int largura) {
-    return fimtrn::api::ajusta_impressao<Ctx>(h, largura);
-}
-
-int ZFIMTRN_ajusta_texto_exibicao(ZFIMTRN_HANDLE *h, int largura) {
-    return fimtrn::api::ajusta_exibicao<Ctx>(h, largura);
-}
-
-char *ZFIMTRN_aponta_texto_impressao(ZFIMTRN_HANDLE *h) { return fimtrn::api::impressao<Ctx>(h); }
-
-char *ZFIMTRN_aponta_texto_exibicao(ZFIMTRN_HANDLE *h, int32_t *timeout) {
-    return fimtrn::api::exibicao<Ctx>(h, timeout);
-}
-
-char *ZFIMTRN_aponta_titulo_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::titulo<Ctx>(h); }
-
-char *ZFIMTRN_aponta_rodape_exibicao(ZFIMTRN_HANDLE *h) { return fimtrn::api::rodape<Ctx>(h); }
-
-int32_t ZFIMTRN_pega_resultado(ZFIMTRN_HANDLE *h) { return fimtrn::api::resultado<Ctx>(h); }

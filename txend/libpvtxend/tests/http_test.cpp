@@ -16,13 +16,8 @@
 namespace {
 
 using teste::Handle;
+using teste::par;
 using teste::Valor;
-
-pvtest::ParEstacionamento &par() {
-    pvtest::ParEstacionamento &p = pvtest::ParEstacionamento::global();
-    EXPECT_TRUE(p.ativo());
-    return p;
-}
 
 // A request as the server received it.
 struct Pedido {
@@ -178,18 +173,10 @@ TEST(Torvela, TheAnswerDecidesTheOutcome) {
         SCOPED_TRACE(c.roteiro);
         par().roteiro(c.roteiro);
         Handle h(5);
-        std::strcpy(h.c().exibicao, "antes");
-        std::strcpy(h.c().impressao, "antes");
-        pvtest::grava(h.c().valor_calculado, 99);
+        teste::marca(h.c());
         ASSERT_EQ(torvela(h, c.paga), 0);
-        EXPECT_EQ(h.c().resultado, c.resultado);
-        EXPECT_EQ(h.c().timeout, c.timeout);
-        EXPECT_EQ(h.c().cod_falha, c.cod_falha);
-        EXPECT_STREQ(h.c().exibicao, c.exibicao);
-        EXPECT_STREQ(h.c().impressao, c.impressao);
-        EXPECT_EQ(teste::centavos(h.c().valor_calculado), c.valor);
-        EXPECT_STREQ(h.c().titulo, "Estacionamento");
-        EXPECT_STREQ(h.c().rodape, "Torvela (NEPOS)");
+        teste::confere(h.c(), c.resultado, c.timeout, c.cod_falha, c.exibicao, c.impressao, c.valor, "Estacionamento",
+                       "Torvela (NEPOS)");
         if (c.registro != nullptr) {
             EXPECT_NE(teste::log_zurl().find(c.registro), std::string::npos) << teste::log_zurl();
         }
@@ -438,9 +425,7 @@ TEST(Wps, EachOperationsAnswerDecidesItsOutcome) {
         SCOPED_TRACE(c.roteiro);
         par().roteiro(c.roteiro);
         Handle h(7);
-        std::strcpy(h.c().impressao, "antes");
-        std::strcpy(h.c().exibicao, "antes");
-        pvtest::grava(h.c().valor_calculado, 99);
+        teste::marca(h.c());
         const Valor valor(5000);
         int rc = -1;
         switch (c.operacao) {
@@ -450,14 +435,7 @@ TEST(Wps, EachOperationsAnswerDecidesItsOutcome) {
         default: rc = ZFIMTRN_B_calcula_valor(&h, 1, 12, 7, 4321, "123456", &valor, 30); break;
         }
         ASSERT_EQ(rc, 0);
-        EXPECT_EQ(h.c().resultado, c.resultado);
-        EXPECT_EQ(h.c().timeout, c.timeout);
-        EXPECT_EQ(h.c().cod_falha, c.cod_falha);
-        EXPECT_STREQ(h.c().exibicao, c.exibicao);
-        EXPECT_STREQ(h.c().impressao, c.impressao);
-        EXPECT_EQ(teste::centavos(h.c().valor_calculado), c.valor);
-        EXPECT_STREQ(h.c().titulo, "Estacionamento");
-        EXPECT_STREQ(h.c().rodape, "");
+        teste::confere(h.c(), c.resultado, c.timeout, c.cod_falha, c.exibicao, c.impressao, c.valor);
     }
 }
 

@@ -182,9 +182,7 @@ TEST(Servico, FailuresShowTheirCode) {
         SCOPED_TRACE(c.injecao);
         limpo().injeta(c.injecao);
         Handle h(12);
-        std::strcpy(h.c().impressao, "antes");
-        std::strcpy(h.c().rodape, "antes");
-        pvtest::grava(h.c().valor_calculado, 99);
+        teste::marca(h.c());
         const Valor valor(5000);
         ASSERT_EQ(c.operacao == 1 ? valida(h) : ZFIMTRN_calcula_valor(&h, 1, 12, 7, 4321, "1", &valor), 0);
         EXPECT_EQ(h.c().resultado, c.resultado);
@@ -458,8 +456,7 @@ TEST(Wpst, EachAnswerFollowsItsOperationsRules) {
         limpo().injeta(std::string(R"([{"tipo": "tipo_retorno", "valor": )") + std::to_string(c.tipo) +
                        R"(, "descricao": "Descricao", "valorAPagar": "3.00", "operacao": ")" + op + "\"}]");
         Handle h(8);
-        std::strcpy(h.c().impressao, "antes");
-        std::strcpy(h.c().exibicao, "antes");
+        teste::marca(h.c());
         h.c().cod_falha = 99;
         pvtest::grava(h.c().valor_calculado, 99);
         const Valor valor(100);
@@ -468,14 +465,7 @@ TEST(Wpst, EachAnswerFollowsItsOperationsRules) {
         case 1: ASSERT_EQ(ZFIMTRN_calcula_valor(&h, 1, 12, 7, 4321, "777", &valor), 0); break;
         default: ASSERT_EQ(ZFIMTRN_isenta_valor(&h, 1, 12, 7, 4321, "777", &valor), 0); break;
         }
-        EXPECT_EQ(h.c().resultado, c.resultado);
-        EXPECT_EQ(h.c().timeout, c.timeout);
-        EXPECT_EQ(h.c().cod_falha, c.cod_falha);
-        EXPECT_STREQ(h.c().exibicao, c.exibicao);
-        EXPECT_STREQ(h.c().impressao, c.impressao);
-        EXPECT_EQ(teste::centavos(h.c().valor_calculado), c.valor);
-        EXPECT_STREQ(h.c().titulo, "Estacionamento");
-        EXPECT_STREQ(h.c().rodape, "");
+        teste::confere(h.c(), c.resultado, c.timeout, c.cod_falha, c.exibicao, c.impressao, c.valor);
     }
 }
 
@@ -566,13 +556,7 @@ TEST(Avcestaci, TheAllowanceFollowsItsOwnRules) {
         std::strcpy(h.c().impressao, "antes");
         const Valor valor(100);
         ASSERT_EQ(ZFIMTRN_notifica(&h, 1, 12, 7, 4321, "55", &valor), 0);
-        EXPECT_EQ(h.c().resultado, c.resultado);
-        EXPECT_EQ(h.c().timeout, c.timeout);
-        EXPECT_EQ(h.c().cod_falha, c.cod_falha);
-        EXPECT_STREQ(h.c().exibicao, c.exibicao);
-        EXPECT_STREQ(h.c().impressao, c.impressao);
-        EXPECT_EQ(teste::centavos(h.c().valor_calculado), c.valor);
-        EXPECT_STREQ(h.c().titulo, "Estacionamento");
+        teste::confere(h.c(), c.resultado, c.timeout, c.cod_falha, c.exibicao, c.impressao, c.valor);
     }
     const std::vector<pvtest::Pedido> p = servidor().pedidos();
     ASSERT_FALSE(p.empty());

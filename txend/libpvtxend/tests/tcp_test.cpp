@@ -18,13 +18,8 @@
 namespace {
 
 using teste::Handle;
+using teste::par;
 using teste::Valor;
-
-pvtest::ParEstacionamento &par() {
-    pvtest::ParEstacionamento &p = pvtest::ParEstacionamento::global();
-    EXPECT_TRUE(p.ativo());
-    return p;
-}
 
 void poe32(std::string &s, size_t offset, uint32_t v) {
     for (int i = 0; i < 4; ++i) s[offset + i] = static_cast<char>(v >> (8 * i));
