@@ -26,6 +26,7 @@ native_packages=(
   libncurses-dev tmux
   python3-pyftpdlib openssh-server openssh-client
   rsync zsync genisoimage xorriso wget nginx-light
+  qrencode zbar-tools poppler-utils ghostscript libhpdf-dev
 )
 i386_packages=(
   libc6-dev:i386
@@ -38,6 +39,7 @@ i386_packages=(
   unixodbc-dev:i386 libsqliteodbc:i386
   libncurses-dev:i386
   librabbitmq-dev:i386
+  libhpdf-dev:i386
 )
 
 sudo_cmd=()
