@@ -14,7 +14,16 @@
 #include "pvtest_log.h"
 #include "pvtest_simulado.h"
 
+extern "C" char *pvcheque_c_campo(char *buffer);
+
 namespace {
+
+TEST(CHeader, AFieldFromC) {
+    char buffer[8];
+    EXPECT_EQ(pvcheque_c_campo(buffer), buffer + 4);
+    EXPECT_STREQ(buffer, "0012");
+    EXPECT_EQ(CHEQUE_pf_escalador, nullptr);
+}
 
 class Perto : public ::testing::Test {
   protected:

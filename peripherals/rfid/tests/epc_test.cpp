@@ -5,7 +5,16 @@
 
 #include "rfid_internal.h"
 
+extern "C" size_t pvrfid_c_tamanhos(void);
+extern "C" int pvrfid_c_transfere(MRVRFID_TAG *tag);
+
 namespace {
+
+TEST(CHeader, TheRecordsHaveTheirSizesInC) {
+    EXPECT_EQ(pvrfid_c_tamanhos(), 8u + 52u + 21u);
+    MRVRFID_TAG tag{};
+    EXPECT_EQ(pvrfid_c_transfere(&tag), 0) << "no tag waits";
+}
 
 struct CasoEpc {
     const char *nome;
