@@ -77,8 +77,7 @@ TEST_F(Leitor, ATagNotRegisteredLeavesTheListAndIsOfferedAgain) {
 TEST_F(Leitor, TheNewestWaitingTagIsHandedOverFirst) {
     ASSERT_EQ(configura(), 1);
     MRVRFID_habilita_evento(1);
-    leitor_->le(kEpcA);
-    ASSERT_EQ(le(kEpcB), 1);
+    ASSERT_EQ(envia(std::string(kEpcA) + "\r" + kEpcB + "\r"), 1);
     MRVRFID_TAG tag{};
     ASSERT_EQ(MRVRFID_transfere(&tag, nullptr), 1);
     EXPECT_STREQ(tag.epc, kEpcB);
@@ -91,16 +90,14 @@ TEST_F(Leitor, TheNewestWaitingTagIsHandedOverFirst) {
 TEST_F(Leitor, LinesSplitBrokenOrLongAndLinesOfNoTag) {
     ASSERT_EQ(configura(), 1);
     MRVRFID_habilita_evento(1);
-    leitor_->envia("3035E1A488");
-    EXPECT_EQ(depois_do_envio(), 0);
-    leitor_->envia("37754000003039\r");
-    ASSERT_EQ(depois_do_envio(), 1) << "a line split between two polls is taken whole";
+    EXPECT_EQ(envia("3035E1A488"), 0);
+    ASSERT_EQ(envia("37754000003039\r"), 1) << "a line split between two polls is taken whole";
     MRVRFID_TAG tag{};
     ASSERT_EQ(MRVRFID_transfere(&tag, nullptr), 1);
     EXPECT_STREQ(tag.epc, kEpcA);
 
-    leitor_->envia("3032\n30325A0DAC8134803ADE68B1FFFF\r");
-    ASSERT_EQ(depois_do_envio(), 1) << "LF threw the beginning away, characters past the 24th are dropped";
+    ASSERT_EQ(envia("3032\n30325A0DAC8134803ADE68B1FFFF\r"), 1)
+        << "LF threw the beginning away, characters past the 24th are dropped";
     ASSERT_EQ(MRVRFID_transfere(&tag, nullptr), 1);
     EXPECT_STREQ(tag.epc, kEpcB);
 

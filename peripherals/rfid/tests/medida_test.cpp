@@ -13,8 +13,9 @@ TEST_F(Medida, DISABLED_PollWith10WaitingTagsAnd5000Registrations) {
     ASSERT_TRUE(rfid_cenario::grava_registros());
     ASSERT_EQ(configura(), 1);
     MRVRFID_habilita_evento(1);
-    for (const std::string &linha : rfid_cenario::linhas_das_tags()) leitor_->envia(linha);
-    ASSERT_EQ(depois_do_envio(), 1);
+    std::string linhas;
+    for (const std::string &linha : rfid_cenario::linhas_das_tags()) linhas += linha;
+    ASSERT_EQ(envia(linhas), 1);
     constexpr int kVezes = 50;
     const auto inicio = std::chrono::steady_clock::now();
     for (int i = 0; i < kVezes; ++i) ASSERT_EQ(MRVRFID_escalador(1), 1);

@@ -80,25 +80,12 @@ class Leitor : public ::testing::Test {
         return MRVRFID_configura(1, &serial);
     }
 
-    // Polls until the poll answers esperado, for up to 2 seconds of the real clock (the bytes take a moment).
-    int escala_ate(int esperado, int prazo_ms = 2000) {
-        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
-        int r = MRVRFID_escalador(1);
-        while (r != esperado && std::chrono::steady_clock::now() < fim) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            r = MRVRFID_escalador(1);
-        }
-        return r;
-    }
-
-    // The reader sends a tag line and the library has polled it.
-    int le(const std::string &epc) {
-        leitor_->le(epc);
-        return depois_do_envio();
-    }
-    int depois_do_envio() {
+    // The reader sends a tag line (or any bytes), and the library polls once they wait on its port.
+    int le(const std::string &epc) { return envia(epc + "\r"); }
+    int envia(const std::string &bytes) {
+        leitor_->envia(bytes);
         EXPECT_TRUE(leitor_->espera_envio(2000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(leitor_->dispositivo().espera_a_ler(bytes.size(), 2000));
         return MRVRFID_escalador(1);
     }
 
