@@ -1,5 +1,6 @@
 // The registered-tag file read back whatever it holds: the input is the file, then a tag looked up, registered and
 // freed; the tag is registered exactly while it should be.
+#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,12 +17,22 @@ namespace {
 
 constexpr const char *kArquivo = "TAG00100W.RFI";
 
+char g_pasta[] = "/tmp/pvrfidfuzz.XXXXXX";
+
+int remove_um(const char *caminho, const struct stat *, int, struct FTW *) { return std::remove(caminho); }
+
+void apaga_pasta() {
+    rfid::fecha_arquivo();
+    nftw(g_pasta, remove_um, 8, FTW_DEPTH | FTW_PHYS);
+}
+
+// The table file lives in the working folder: a folder of this run's own, removed at the end.
 void prepara_pasta() {
     static bool feito = false;
     if (feito) return;
     feito = true;
-    char pasta[] = "/tmp/pvrfidfuzz.XXXXXX";
-    if (mkdtemp(pasta) == nullptr || chdir(pasta) != 0) std::abort();
+    if (mkdtemp(g_pasta) == nullptr || chdir(g_pasta) != 0) std::abort();
+    std::atexit(apaga_pasta);
     rfid::nivel_log(0);
 }
 
