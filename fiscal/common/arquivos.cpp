@@ -127,7 +127,7 @@ int tipo_do_relatorio(int32_t *tipo) {
 void garante_coo_inicial(const Driver &d) {
   if (::access(d.arquivo_coo, F_OK) == 0) return;
   if (errno == ENOENT) {
-    log(d.bit_resultado, "%s nao existe.", d.arquivo_coo);
+    log(d.bit_resultado, d.coo_inexistente, d.arquivo_coo);
     d.grava_coo_inicial(1);
   } else {
     log(d.bit_resultado, "access(%s):errno=%d.", d.arquivo_coo, errno);
