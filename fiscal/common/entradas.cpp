@@ -12,7 +12,6 @@
 namespace fpcomum {
 
 namespace {
-constexpr const char *kArquivoRelatorio = "ZRELATG.TMP";
 constexpr int kRepAbreComRelat = 2;
 constexpr int kRepVersao = 33;
 constexpr int kEsperaSegundos = 5;
@@ -29,18 +28,6 @@ int abre_com_relat(const Driver &d) {
   }
   log(d.bit_resultado, "abre_com_relat()=%d.", r);
   if (r != 0) d.marca_repeticao(kRepAbreComRelat);
-  return r;
-}
-
-int abre_relatorio(const Driver &d) {
-  int32_t tipo = 0;
-  const int32_t padrao = d.relatorio_padrao();
-  if (le_numero_de_arquivo(kArquivoRelatorio, 2, &tipo) == 0) tipo = padrao;
-  int r = ECFIF_c85_abrir_relatorio(tipo);
-  if (r == ECFIF_ERRO_ARGUMENTO) {
-    r = ECFIF_c85_abrir_relatorio(padrao);
-    log(d.bit_resultado, "assume padrao: abre_relatorio()=%d.", r);
-  }
   return r;
 }
 

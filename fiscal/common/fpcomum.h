@@ -240,9 +240,9 @@ void acrescenta_em_arquivo(const char *caminho, const char *texto);
 void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
-// The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within 46
-// characters (no Ctrl-Z before it) and begins with one or two digits, stored in *tipo; else 0.
-int tipo_do_relatorio(int32_t *tipo);
+// The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within maior_linha
+// characters (no Ctrl-Z before it; at most 48) and begins with one or two digits, stored in *tipo; else 0.
+int tipo_do_relatorio(int32_t *tipo, int maior_linha = 46);
 void garante_coo_inicial(const Driver &d);
 // Writes the COO-of-day file with coo plus incremento (one at a time, a sum that wraps to 0 taken as 1): 0 or 82,
 // logged "gr(%s,%s)." or "gr(%s)=%d.".
