@@ -22,6 +22,9 @@ namespace sweda {
 namespace {
 
 bool g_porta = false;
+// The argument blocks' holders for the tracked allocator, which keeps their addresses: the queue's own fields are
+// packed, so the record gets copies of these pointers.
+char *g_textos[SWDCONLOCAL_MAX_COMANDOS];
 
 // ---- Result tables --------------------------------------------------------------------------------------------
 
@@ -412,13 +415,15 @@ int SWDCONLOCAL_configura_porta(void) {
     return FALHA_PORTA;
   }
   bool alocou = false;
-  for (SWDCONLOCAL_COMANDO &e : SWDCONLOCAL_cf.comandos) {
-    if (e.argumentos != nullptr) continue;
-    if (ZALLOC_alocou(&e.argumentos, SWDCONLOCAL_TAM_ARGUMENTOS) == 0) {
+  for (int i = 0; i < SWDCONLOCAL_MAX_COMANDOS; ++i) {
+    SWDCONLOCAL_COMANDO &e = SWDCONLOCAL_cf.comandos[i];
+    if (g_textos[i] != nullptr) continue;
+    if (ZALLOC_alocou(&g_textos[i], SWDCONLOCAL_TAM_ARGUMENTOS) == 0) {
       log(LOG_RESULTADO, "nao alocou memoria");
       ECF_FechaPortaSerial();
       return FALHA_PORTA;
     }
+    e.argumentos = g_textos[i];
     e.numero = 0;
     e.estado = 0;
     e.argumentos[0] = '\0';
@@ -440,9 +445,9 @@ int ECFIF_repete(void) {
 }
 
 void ECFIF_libera_memoria(void) {
-  for (SWDCONLOCAL_COMANDO &e : SWDCONLOCAL_cf.comandos) {
-    if (e.argumentos != nullptr) ZALLOC_libera(&e.argumentos);
-    e.argumentos = nullptr;
+  for (int i = 0; i < SWDCONLOCAL_MAX_COMANDOS; ++i) {
+    if (g_textos[i] != nullptr) ZALLOC_libera(&g_textos[i]);
+    SWDCONLOCAL_cf.comandos[i].argumentos = nullptr;
   }
   SWDCONLOCAL_cf.quantidade = 0;
 }
