@@ -194,10 +194,11 @@ int ECFIF_abre_cdc(void *registro) {
     return FALHA_ARGUMENTO;
   }
   log(LOG_ENTRADA, "abre_ccd()...");
+  // The record holds terminators between its fields: each is read from its own offset.
   const char *p = static_cast<const char *>(registro);
   char nome[16], valor[16];
-  trecho(nome, p, 26, 15);
-  trecho(valor, p, 11, 14);
+  trecho(nome, p + 26, 0, 15);
+  trecho(valor, p + 11, 0, 14);
   int r = abre_vinculado(nome, valor);
   if (r != 0) {
     log(LOG_RESULTADO, "abre_ccd()=%d, tratado como estado nao permite.", r);

@@ -51,11 +51,17 @@ int64_t numero(const char *texto, bool *valido = nullptr) {
   return v;
 }
 
+// A name as the driver shows it: a leading punctuation character of the printer's name becomes '_'.
+std::string sem_pontuacao(const std::string &nome) {
+  if (!nome.empty() && (nome[0] == '_' || std::strchr("'(),-.:;=?", nome[0]) != nullptr)) return nome.substr(1);
+  return nome;
+}
+
 int forma_pelo_nome(const char *nome) {
-  const std::string n = aparado(nome);
+  const std::string n = sem_pontuacao(aparado(nome));
   const SIMECF_ESTADO &e = estado();
   for (int i = 0; i < e.n_formas; ++i) {
-    if (strcasecmp(e.formas[i].nome, n.c_str()) == 0) return i;
+    if (strcasecmp(sem_pontuacao(e.formas[i].nome).c_str(), n.c_str()) == 0) return i;
   }
   return -1;
 }

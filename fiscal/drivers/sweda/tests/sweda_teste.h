@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fpcomum.h"
 #include "pvfplog.h"
 #include "pvfpsweda.h"
 #include "pvtest_aplicacao.h"
@@ -26,6 +27,7 @@ namespace swedatest {
 constexpr int kSemEstacao = 1;
 constexpr int kComEstacao = 5;
 
+inline const char *ou(const char *texto) { return texto != nullptr ? texto : "(null)"; }
 inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
