@@ -108,6 +108,8 @@ struct TipoCodbar {
 const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo);
 enum class Conferencia { kAceito, kTamanho, kNaoDigito };
 Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo);
+// True when the code holds decimal digits only (an empty one too).
+bool so_digitos(const char *codigo);
 
 // ---- Text forms ------------------------------------------------------------------------------------------------
 // For a model that cannot print a barcode or a QR code: the lines go to DISPIMP_imprime_linha.

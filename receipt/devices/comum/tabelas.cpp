@@ -36,14 +36,17 @@ const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo)
   return nullptr;
 }
 
+bool so_digitos(const char *codigo) {
+  for (const char *p = codigo; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
 Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo) {
   const size_t n = std::strlen(codigo);
   if (n < static_cast<size_t>(tipo.minimo) || n > static_cast<size_t>(tipo.maximo)) return Conferencia::kTamanho;
-  if (tipo.so_digitos) {
-    for (const char *p = codigo; *p != '\0'; ++p) {
-      if (!std::isdigit(static_cast<unsigned char>(*p))) return Conferencia::kNaoDigito;
-    }
-  }
+  if (tipo.so_digitos && !so_digitos(codigo)) return Conferencia::kNaoDigito;
   return Conferencia::kAceito;
 }
 
