@@ -58,6 +58,11 @@ std::string linha_recibo(const std::string &esquerda, const std::string &direita
 // line; the drawer; an X reading and the Z reduction. Every answer is 0.
 std::vector<PassoRecibo> roteiro_venda(int colunas);
 
+// The installation of the script's receipts ("KTRCB.CFG" in the working folder: a header line and an
+// establishment line), and the spool library's approved line spool of the script's day on it.
+void grava_instalacao_recibo();
+std::string spool_aprovado();
+
 // Runs the steps; the steps whose answer differed, as "index code text: got/expected" (empty: all as expected).
 std::vector<std::string> roda_roteiro(BibliotecaRecibo &b, const std::vector<PassoRecibo> &passos);
 

@@ -1,10 +1,13 @@
 // The application-like harness of the receipt-printer emulation libraries and the sale script.
 #include <dlfcn.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pvktrcb.h"
+#include "pvtest_conteudo.h"
 #include "pvtest_recibo.h"
 
 namespace pvtest {
@@ -91,6 +94,15 @@ std::vector<PassoRecibo> roteiro_venda(int n) {
       {'3', "", 0},
       {'4', "", 0},
   };
+}
+
+void grava_instalacao_recibo() {
+  std::ofstream("KTRCB.CFG") << "CABECALHO1=MORVATH SUPERMERCADOS LTDA\nESTABELECIMENTO1=RUA DAS FLORES 100\n";
+}
+
+std::string spool_aprovado() {
+  const char *fonte = std::getenv("PV_SOURCE_DIR");
+  return conteudo(std::string(fonte != nullptr ? fonte : ".") + "/receipt/devices/spool/tests/venda.txt");
 }
 
 std::vector<std::string> roda_roteiro(BibliotecaRecibo &b, const std::vector<PassoRecibo> &passos) {

@@ -72,7 +72,7 @@ V linhas_da_impressora(const pvpapel::EscPos &escpos) {
 class VendaEscPos : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream("KTRCB.CFG") << "CABECALHO1=MORVATH SUPERMERCADOS LTDA\nESTABELECIMENTO1=RUA DAS FLORES 100\n";
+    pvtest::grava_instalacao_recibo();
     app_ = std::make_unique<pvtest::Aplicacao>();
     app_->instala_escalador();
     app_->ao_esperar([this] {
@@ -106,9 +106,7 @@ TEST_F(VendaEscPos, ADayOnAFreshDevicePrintsTheSpoolsLinesOnThePrinter) {
   EXPECT_EQ(erros, V{});
   EXPECT_EQ(impressora_.escpos().erros(), V{});
   EXPECT_EQ(impressora_.escpos().pendentes(), 0u);
-  const char *fonte = std::getenv("PV_SOURCE_DIR");
-  const std::string spool =
-      pvtest::conteudo(std::string(fonte != nullptr ? fonte : ".") + "/receipt/devices/spool/tests/venda.txt");
+  const std::string spool = pvtest::spool_aprovado();
   ASSERT_GE(linhas_do_spool(spool).size(), 40u);
   EXPECT_EQ(linhas_da_impressora(impressora_.escpos()), linhas_do_spool(spool));
 

@@ -21,15 +21,10 @@ namespace {
 
 using V = std::vector<std::string>;
 
-std::string fixture(const char *nome) {
-  const char *fonte = std::getenv("PV_SOURCE_DIR");
-  return pvtest::conteudo(std::string(fonte != nullptr ? fonte : ".") + "/receipt/devices/spool/tests/" + nome);
-}
-
 class VendaSpool : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream("KTRCB.CFG") << "CABECALHO1=MORVATH SUPERMERCADOS LTDA\nESTABELECIMENTO1=RUA DAS FLORES 100\n";
+    pvtest::grava_instalacao_recibo();
     app_ = std::make_unique<pvtest::Aplicacao>();
     app_->instala_escalador();
     app_->ao_esperar([this] {
@@ -51,7 +46,7 @@ class VendaSpool : public ::testing::Test {
 TEST_F(VendaSpool, ADayOnAFreshDeviceLeavesTheApprovedSpool) {
   sim_.aguarda();
   EXPECT_EQ(pvtest::roda_roteiro(recibo_, pvtest::roteiro_venda(56)), V{});
-  EXPECT_EQ(sim_.spool(), fixture("venda.txt"));
+  EXPECT_EQ(sim_.spool(), pvtest::spool_aprovado());
   EXPECT_EQ(sim_.blocos(), V{"AUT 18/12/2024 0001 000002 50,00 CONFERIDO"});
   EXPECT_TRUE(sim_.gaveta_aberta());
   EXPECT_FALSE(sim_.existe(13));
