@@ -1,4 +1,5 @@
-// Reading a stand-in's call journal: whether texts occur in it in order, and how often one does.
+// Tests' look at a simulated library's journal of calls: lines expected in a given order, and how often a text
+// occurs.
 #ifndef PVTEST_DIARIO_H
 #define PVTEST_DIARIO_H
 

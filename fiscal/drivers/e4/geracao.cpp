@@ -51,6 +51,9 @@ static_assert(sizeof kAlfabetoGt == 11, "the GT code has ten characters");
 
 const Geracao &geracao() { return kGeracao; }
 
+// Bytes 5 to 8 of the configuration record when it cannot be read.
+constexpr uint8_t kCfgPadrao[4] = {kColunas, 3, 1, '-'};
+
 fpcomum::Driver driver = {
     nullptr, 0, nullptr, kGeracao.arquivo_coo, nullptr, ITALOCAL_TAM_SLOT,
     LOG_E4, LOG_E4, LOG_INFO, LOG_ENTRADA, LOG_E4, LOG_ENTRADA,
@@ -62,7 +65,7 @@ fpcomum::Driver driver = {
     nullptr, 0, 0, 0, 0, nullptr, false,
     nullptr,
     0, false,
-    "%s inexiste.", 3, true,
+    80, kCfgPadrao, "%s inexiste.", true,
 };
 
 const Modelo *modelo_atual() {
