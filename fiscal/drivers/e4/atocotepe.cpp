@@ -122,9 +122,11 @@ int dados_do_bloco(char *b) {
   return 0;
 }
 
-// The reduction number of the day: the counter plus one, 0 becoming 1.
+// The reduction number of the day: the counter plus one, 0 becoming 1. The counter's six characters only: the
+// fabrication number, written after it in the block, may follow them unterminated.
 std::string reducao_do_dia(const char *b) {
-  long n = (std::strtol(b + kCrz, nullptr, 10) + 1) % 1000000;
+  const std::string crz(b + kCrz, strnlen(b + kCrz, 6));
+  long n = (std::strtol(crz.c_str(), nullptr, 10) + 1) % 1000000;
   if (n == 0) n = 1;
   return std::to_string(n);
 }

@@ -173,12 +173,15 @@ TEST_F(AtoCotepe, RegistrosDeCadaTipo) {
   EXPECT_EQ(linhas("cotepe.txt"), esperadas);
 }
 
+// Also on a second call with the same block, whose fabrication number (all digits here) follows the counter.
 TEST_F(AtoCotepe, NumeroDaReducaoDoDiaDepoisDe999999) {
   impressora().crz = 999999;
+  std::strcpy(impressora().numero_serie, "00000000000000054321");
+  ASSERT_EQ(gera("E17"), 0);
   ASSERT_EQ(gera("E17"), 0);
   const std::vector<std::string> l = linhas("cotepe.txt");
-  ASSERT_EQ(l.size(), 2u);
-  EXPECT_EQ(l[0].substr(44 + 2, 6), "000001");
+  ASSERT_EQ(l.size(), 4u);
+  for (const std::string &linha : l) EXPECT_EQ(linha.substr(44 + 2, 6), "000001") << linha;
 }
 
 TEST_F(AtoCotepe, TipoQueNaoSeGeraEFalhas) {
