@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fpcomum.h"
 #include "fpserial.h"
@@ -158,6 +159,8 @@ char *buffer_comando();     // 257 bytes
 char *buffer_argumentos();  // 769 bytes
 // The port is set up again by the next command.
 void porta_desconfigurada();
+// Both rings of the port emptied and whatever still arrives read away.
+void limpa_buffers_da_serial();
 // Sends the frame of the command and arguments and receives the answer.
 int envia_e_recebe(const char *comando, const char *argumentos);
 // The CTS wait after a good answer: 0 (60 seconds without it set the port up again at the next command).
@@ -168,6 +171,8 @@ void modo_arquivo(GravaLinha grava);
 
 // ---- Registers --------------------------------------------------------------------------------------------
 
+// The reading command with the item and the quoted register name, its index in brackets when given.
+int le_nomeado(const char *comando, const char *item, const char *nome, const char *indice = nullptr);
 // Each sends its reading command with the quoted register name; the value stays in the answer.
 int le_indicador(const char *nome);
 int le_inteiro(const char *nome);
@@ -176,6 +181,19 @@ int le_data_hora(const char *comando, const char *item, const char *nome);
 // n characters of a named value into saida (see fpserial::copia_valor), read from posicao of the answer.
 int le_valor_nomeado(char *saida, int n, const char *comando, const char *item, const char *nome, int posicao,
                      const char *indice = nullptr);
+// A named register into a field of exactly n bytes: the characters from the answer's posicao up to ";" (at most n,
+// "." and double quotes skipped, a "," noted and two decimals then dropped), zero bytes after them; 2 for a null
+// field or n of 0, else the command's result.
+int le_registro(char *campo, int n, const char *comando, const char *item, const char *nome, int posicao,
+                const char *indice = nullptr);
+// The register readers' three kinds.
+int le_registro_inteiro(char *campo, int n, const char *nome, const char *indice = nullptr);
+int le_registro_moeda(char *campo, int n, const char *nome, const char *indice = nullptr);
+int le_registro_texto(char *campo, int n, const char *nome);
+// The byte at posicao of the last answer, '\0' beyond its end.
+char byte_da_resposta(int posicao);
+// The last answer's characters from posicao up to the first of the stop characters (or its end), at most n.
+std::string trecho_da_resposta(int posicao, int n, const char *fim);
 // The flag of the last LeIndicador answer (position 53), '\0' when the answer is shorter.
 char flag_do_indicador();
 // The integer of the last LeInteiro answer (from position 20, at most digitos digits).

@@ -191,6 +191,7 @@ char *buffer_argumentos() { return g_argumentos; }
 const char *resposta() { return ECFIF_buffer_protocolo != nullptr ? ECFIF_buffer_protocolo : ""; }
 void espera_longa(bool sim) { g_espera_longa = sim; }
 void porta_desconfigurada() { g_porta_configurada = false; }
+void limpa_buffers_da_serial() { fpserial::limpa_buffers(porta()); }
 void modo_arquivo(GravaLinha grava) { g_grava = grava; }
 
 int espera_cts() {
