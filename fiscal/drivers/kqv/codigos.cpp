@@ -399,6 +399,6 @@ int ECFIF_le_info_modo(char *texto, int codigo, int modo) {
   return r;
 }
 
-int ECFIF_le_info(char *texto, int codigo) { return ECFIF_le_info_modo(texto, codigo, 1); }
+int ECFIF_le_info(char *texto, int codigo) { return fpcomum::le_info(texto, codigo); }
 
 }  // extern "C"

@@ -64,16 +64,27 @@ int repete_entrada(int32_t numero) {
     case REP_ACRESC_ITEM_POS: return ECFIF_acresc_item_pos(b.item_numero, b.valor);
     case REP_DESCONTO_SUBTOT: return ECFIF_desconto_subtot(b.valor);
     case REP_ACRESC_SUBTOT: return ECFIF_acresc_subtot(b.valor);
+    case REP_CNF_VINCULADO: return ECFIF_cnf_vinculado();
+    case REP_CNFCD_REIMPRESSAO: return ECFIF_copia_de_cnf_vinculado();
+    case REP_CNFCD_SEGUNDA_VIA: return ECFKQV_cnfcd_segunda_via();
+    case REP_FIM_CNF: return ECFIF_fim_cnf();
+    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case REP_FIM_RELAT: return ECFIF_fim_relat();
     case REP_FIM_VENDA: return ECFIF_fim_venda();
     case REP_FORMA_DE_PAGAMENTO:
       return ECFIF_forma_de_pagamento(static_cast<unsigned>(b.pag_forma), b.pag_valor, b.pag_texto1, b.pag_texto2);
+    case REP_INICIA_CNF: return ECFIF_inicia_cnf(static_cast<unsigned>(b.codigo_cnf));
     case REP_INICIO_VENDA: return ECFIF_inicio_venda();
     case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
     case REP_LE_RELOGIO: return ECFIF_le_relogio();
     case REP_LEITURA_X: return ECFIF_leitura_x();
+    case REP_LEITURA_X_COM_RELAT: return ECFIF_leitura_x_com_relat();
+    case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(static_cast<unsigned>(b.codigo_cnf), b.valor);
     case REP_REGISTRA_ITEM:
       return ECFKQV_registra_item(b.item_codigo, b.item_descricao, b.item_quantidade, b.item_unidade, b.item_preco,
                                   b.item_tributo);
+    case REP_REDUCAO_Z: return ECFIF_reducao_z();
+    case REP_REDUCAO_Z_COM_RELAT: return ECFIF_reducao_z_com_relat();
     case REP_VERSAO: return ECFIF_versao();
     default: return -1;
   }

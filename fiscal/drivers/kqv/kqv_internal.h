@@ -228,6 +228,25 @@ uint8_t multiplic();
 int le_estado(uint8_t *estado);
 // The state read until it answers (ECFIF_le_estado_do_ecf).
 uint8_t estado_do_ecf();
+// The forced reduction mode (1: reductions deferred); this line's printers have none.
+int32_t &modo_reducao_forcado();
+// Whether a Z reduction can be made now (1) or not (0), from the day's indicators; the day mark follows them.
+int pode_reduzir();
+
+// ---- Documents --------------------------------------------------------------------------------------------
+
+// A free text line into the block's buffered lines (at most the printer's columns; a line feed after a shorter
+// one): 0, 2 while the columns are unknown, or the failure of the print that had to make room first.
+int bufferiza_linha(const char *texto);
+// The buffered lines in one "ImprimeTexto": 0 (also when none are buffered), or the failure with the lines kept.
+int dispara_impressao_linhas();
+// The waits of a document in the slot (the authentication sensor): put in, and taken out.
+void espera_documento(bool limpa_aviso);
+void espera_retirada();
+// After printing on a document: model 11 ejects it, the others wait segundos for the operator.
+void libera_documento(int segundos);
+// Notice 3 "ImpressoraFalhou" for five seconds.
+void avisa_falha_da_impressora();
 // The paper wait after a command answered 12: then the command once more; its result.
 int espera_papel_e_repete(const char *comando, const char *argumentos);
 // A paper advance of n (the paper wait on 12).
@@ -235,6 +254,24 @@ int avanca_papel(int avanco);
 
 void retardo(long milissegundos);
 void espera_segundos(int segundos);
+
+// A text kept in the block, at most tamanho - 1 characters (the block's own field given back is left as it is).
+void guarda(char *destino, size_t tamanho, const char *texto);
+// A text between double quotes, at most n characters.
+std::string entre_aspas(const char *texto, size_t n);
+// The consumer's items as AbreCupomFiscal, AbreCupomNaoFiscal and IdentificaConsumidor take them.
+std::string argumentos_consumidor(const char *identificacao, const char *nome, const char *endereco);
+// Models 1 and 2 take the consumer at the closing, not at the opening.
+bool modelo_sem_consumidor_na_abertura();
+// The opening of a sale or non-fiscal receipt with the consumer's items (models 1 and 2 without them): an opening
+// the printer refuses while its state shows the document open counts as done; then the kept amount, the queue of
+// card payments and the consumer are cleared and the marks set.
+int abre_documento(const char *entrada, const char *comando, uint8_t estado_aberto, uint8_t documento, const char *identificacao,
+                   const char *nome, const char *endereco);
+// The closing of a sale or non-fiscal receipt with the kept closing lines; and what a done closing clears (the
+// lines, the kept amount, the document mark).
+int fecha_com_linhas_guardadas();
+void fechamento_feito();
 
 // An amount text in cents as an argument field: its leading zeros dropped, then nine digits, ",", two decimals.
 void campo_valor(char *saida, const char *valor);

@@ -53,6 +53,17 @@ int ECFKQV_pagamento(unsigned int forma, const char *valor, const char *texto1, 
 int ECFKQV_fecha_cupom(const char *l0, const char *l1, const char *l2, const char *l3, const char *l4,
                        const char *l5, const char *l6, const char *l7);
 
+/* Non-fiscal receipt opened with a consumer's identification, name and address (empty: absent), and its item. */
+int ECFKQV_inicia_cnf(unsigned int totalizador, const char *identificacao, const char *nome, const char *endereco);
+int ECFKQV_registra_em_cnf(unsigned int totalizador, const char *valor);
+/* Linked credit/debit receipt for a payment form (as the application numbers it), instalments, the COO of the
+   receipt paid and the amount in cents; its reprint and its second copy. */
+int ECFKQV_cnfcd_abertura(unsigned int forma, int parcelas, const char *coo, const char *valor);
+int ECFKQV_cnfcd_reimpressao(void);
+int ECFKQV_cnfcd_segunda_via(void);
+/* The X reading sent over the serial line instead of printed. */
+int ECFKQV_leitura_x_pela_serial(void);
+
 /* Printer identity, clock and state. */
 int ECFKQV_le_configuracao(uint8_t *cfg);     /* ECFIF_TAM_CFG bytes */
 int ECFKQV_versao_superior(int a, int b, int c);

@@ -152,7 +152,13 @@ const std::vector<Registro> &registros() {
       {"CDC", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.cdc); }, false},
       {"CFD", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.cfd); }, false},
       {"ECF", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, std::atol(e.ecf.numero_caixa)); }, false},
-      {"EstadoFiscal", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, estado_fiscal(e)); }, false},
+      // A value written with the control line "registro EstadoFiscal N" stands in for the computed one.
+      {"EstadoFiscal", Tipo::inteiro,
+       [](E e, Z, Dados *d) {
+         const auto w = e.registros.find("EstadoFiscal");
+         return inteiro(d, w != e.registros.end() ? std::atol(w->second.c_str()) : estado_fiscal(e));
+       },
+       false},
       {"COOInicioDia", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.leituras.coo_inicial); }, false},
       {"CFC", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.venda.cupons_cancelados); }, false},
       {"PercentualMFDUtilizada", Tipo::inteiro,
@@ -795,9 +801,14 @@ class Kqv : public Codec {
     int dia, mes, ano, h0, m0, s0;
     relogio(e, &dia, &mes, &ano, &h0, &m0, &s0);
     if (h != nullptr) {
-      // The printer takes the time sent with the reduction as its clock.
+      // The printer takes the time sent with the reduction as its clock, on the date that puts it nearest to its
+      // own (a time just after midnight sent just before it is the next day's).
+      const int64_t antes = e.deslocamento;
       acerta_relogio(e, dia, mes, ano, hh, mm, ss);
+      if (e.deslocamento - antes > 43200) e.deslocamento -= 86400;
+      if (antes - e.deslocamento > 43200) e.deslocamento += 86400;
       antes_do_comando(e);
+      relogio(e, &dia, &mes, &ano, &h0, &m0, &s0);
     }
     const int r = erro_de(simnucleo::reducao("", ""));
     if (r != OK) return r;
