@@ -165,6 +165,9 @@ void limpa_buffers_da_serial();
 int envia_e_recebe(const char *comando, const char *argumentos);
 // The CTS wait after a good answer: 0 (60 seconds without it set the port up again at the next command).
 int espera_cts();
+// The byte the answer buffer holds at posicao, whatever ended the text there (line mode hands its texts over and
+// ends the buffer's text early); 0 outside it or before any answer.
+char byte_bruto_da_resposta(int posicao);
 // Line mode of the readings to a file: while a writer is set, answers go to it line by line.
 using GravaLinha = int (*)(const char *linha);
 void modo_arquivo(GravaLinha grava);

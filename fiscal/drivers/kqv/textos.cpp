@@ -1,6 +1,8 @@
 // The KQV driver's texts out of answers and files.
 #include "textos.h"
 
+#include <cstring>
+
 namespace kqv {
 
 int extrai_linha_cliche(char *saida, const char *texto, size_t tamanho, int maximo, bool lf_em_branco) {
@@ -23,6 +25,21 @@ int extrai_linha_cliche(char *saida, const char *texto, size_t tamanho, int maxi
   }
   saida[n] = '\0';
   return n;
+}
+
+int linha_impressa(char *saida, const char *texto, size_t tamanho) {
+  const char *abre = std::strchr(texto, '"');
+  const char *fecha = std::strrchr(texto, '"');
+  if (abre == nullptr || fecha == abre) {
+    if (tamanho > 0) saida[0] = '\0';
+    return -1;
+  }
+  size_t n = static_cast<size_t>(fecha - abre - 1);
+  if (tamanho == 0) return -1;
+  if (n >= tamanho) n = tamanho - 1;
+  std::memcpy(saida, abre + 1, n);
+  saida[n] = '\0';
+  return static_cast<int>(n);
 }
 
 }  // namespace kqv

@@ -14,6 +14,11 @@ namespace kqv {
 // written.
 int extrai_linha_cliche(char *saida, const char *texto, size_t tamanho, int maximo, bool lf_em_branco);
 
+// The printed line that a LeImpressao answer carries, out of the text line mode hands over (from the answer's
+// code on: ";TextoImpressao=\"...\";"): the bytes between its first and its last double quote; the length, or -1
+// when the text holds no quoted value (the reading command's own answer, an error). saida takes tamanho bytes.
+int linha_impressa(char *saida, const char *texto, size_t tamanho);
+
 }  // namespace kqv
 
 #endif
