@@ -214,6 +214,21 @@ int mf_reducao_em_disco(const char *faixa, int modo) {
   return ECFIF_mf_em_disco_por_reducao(&fpserial::grava_carac_leitura, nullptr, faixa, modo);
 }
 
+// A streamed fiscal-memory reading of a range of dates (12 characters) or reductions (8).
+int mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa, int modo,
+                bool por_datas) {
+  const char *nome = por_datas ? "mf_em_disco_por_data" : "mf_em_disco_por_reducao";
+  if (faixa == nullptr || std::strlen(faixa) != (por_datas ? 12u : 8u)) return FALHA_ARGUMENTO;
+  guarda_callbacks(caracter, progresso);
+  modo_linhas(true);
+  log(LOG_ENTRADA, "%s(%s,%d)...", nome, faixa, modo);
+  const int r = mf_envia(faixa, modo, por_datas);
+  log(LOG_RESULTADO, "%s(%s,%d)=%d.", nome, faixa, modo, r);
+  log(LOG_FALHA, "%s(,,%s,%d)=%d.", nome, faixa, modo, r);
+  modo_linhas(false);
+  return r;
+}
+
 int binario(int *saida) {
   if (saida != nullptr) *saida = 0;
   return ECFIF_NAO_SUPORTADO;
@@ -248,28 +263,12 @@ int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progr
 
 int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa,
                                int modo) {
-  if (faixa == nullptr || std::strlen(faixa) != 12) return FALHA_ARGUMENTO;
-  guarda_callbacks(caracter, progresso);
-  modo_linhas(true);
-  log(LOG_ENTRADA, "mf_em_disco_por_data(%s,%d)...", faixa, modo);
-  const int r = mf_envia(faixa, modo, true);
-  log(LOG_RESULTADO, "mf_em_disco_por_data(%s,%d)=%d.", faixa, modo, r);
-  log(LOG_FALHA, "mf_em_disco_por_data(,,%s,%d)=%d.", faixa, modo, r);
-  modo_linhas(false);
-  return r;
+  return mf_em_disco(caracter, progresso, faixa, modo, true);
 }
 
 int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa,
                                   int modo) {
-  if (faixa == nullptr || std::strlen(faixa) != 8) return FALHA_ARGUMENTO;
-  guarda_callbacks(caracter, progresso);
-  modo_linhas(true);
-  log(LOG_ENTRADA, "mf_em_disco_por_reducao(%s,%d)...", faixa, modo);
-  const int r = mf_envia(faixa, modo, false);
-  log(LOG_RESULTADO, "mf_em_disco_por_reducao(%s,%d)=%d.", faixa, modo, r);
-  log(LOG_FALHA, "mf_em_disco_por_reducao(,,%s,%d)=%d.", faixa, modo, r);
-  modo_linhas(false);
-  return r;
+  return mf_em_disco(caracter, progresso, faixa, modo, false);
 }
 
 int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa) {
