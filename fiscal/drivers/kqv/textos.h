@@ -19,6 +19,20 @@ int extrai_linha_cliche(char *saida, const char *texto, size_t tamanho, int maxi
 // when the text holds no quoted value (the reading command's own answer, an error). saida takes tamanho bytes.
 int linha_impressa(char *saida, const char *texto, size_t tamanho);
 
+// A bank's cheque layout out of the layout file's bytes: the first line (ended by a line feed; a last line without
+// one is not read) of 3 characters or more whose first three equal the bank number, at most 79 characters of it
+// into saida (80 bytes). True when found.
+bool busca_layout(const char *conteudo, size_t tamanho, const char *banco, char *saida);
+// A layout of 79 decimal digits (the bank number and 19 positions of 4): the first 79 characters of texto, when it
+// has that many and they are all digits.
+bool layout_valido(const char *texto);
+
+// The CMC-7 line of the document out of the text the printer answered (ending at its double quote): on model 11
+// the 30 digits with "<" before the 1st and the 9th, ">" before the 19th and ":" before the 31st; on the others
+// the text with blanks dropped and "=", "^", "/" written "<", ">", ":". At most 34 characters and a zero into
+// saida (35 bytes); the characters written.
+int forma_cmc7(char *saida, const char *texto, size_t tamanho, bool modelo_11);
+
 }  // namespace kqv
 
 #endif

@@ -106,7 +106,7 @@ class Kqv : public ::testing::Test {
   std::vector<std::string> enviados_de(const std::string &comando) {
     std::vector<std::string> v;
     for (const std::string &q : enviados()) {
-      if (q.find(";" + comando + ";") != std::string::npos) v.push_back(q);
+      if (q.find(";" + comando) != std::string::npos) v.push_back(q);
     }
     return v;
   }
