@@ -17,7 +17,7 @@ namespace {
 constexpr const char *kArquivoLeitura = "GER_LEIT.TXT";
 constexpr int kLeituraRecusada = 45;
 constexpr int kArquivoNaoCriado = 81;
-constexpr int kTemposSeguidos = 3;     // LeImpressao time-outs in a row that end a reading
+constexpr int kFalhasSeguidas = 3;     // LeImpressao failures in a row that end a reading
 constexpr int kLeiturasDiaAberto = 240;
 
 ECFIF_PFUNC_CARACTER g_caracter = nullptr;
@@ -123,19 +123,20 @@ int impresso(int r) {
 }
 
 // The lines of a reading sent over the serial line, one "LeImpressao" each, until the printer answers an empty
-// text (its double quote at 23). Three time-outs in a row end it with 37; a line a callback refused makes it 45.
+// text (its double quote at 23). Three failures of the link in a row (time-outs above all) end it with the last;
+// a line a callback refused makes it 45.
 int le_impressao() {
   int r = 0;
-  int tempos = 0;
+  int falhas = 0;
   while (byte_bruto_da_resposta(23) != '"') {
     r = executa("LeImpressao");
     if (r == 0) {
-      tempos = 0;
+      falhas = 0;
       espera_segundos(1);
-    } else if (r == FALHA_TEMPO && ++tempos >= kTemposSeguidos) {
+    } else if (r == kLeituraRecusada) {
+      falhas = 0;
+    } else if (++falhas >= kFalhasSeguidas) {
       break;
-    } else if (r != FALHA_TEMPO) {
-      tempos = 0;
     }
   }
   if (r == 0 && g_recusou) r = kLeituraRecusada;

@@ -129,7 +129,8 @@ TEST_F(Memoria, StreamsTheFiscalMemoryToTheCallbacks) {
 }
 
 // A refused line does not stop the printer's reading (the rest of its lines are still asked for) but the reading
-// fails; a printer that stops answering ends it after three time-outs in a row.
+// fails; a printer that stops answering, or keeps answering what does not fit, ends it after three failures in a
+// row.
 TEST_F(Memoria, FailsAReadingThatDidNotReachTheCallbacks) {
   dois_dias();
   g_recusa_em = 30;
@@ -137,15 +138,22 @@ TEST_F(Memoria, FailsAReadingThatDidNotReachTheCallbacks) {
   EXPECT_EQ(sim().diario().back(), "LeImpressao()=0") << "asked to the end";
   EXPECT_THAT(g_texto, HasSubstr("FIM DA LEITURA"));
   g_recusa_em = -1;
-  sim().falha([] {
+  struct Caso {
+    TipoFalha tipo;
+    int codigo;
+    int resultado;
+  } casos[] = {{TipoFalha::silencio, 0, 37}, {TipoFalha::excesso, 4100, 46}};
+  for (const Caso &c : casos) {
     simecf::Falha f;
+    f.tipo = c.tipo;
+    f.codigo = c.codigo;
     f.comando = "LeImpressao";
     f.vezes = 3;
-    return f;
-  }());
-  sim().limpa_registros();
-  EXPECT_EQ(ECFIF_mfd_em_disco_por_coo(&caracter, nullptr, "001234001234"), 37);
-  EXPECT_EQ(sim().diario().size(), 4u) << "the command and three silent LeImpressao";
+    sim().falha(f);
+    sim().limpa_registros();
+    EXPECT_EQ(ECFIF_mfd_em_disco_por_coo(&caracter, nullptr, "001234001234"), c.resultado);
+    EXPECT_EQ(sim().diario().size(), 4u) << "the command and three LeImpressao";
+  }
 }
 
 // A reading into a file: "GER_LEIT.TXT" signed into the destination by the hook or renamed without one.
