@@ -180,20 +180,33 @@ int ECFIF_reducao_z(void) {
 }
 
 int ECFIF_rz_sem_esperar(void) {
+  log(LOG_ENTRADA, "rz_sem_esperar()...");
+  int r = 0;
   if (modo_reducao_forcado() == 1) {
     g_reducao_pendente = 1;
-    return 0;
+  } else {
+    r = ECFIF_reducao_z();
   }
-  return ECFIF_reducao_z();
+  log(LOG_RESULTADO, "rz_sem_esperar()=%d.", r);
+  return r;
 }
 
 int ECFIF_espera_terminar_reducao(void) {
-  if (modo_reducao_forcado() != 1) return 0;
-  g_reducao_pendente = 0;
-  return ECFIF_reducao_z();
+  log(LOG_ENTRADA, "espera_terminar_reducao()...");
+  int r = 0;
+  if (modo_reducao_forcado() == 1) {
+    g_reducao_pendente = 0;
+    r = ECFIF_reducao_z();
+  }
+  log(LOG_RESULTADO, "espera_terminar_reducao()=%d.", r);
+  return r;
 }
 
-int ECFIF_pode_ler_dados_antes_da_rz(void) { return modo_reducao_forcado() == 1 ? 1 : 0; }
+int ECFIF_pode_ler_dados_antes_da_rz(void) {
+  const int r = modo_reducao_forcado() == 1 ? 1 : 0;
+  log(LOG_RESULTADO, "pode_ler_dados_antes_da_rz()=%d.", r);
+  return r;
+}
 int ECFIF_pode_reduzir(void) { return fpcomum::pode_reduzir(driver); }
 
 int ECFIF_le_rz(BIN8 *registro, int reducao) {

@@ -186,6 +186,7 @@ int mf_impressa(const char *nome, const char *faixa, int modo, bool por_datas) {
 // destination. A reading that did not reach the file whole fails and nothing is signed.
 int em_arquivo(const char *destino_, int *saida, const char *faixa, int (*leitura)(const char *faixa, int modo),
                int modo, const char *nome, bool com_modo) {
+  log(LOG_ENTRADA, "%s(%s,,%s)...", nome, ou_null(destino_), ou_null(faixa));
   if (destino_ != nullptr) std::remove(destino_);
   int r = kArquivoNaoCriado;
   if (fpserial::abre_arquivo_leitura(kArquivoLeitura) != 0) {
@@ -230,7 +231,8 @@ int mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, 
   return r;
 }
 
-int binario(int *saida) {
+int binario(const char *nome, int *saida) {
+  log(LOG_ENTRADA, "%s()=%d.", nome, ECFIF_NAO_SUPORTADO);
   if (saida != nullptr) *saida = 0;
   return ECFIF_NAO_SUPORTADO;
 }
@@ -273,6 +275,7 @@ int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PRO
 }
 
 int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa) {
+  log(LOG_ENTRADA, "mfd_em_disco_por_coo(%s)...", ou_null(faixa));
   guarda_callbacks(caracter, progresso);
   const int r = mfd_le(faixa, false);
   log(LOG_FALHA, "mfd_em_disco_por_coo(,,%s)=%d.", ou_null(faixa), r);
@@ -280,6 +283,7 @@ int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRE
 }
 
 int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa) {
+  log(LOG_ENTRADA, "mfd_em_disco_por_data(%s)...", ou_null(faixa));
   guarda_callbacks(caracter, progresso);
   const int r = mfd_le(faixa, true);
   log(LOG_FALHA, "mfd_em_disco_por_data(,,%s)=%d.", ou_null(faixa), r);
@@ -287,6 +291,7 @@ int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGR
 }
 
 int ECFIF_c85_mfd_le_por_coo(const char *faixa) {
+  log(LOG_ENTRADA, "c85_mfd_le_por_coo(%s)...", ou_null(faixa));
   const int r = mfd_le(faixa, false);
   log(LOG_FALHA, "c85_mfd_le_por_coo(%s)=%d.", ou_null(faixa), r);
   return r;
@@ -318,12 +323,12 @@ int ECFIF_assina_paf(const char *origem, const char *destino) {
   return ECFCOMUM_assina_paf(origem, destino, (ECFLOG_modo & LOG_FALHA) != 0 ? &ECFLOG_print : nullptr);
 }
 
-int ECFIF_binMF_em_arq(const char *, int *saida, ECFIF_PFUNC_PROGRESSO, int) { return binario(saida); }
+int ECFIF_binMF_em_arq(const char *, int *saida, ECFIF_PFUNC_PROGRESSO, int) { return binario("binMF_em_arq", saida); }
 int ECFIF_binMFD_por_data(const char *, int *saida, ECFIF_PFUNC_PROGRESSO, int, const char *, const char *) {
-  return binario(saida);
+  return binario("binMFD_por_data", saida);
 }
 int ECFIF_binMFD_por_coo(const char *, int *saida, ECFIF_PFUNC_PROGRESSO, int, const char *, const char *) {
-  return binario(saida);
+  return binario("binMFD_por_coo", saida);
 }
 
 }  // extern "C"
