@@ -231,6 +231,16 @@ int mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, 
   return r;
 }
 
+// A streamed tape-memory reading of a range of COOs or dates, into the callbacks given.
+int mfd_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa, bool por_datas) {
+  const char *nome = por_datas ? "mfd_em_disco_por_data" : "mfd_em_disco_por_coo";
+  log(LOG_ENTRADA, "%s(%s)...", nome, ou_null(faixa));
+  guarda_callbacks(caracter, progresso);
+  const int r = mfd_le(faixa, por_datas);
+  log(LOG_FALHA, "%s(,,%s)=%d.", nome, ou_null(faixa), r);
+  return r;
+}
+
 int binario(const char *nome, int *saida) {
   log(LOG_ENTRADA, "%s()=%d.", nome, ECFIF_NAO_SUPORTADO);
   if (saida != nullptr) *saida = 0;
@@ -275,19 +285,11 @@ int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PRO
 }
 
 int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa) {
-  log(LOG_ENTRADA, "mfd_em_disco_por_coo(%s)...", ou_null(faixa));
-  guarda_callbacks(caracter, progresso);
-  const int r = mfd_le(faixa, false);
-  log(LOG_FALHA, "mfd_em_disco_por_coo(,,%s)=%d.", ou_null(faixa), r);
-  return r;
+  return mfd_em_disco(caracter, progresso, faixa, false);
 }
 
 int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *faixa) {
-  log(LOG_ENTRADA, "mfd_em_disco_por_data(%s)...", ou_null(faixa));
-  guarda_callbacks(caracter, progresso);
-  const int r = mfd_le(faixa, true);
-  log(LOG_FALHA, "mfd_em_disco_por_data(,,%s)=%d.", ou_null(faixa), r);
-  return r;
+  return mfd_em_disco(caracter, progresso, faixa, true);
 }
 
 int ECFIF_c85_mfd_le_por_coo(const char *faixa) {
