@@ -7,6 +7,7 @@
 
 #include "epsonser_internal.h"
 #include "pvinwords.h"
+#include "textos.h"
 
 namespace epsonser {
 
@@ -15,9 +16,8 @@ namespace {
 constexpr int kDigitosDaLinha = 34;
 constexpr const char *kLinhaPadrao = "0001220584078609861089124147635319";
 
-// A bank's row: the file's first line whose first four characters are the bank code (blanks and '|' left out,
-// only the first 49 remaining characters of a line counting), or the built-in row. "" when the bank's row is not
-// valid (fewer than 34 characters, or not digits only).
+// A bank's row (the built-in one when the file has none), or "" when the row is not valid (fewer than 34
+// characters, or not digits only).
 void linha_do_banco(char *saida, const char *banco) {
   char codigo[5];
   const char *b = banco != nullptr ? banco : "";
@@ -25,27 +25,21 @@ void linha_do_banco(char *saida, const char *banco) {
   if (n >= 5) {
     std::snprintf(codigo, sizeof codigo, "%s", b + n - 4);
   } else {
-    std::snprintf(codigo, sizeof codigo, "%04d", 0);
+    std::memset(codigo, '0', 4);
     std::memcpy(codigo + 4 - n, b, n);
+    codigo[4] = '\0';
   }
   std::strcpy(saida, kLinhaPadrao);
-  std::FILE *f = std::fopen("EPSBANCO.CFG", "rb");
-  if (f == nullptr) return;
-  char linha[50];
-  int k = 0;
-  for (int c; (c = std::fgetc(f)) != EOF;) {
-    if (c != '\r' && c != '\n') {
-      if (c != ' ' && c != '|' && k < 49) linha[k++] = static_cast<char>(c);
-      continue;
+  if (std::FILE *f = std::fopen("EPSBANCO.CFG", "rb")) {
+    LinhaDoBanco leitor(codigo);
+    for (int c; (c = std::fgetc(f)) != EOF;) {
+      if (leitor.recebe(c)) {
+        std::strcpy(saida, leitor.linha());
+        break;
+      }
     }
-    linha[k] = '\0';
-    if (k >= 4 && std::strncmp(linha, codigo, 4) == 0) {
-      std::strcpy(saida, linha);
-      break;
-    }
-    k = 0;
+    std::fclose(f);
   }
-  std::fclose(f);
   const int m = static_cast<int>(std::strlen(saida));
   bool valida = m >= kDigitosDaLinha;
   for (int i = 0; i < m && valida; ++i) valida = std::isdigit(static_cast<unsigned char>(saida[i])) != 0;

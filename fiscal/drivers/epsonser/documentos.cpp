@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "epsonser_internal.h"
+#include "textos.h"
 
 namespace epsonser {
 
@@ -164,40 +165,6 @@ int imprime(const char *nome, const char *texto, bool expandido) {
                                                                                 : imprime_linha_direta(texto, expandido);
   log(LOG_FALHA, "%s(%s)=%d.", nome, ou_null(texto), r);
   return r;
-}
-
-// One pass of the line filter: a long run of text glued behind a number gets a blank after the number.
-bool parte_linha(char *t) {
-  const int n = static_cast<int>(std::strlen(t));
-  if (n < 32) return false;
-  const int m = n < 60 ? n : 60;
-  int contados = 0;
-  bool visto = false;
-  int marcado = -1;
-  for (int i = m - 1; i >= 0; --i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (std::isdigit(c) != 0) {
-      if (marcado < 0 && t[i + 1] != ' ' && t[i + 1] != '\0' && contados > 30) marcado = i;
-      contados = 0;
-      visto = true;
-      continue;
-    }
-    if (marcado >= 0 && c != ' ') {
-      log(LOG_FALHA, "de[%s]", t);
-      std::memmove(t + marcado + 2, t + marcado + 1, static_cast<size_t>(n - marcado));
-      t[marcado + 1] = ' ';
-      if (t[0] == ' ') {
-        std::memmove(t, t + 1, static_cast<size_t>(n + 1));
-      } else if (char *par = std::strstr(t, "  ")) {
-        std::memmove(par, par + 1, std::strlen(par));
-      }
-      log(LOG_FALHA, "=>[%s]", t);
-      return true;
-    }
-    if (c != ' ') visto = true;
-    if (visto) ++contados;
-  }
-  return false;
 }
 
 // The text of an authentication or endorsement: with the prefix, the printer's number, '/' and the COO, a blank.
@@ -519,7 +486,16 @@ int ECFIF_imprime_expandido(const char *texto) { return imprime("imprime_expandi
 int ECFEPSON_filtrou_linha(char *texto) {
   if (texto == nullptr) return 0;
   int mudancas = 0;
-  while (mudancas < 10 && parte_linha(texto)) ++mudancas;
+  for (; mudancas < 10; ++mudancas) {
+    char antes[128];
+    const bool registra = (ECFLOG_modo & LOG_FALHA) != 0;
+    if (registra) std::snprintf(antes, sizeof antes, "%s", texto);
+    if (!parte_linha(texto)) break;
+    if (registra) {
+      log(LOG_FALHA, "de[%s]", antes);
+      log(LOG_FALHA, "=>[%s]", texto);
+    }
+  }
   return mudancas;
 }
 

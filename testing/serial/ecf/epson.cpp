@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
 #include "epson_quadro.h"
@@ -172,6 +173,7 @@ class Epson : public Codec {
     mf_.clear();
     mfd_.clear();
     extra_[0] = extra_[1] = 0;
+    proxima_.reset();
   }
 
   Decodificado recebe(uint8_t byte, Quadro *q) override {
@@ -209,6 +211,16 @@ class Epson : public Codec {
       return r;
     }
     const Comando c = decodifica(q.bruto);
+    if (proxima_.has_value()) {
+      // An answer the test wrote, in place of acting.
+      Resposta r;
+      r.imediata = std::string(1, static_cast<char>(epson::ACK));
+      r.bytes = epson::quadro(c.sequencia, *proxima_);
+      proxima_.reset();
+      ack_pendente_ = true;
+      r.resultado = nota + "escrita";
+      return r;
+    }
     Campos dados;
     bool imprime = false;
     const int codigo = trata(c, e, &dados, &imprime);
@@ -222,7 +234,9 @@ class Epson : public Codec {
     ultimo_bruto_ = q.bruto;
     ultima_ = r;
     ack_pendente_ = true;
-    r.resultado = nota + num(codigo, 4);
+    char t[8];
+    std::snprintf(t, sizeof t, "%04X", codigo & 0xFFFF);
+    r.resultado = nota + t;
     return r;
   }
 
@@ -274,7 +288,8 @@ class Epson : public Codec {
   }
 
   //   epson acks | epson status B0 B1 (printer-status bits set besides the state's) | epson bloco N (tape-memory
-  //   block size) | epson cmc7 TEXT
+  //   block size) | epson cmc7 TEXT | epson proxima HEX,HEX,... (the next answer's fields, each in hexadecimal, in
+  //   place of acting on the next frame)
   std::string controle(const std::string &linha, Estado &e) override {
     std::istringstream in(linha);
     std::string prefixo, verbo;
@@ -293,6 +308,22 @@ class Epson : public Codec {
     if (verbo == "bloco") {
       in >> bloco_;
       if (bloco_ < 1) bloco_ = 1;
+      return "ok";
+    }
+    if (verbo == "proxima") {
+      std::string resto;
+      std::getline(in, resto);
+      Campos campos(1);
+      for (size_t i = 0; i < resto.size(); ++i) {
+        if (resto[i] == ' ') continue;
+        if (resto[i] == ',') {
+          campos.emplace_back();
+        } else if (i + 1 < resto.size()) {
+          campos.back() += static_cast<char>(std::strtol(resto.substr(i, 2).c_str(), nullptr, 16));
+          ++i;
+        }
+      }
+      proxima_ = campos;
       return "ok";
     }
     if (verbo == "cmc7") {
@@ -924,6 +955,7 @@ class Epson : public Codec {
   std::string mfd_;
   int bloco_ = 512;
   uint8_t extra_[2] = {};
+  std::optional<Campos> proxima_;
 };
 
 }  // namespace
