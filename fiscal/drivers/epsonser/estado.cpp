@@ -300,7 +300,8 @@ int ECFEPSON_versao_sup_120(void) {
     if (le_registro(v, sizeof v, 0x0402, 0) != 0) return 0;
     const int maior = fpcomum::bcd4_para_int(bcd(v + 107));
     const int menor = fpcomum::bcd4_para_int(bcd(v + 110));
-    g_versao_sup_120 = (maior < 2 && menor < 3) ? 0 : 1;
+    // The major group first: 00.09 is not above 1.2.
+    g_versao_sup_120 = (maior > 1 || (maior == 1 && menor > 2)) ? 1 : 0;
     log(LOG_FALHA, "vers_sup_120=%d.", g_versao_sup_120);
   }
   return g_versao_sup_120;

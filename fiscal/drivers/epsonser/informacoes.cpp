@@ -316,7 +316,7 @@ int estado_uma_vez(uint8_t *estado) {
     case 0: *estado = ((f & 0x80) != 0 || bloco().dia_aberto == kDiaAberto) ? 2 : 1; return 0;
     case 1: {
       if ((r = ECFEPSON_exec_argum(0x0A0A, 0)) != 0) return r;
-      const int fase = le_numero2(50);
+      const int fase = le_numero2(6 + 50);
       if (fase <= 2) *estado = 3;
       else if (fase <= 4) *estado = 6;
       else if (fase == 5) *estado = 8;

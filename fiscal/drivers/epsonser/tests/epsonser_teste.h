@@ -75,7 +75,8 @@ class Epson : public ::testing::Test {
       return;
     }
     if (nSERIALstatusTX(ECFIF_porta_serial) > 0) return;
-    if (sim_->ocioso(1000)) relogio_->avanca(1);
+    // Idle, and every byte it sent already taken from the terminal by the serial layer.
+    if (sim_->ocioso(1000) && sim_->dispositivo().a_ler() == 0) relogio_->avanca(1);
     if (ao_esperar_) ao_esperar_();
   }
 
