@@ -897,7 +897,7 @@ class Epson : public Codec {
   }
 
   int bloco_mf(Campos *d) {
-    constexpr size_t kLinhas = 20;
+    constexpr size_t kLinhas = 6;
     const size_t n = std::min(kLinhas, mf_.size());
     d->assign(mf_.begin(), mf_.begin() + static_cast<long>(n));
     mf_.erase(mf_.begin(), mf_.begin() + static_cast<long>(n));
