@@ -83,6 +83,7 @@ class Epson : public ::testing::Test {
   // The printer identified, its trace and the notices forgotten.
   void pronto() {
     ASSERT_EQ(ECFIF_versao(), 0);
+    sim().ocioso();  // the last ACK read before the trace is cleared
     sim().limpa_registros();
     app_->esquece();
   }

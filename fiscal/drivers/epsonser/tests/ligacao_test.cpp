@@ -38,6 +38,7 @@ TEST_F(Epson, WaitsThroughIntermediateAnswersAndAcknowledgesTheFinalOnly) {
   const int antes = relogio_->passados();
   ASSERT_EQ(ECFIF_reducao_z(), 0);
   EXPECT_GE(relogio_->passados() - antes, 20);
+  ASSERT_TRUE(sim().ocioso());
   int intermediarias = 0, acks_do_host = 0;
   for (const simecf::Troca &t : sim().trocas()) {
     if (t.sentido == '<') {
