@@ -231,26 +231,13 @@ class Epson : public Codec {
       r.mantem = epson::quadro(epson::kSeqIntermediaria, {status_impressora(e), status_fiscal(e)});
       r.intervalo_ms = 2000;
     }
-    ultimo_bruto_ = q.bruto;
-    ultima_ = r;
-    ack_pendente_ = true;
-    char t[8];
-    std::snprintf(t, sizeof t, "%04X", codigo & 0xFFFF);
-    r.resultado = nota + t;
-    return r;
+    return lembrada(q, r, codigo, nota);
   }
 
   Resposta recusa(const Quadro &q, int codigo) override {
     const std::string nota = nota_de_ack();
     const Comando c = decodifica(q.bruto);
-    Resposta r = resposta(c.sequencia, codigo, {}, estado_global());
-    ultimo_bruto_ = q.bruto;
-    ultima_ = r;
-    ack_pendente_ = true;
-    char t[8];
-    std::snprintf(t, sizeof t, "%04X", codigo & 0xFFFF);
-    r.resultado = nota + t;
-    return r;
+    return lembrada(q, resposta(c.sequencia, codigo, {}, estado_global()), codigo, nota);
   }
 
   std::string nak() override { return std::string(1, static_cast<char>(epson::NAK)); }
@@ -344,6 +331,17 @@ class Epson : public Codec {
       if (d.recebe(b, &c) == epson::Leitura::quadro) break;
     }
     return c;
+  }
+
+  // The final answer kept for a repetition of the frame; its ACK is due.
+  Resposta lembrada(const Quadro &q, Resposta r, int codigo, const std::string &nota) {
+    ultimo_bruto_ = q.bruto;
+    ultima_ = r;
+    ack_pendente_ = true;
+    char t[8];
+    std::snprintf(t, sizeof t, "%04X", codigo & 0xFFFF);
+    r.resultado = nota + t;
+    return r;
   }
 
   std::string nota_de_ack() {

@@ -16,6 +16,22 @@ using ::testing::HasSubstr;
 
 std::string arquivo(const char *nome) { return pvtest::conteudo(nome); }
 
+// The driver's definitions take the place of the base library's defaults, its speed variable among them.
+TEST_F(Epson, TakesThePlaceOfTheBasesDefaults) {
+  EXPECT_EQ(veloc_ao_carregar_, 8);
+  EXPECT_EQ(ECFIF_aponta_veloc_serial(), &ECFIF_veloc_serial) << "the base reaches the driver's variable";
+  EXPECT_STREQ(ECFIF_versao_da_biblioteca(), "ECFIF 1.15.2");
+  EXPECT_EQ(ECFIF_maximo_de_itens(), 500) << "no model yet";
+  EXPECT_EQ(ECFIF_modo_multiplicacao(), 0);
+  EXPECT_EQ(ECFIF_envelope_suportado(), 1);
+  int saida = -1;
+  EXPECT_EQ(ECFIF_binMFD_por_coo("X", &saida, nullptr, 0, "1", "2"), 15);
+  EXPECT_EQ(saida, 0);
+  ECFIF_ATOCOTEPE ctx = {nullptr, 0};
+  EXPECT_EQ(ECFIF_atocotepe_inicia(&ctx, 0), 0);
+  EXPECT_EQ(ECFIF_atocotepe_termina(&ctx), 0);
+}
+
 TEST_F(Epson, TakesItsOptionsAndHandsTheOthersToTheBase) {
   const std::vector<int> tomados = app_->passa_argumentos(
       {"ecfepson_regitem_1linha", "ECFEPSON_REGITEM_1LINHAX", "ECFEPSON_UNIDADE=LITRO", "ECF_VELOC=9600",
@@ -188,11 +204,7 @@ TEST_F(Epson, SellsWithConsumerDoubtfulItemsCashAndCard) {
 // a form that takes none.
 TEST_F(Epson, PrintsTheLinkedReceiptOfTheCardPayment) {
   pronto();
-  ASSERT_EQ(ECFIF_inicio_venda(), 0);
-  ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "300", "T1"), 0);
-  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "100", nullptr, nullptr), 0);
-  ASSERT_EQ(ECFIF_forma_de_pagamento(4, "200", nullptr, nullptr), 0);
-  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  cupom("300", {{1, "100"}, {4, "200"}});
   EXPECT_EQ(bloco()[kQtdVinculaveis], 1);
   sim().limpa_registros();
   ASSERT_EQ(ECFIF_cnf_vinculado(), 0);

@@ -40,11 +40,7 @@ TEST_F(Epson, IssuesANonFiscalReceipt) {
 // Two card payments wait for a linked receipt; the newest is refused (19) and dropped, the older one is used.
 TEST_F(Epson, FallsBackToTheOlderLinkablePayment) {
   pronto();
-  ASSERT_EQ(ECFIF_inicio_venda(), 0);
-  ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "300", "T1"), 0);
-  ASSERT_EQ(ECFIF_forma_de_pagamento(2, "100", nullptr, nullptr), 0);
-  ASSERT_EQ(ECFIF_forma_de_pagamento(4, "200", nullptr, nullptr), 0);
-  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  cupom("300", {{2, "100"}, {4, "200"}});
   EXPECT_EQ(bloco()[kQtdVinculaveis], 2);
   uint8_t registro[ECFEPSON_TAM_VINCULAVEL];
   ASSERT_EQ(ECFEPSON_le_vinculavel(2, registro), 0);

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +54,7 @@ class Epson : public ::testing::Test {
     app_->instala_envelope();
     app_->instala_escalador();
     app_->ao_esperar([this] { espera(); });
+    veloc_ao_carregar_ = ECFIF_veloc_serial;
     ECFIF_veloc_serial = 11;
   }
 
@@ -86,6 +89,14 @@ class Epson : public ::testing::Test {
     sim().ocioso();  // the last ACK read before the trace is cleared
     sim().limpa_registros();
     app_->esquece();
+  }
+
+  // A receipt of one item of that price in cents (on T1), paid with the forms and amounts given, closed.
+  void cupom(const char *preco, std::initializer_list<std::pair<unsigned, const char *>> pagamentos) {
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", preco, "T1"), 0);
+    for (const auto &p : pagamentos) ASSERT_EQ(ECFIF_forma_de_pagamento(p.first, p.second, nullptr, nullptr), 0);
+    ASSERT_EQ(ECFIF_fim_venda(), 0);
   }
 
   simecf::Simulador &sim() { return *sim_; }
@@ -152,6 +163,7 @@ class Epson : public ::testing::Test {
   std::unique_ptr<pvtest::Aplicacao> app_;
   std::function<void()> ao_esperar_;
   long lidos_ = -1;
+  int32_t veloc_ao_carregar_ = 0;
 };
 
 }  // namespace epsontest

@@ -68,10 +68,7 @@ TEST_F(Epson, AdjustsAndCancelsItemsAndTheReceipt) {
 
 TEST_F(Epson, TellsWhetherThePreviousReceiptCanBeCancelled) {
   pronto();
-  ASSERT_EQ(ECFIF_inicio_venda(), 0);
-  ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "300", "T1"), 0);
-  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "300", nullptr, nullptr), 0);
-  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  cupom("300", {{1, "300"}});
   EXPECT_EQ(ECFIF_pode_canc_anterior(), 0);
   ASSERT_EQ(ECFIF_canc_anterior(), 0);
   EXPECT_EQ(ECFIF_pode_canc_anterior(), 1);
