@@ -9,7 +9,16 @@
 #include <cstddef>
 #include <cstdio>
 
+namespace fpcomum {
+struct Driver;
+}
+
 namespace fpserial {
+
+// ---- The COO-of-day file ------------------------------------------------------------------------------------
+// The driver's COO-of-day file (d.arquivo_coo) with coo advanced n times, each time modulo 1000000 and 0 counted as
+// 1, in decimal without leading zeros: 0, or 82 (logged "gr(%s,%s)." or "gr(%s,%s)=%d." under d.bit_resultado).
+int grava_coo_do_dia(const fpcomum::Driver &d, long coo, int n);
 
 // ---- The reading's result file ------------------------------------------------------------------------------
 // Opens the file for writing (created or emptied): 1 when it is open (also when one already was: nothing else

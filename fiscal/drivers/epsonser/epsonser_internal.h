@@ -173,7 +173,6 @@ Opcoes &opcoes();
 bool modelo_um_de(std::initializer_list<int32_t> modelos);
 // The COO-of-day file "EPSCOOIN.TXT": the present COO advanced n times; 0 or a failure.
 int grava_coo_do_dia(int n);
-int grava_em_arquivo(const char *arquivo, const void *bytes, int n);
 // The summer time wanted on (1) or off (0).
 int muda_verao(int entra);
 // The version record (129 bytes) into v and the firmware version it gives; -1 when it cannot be read.

@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "epsonser_internal.h"
+#include "fpserial_leituras.h"
 #include "pvfpbase.h"
 
 namespace epsonser {
@@ -98,10 +99,6 @@ bool modelo_um_de(std::initializer_list<int32_t> modelos) {
 void retardo_ms(long ms) { fpcomum::retardo(driver, ms); }
 void espera_segundos(int segundos) { fpcomum::espera_segundos(driver, segundos); }
 
-int grava_em_arquivo(const char *arquivo, const void *bytes, int n) {
-  return fpcomum::grava_arquivo(driver, arquivo, bytes, n);
-}
-
 int grava_coo_do_dia(int n) {
   uint8_t contadores[74];
   const int r = le_registro(contadores, sizeof contadores, 0x0907, 0);
@@ -111,19 +108,7 @@ int grava_coo_do_dia(int n) {
   }
   long coo = 0;
   for (int i = 0; i < 6; ++i) coo = coo * 10 + (contadores[i] >= '0' && contadores[i] <= '9' ? contadores[i] - '0' : 0);
-  for (int i = 0; i < n; ++i) {
-    coo = (coo + 1) % 1000000;
-    if (coo == 0) coo = 1;
-  }
-  char texto[16];
-  std::snprintf(texto, sizeof texto, "%ld", coo);
-  const int g = grava_em_arquivo(kArquivoCoo, texto, static_cast<int>(std::strlen(texto)));
-  if (g == 0) {
-    log(LOG_FALHA, "gr(%s,%s).", kArquivoCoo, texto);
-  } else {
-    log(LOG_FALHA, "gr(%s,%s)=%d.", kArquivoCoo, texto, g);
-  }
-  return g;
+  return fpserial::grava_coo_do_dia(driver, coo, n);
 }
 
 int muda_verao(int entra) {

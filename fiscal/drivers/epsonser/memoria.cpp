@@ -187,12 +187,17 @@ class Linha {
   void numero(const char *t, int largura) {
     campo(t, largura, fpcomum::CAMPO_COMPLETO | fpcomum::CAMPO_ZEROS | fpcomum::CAMPO_DIREITA);
   }
-  void grava(const char *tipo, const char *arquivo) {
+  // The line and its line feed appended to the file: false when they could not be written whole.
+  bool grava(const char *tipo, const char *arquivo) {
     *cursor_ = '\0';
     log(LOG_COMANDO, "atocotepe(%s)[%s]", tipo, buf_);
     cursor_[0] = '\n';
     cursor_[1] = '\0';
-    fpcomum::acrescenta_em_arquivo(arquivo, buf_);
+    std::FILE *f = std::fopen(arquivo, "ab");
+    if (f == nullptr) return false;
+    const size_t n = std::strlen(buf_);
+    const bool inteira = std::fwrite(buf_, 1, n, f) == n;
+    return std::fclose(f) == 0 && inteira;
   }
 
  private:
@@ -234,7 +239,7 @@ int linhas_de_lista(Area *a, const char *tipo, const char *arquivo, int extensao
     l.numero(crz, 6);
     l.bytes(resposta() + 6, 15);
     l.bytes(resposta() + 21, 13);
-    l.grava(tipo, arquivo);
+    if (!l.grava(tipo, arquivo)) return FALHA_GRAVA;
   }
   return 0;
 }
@@ -262,8 +267,7 @@ int gera(Area *a, const char *tipo, const char *arquivo) {
     l.numero(crz, 6);
     l.texto("TROCO", 15);
     l.bytes(a->totais + 188, 13);
-    l.grava(tipo, arquivo);
-    return 0;
+    return l.grava(tipo, arquivo) ? 0 : FALHA_GRAVA;
   }
   Linha l(tipo, a);
   if (e05 || e06) {
@@ -305,8 +309,8 @@ int gera(Area *a, const char *tipo, const char *arquivo) {
     l.bytes(a->totais, 17);
     l.texto(momento, 14);
   }
-  l.grava(tipo, arquivo);
-  return 0;
+  // A line that could not be written fails the generation: the file would lack it.
+  return l.grava(tipo, arquivo) ? 0 : FALHA_GRAVA;
 }
 
 }  // namespace
@@ -616,6 +620,13 @@ int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char
   return gera(static_cast<Area *>(registro->buffer), tipo, arquivo) == 0 ? 0 : FALHA_NAO_SUPORTADO;
 }
 
-int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) { return fpcomum::atocotepe_termina(driver, registro); }
+int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) {
+  log(LOG_COMANDO, "atocotepe_termina.");
+  if (registro != nullptr) {
+    std::free(registro->buffer);
+    registro->buffer = nullptr;
+  }
+  return 0;
+}
 
 }  // extern "C"

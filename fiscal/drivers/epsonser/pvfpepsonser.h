@@ -90,6 +90,8 @@ int ECFEPSON_cnf_fechamento(int extensao);
 int ECFEPSON_cnfcd_operacoes(int operacao, int forma, const char *valor, int parcelas, const char *coo);
 /* Entry index of the linkable-payment list (0 the oldest) into an ECFEPSON_TAM_VINCULAVEL-byte record. */
 int ECFEPSON_le_vinculavel(int indice, void *registro);
+/* The line filter, up to ten passes over the text: the number of changes (each may lengthen the text by one, so
+   the buffer needs room for ten more characters). */
 int ECFEPSON_filtrou_linha(char *texto);
 int ECFEPSON_autenticacao(const char *texto, int extensao);
 int ECFEPSON_endosso(const char *texto);

@@ -53,6 +53,17 @@ TEST_F(Epson, WaitsThroughIntermediateAnswersAndAcknowledgesTheFinalOnly) {
   EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.crz; }), 11);
 }
 
+// A reduction whose answer came damaged (36) was made: it counts as done and the day as closed.
+TEST_F(Epson, TakesAReductionAnswered36AsDone) {
+  pronto();
+  ASSERT_EQ(ECFIF_abre(), 0);
+  ASSERT_EQ(bloco()[kDiaAberto], 2);
+  falha(TipoFalha::verificacao, "0801");
+  EXPECT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_EQ(bloco()[kDiaAberto], 0);
+  EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.z_feita; }), 1);
+}
+
 // Link failures on the next drawer command, and the command after each.
 TEST_F(Epson, MeetsNakSilenceAndBadAnswers) {
   struct Caso {

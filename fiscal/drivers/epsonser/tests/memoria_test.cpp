@@ -268,6 +268,8 @@ TEST_F(Memoria, WritesTheAtoCotepeRecords) {
   // The records were read once for the generation.
   const std::vector<std::string> lidos = codigos();
   EXPECT_EQ(std::count(lidos.begin(), lidos.end(), "0402"), 1);
+  // A line that cannot be appended (no such folder) fails the generation.
+  EXPECT_EQ(ECFIF_atocotepe_gera(&ctx, "E07", "sem_pasta/AC.TXT", 0), 15);
   // Another type removes the file and answers 15.
   EXPECT_EQ(ECFIF_atocotepe_gera(&ctx, "E99", "AC.TXT", 0), 15);
   EXPECT_NE(access("AC.TXT", F_OK), 0);
