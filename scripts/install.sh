@@ -22,10 +22,12 @@ native_packages=(
   python3-websockets node-ws
   python3-zeep
   librabbitmq-dev rabbitmq-server amqp-tools
+  libftdi-dev libusb-dev
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
   python3-pyftpdlib openssh-server openssh-client
   rsync zsync genisoimage xorriso wget nginx-light
+  qrencode zbar-tools poppler-utils ghostscript libhpdf-dev
 )
 i386_packages=(
   libc6-dev:i386
@@ -38,6 +40,10 @@ i386_packages=(
   unixodbc-dev:i386 libsqliteodbc:i386
   libncurses-dev:i386
   librabbitmq-dev:i386
+  # libftdi-dev and libusb-dev cannot be installed for both architectures at once: the i386 build takes the
+  # native header and links the runtime libraries by file name.
+  libftdi1:i386 libusb-0.1-4:i386
+  libhpdf-dev:i386
 )
 
 sudo_cmd=()

@@ -1,5 +1,5 @@
 // The check digit of promotion numbers: a weighted sum of the digits counted from the right, modulo 11.
-#include "promocode_internal.h"
+#include "pinkit.h"
 
 #include <cstdint>
 

@@ -14,6 +14,8 @@ namespace pvtest {
 class RetaguardaSoap {
 public:
     bool inicia();
+    // The back office shared by the cases of the test program: started by the first case that asks.
+    bool inicia_compartilhada();
     void para() { servidor_.para(); }
     // "127.0.0.1:<port>".
     std::string endereco() const { return servidor_.endereco(); }

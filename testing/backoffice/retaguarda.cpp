@@ -1,6 +1,8 @@
 // The fixture of the loopback SOAP back office.
 #include "pvtest_retaguarda.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -22,9 +24,17 @@ bool RetaguardaSoap::inicia() {
     return servidor_.inicia_script(std::string(raiz != nullptr ? raiz : ".") + "/testing/backoffice/retaguarda_soap.py");
 }
 
+bool RetaguardaSoap::inicia_compartilhada() {
+    const char *raiz = std::getenv("PV_SOURCE_DIR");
+    return servidor_.inicia_compartilhado(
+        "retaguarda", std::string(raiz != nullptr ? raiz : ".") + "/testing/backoffice/retaguarda_soap.py");
+}
+
 void RetaguardaSoap::injeta(const std::string &lista) {
-    // The number makes every list new to the server, also one equal to the list before.
-    servidor_.roteiro("{\"serie\": " + std::to_string(++serie_) + ", \"injecoes\": " + lista + "}");
+    // The number makes every list new to the server, also one equal to the list before, and the process's one
+    // sets apart the lists of cases that share a server.
+    servidor_.roteiro("{\"serie\": \"" + std::to_string(getpid()) + "-" + std::to_string(++serie_) +
+                      "\", \"injecoes\": " + lista + "}");
 }
 
 std::vector<std::string> RetaguardaSoap::recusas() const {

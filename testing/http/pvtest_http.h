@@ -60,6 +60,9 @@ public:
     bool inicia(const Tls *tls = nullptr);
     // Starts a stub built on this one: a Python script that runs stub_http.principal with its handler.
     bool inicia_script(const std::string &script, const Tls *tls = nullptr);
+    // The same stub shared by the cases of the test program under that name (par_compartilhado): the first case
+    // starts it, the others take it; it stops after the program, not with this object.
+    bool inicia_compartilhado(const std::string &nome, const std::string &script);
     void para();
     int porta() const { return porta_; }
     // "127.0.0.1:<port>".

@@ -111,6 +111,15 @@ bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     return true;
 }
 
+bool ServidorHttp::inicia_compartilhado(const std::string &nome, const std::string &script) {
+    para();
+    pasta_ = pasta_do_par(nome) + "/stub";
+    // A shared stub does not watch its standard input: the shared peer's watcher stops it after the program.
+    const std::string linha =
+        par_compartilhado(nome, {"python3", script, "--pasta", pasta_, "--compartilhado"}, 20000);
+    return std::sscanf(linha.c_str(), "PORTA %d", &porta_) == 1;
+}
+
 void ServidorHttp::para() { termina(&pid_, &vida_); }
 
 std::string ServidorHttp::endereco() const { return "127.0.0.1:" + std::to_string(porta_); }

@@ -192,15 +192,27 @@ void Programa::para() {
     fd_saida_ = -1;
 }
 
+namespace {
+
+// The test program: the runner that forks every case (the case's parent), or this process when the cases run in
+// it.
+pid_t dono_dos_pares() {
+    const char *fork = std::getenv("PV_TEST_FORK");
+    return fork != nullptr && std::strcmp(fork, "0") == 0 ? getpid() : getppid();
+}
+
+}  // namespace
+
+std::string pasta_do_par(const std::string &nome) {
+    const char *tmp = std::getenv("TMPDIR");
+    return std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pvpar-" + std::to_string(dono_dos_pares()) +
+           "-" + nome;
+}
+
 std::string par_compartilhado(const std::string &nome, const std::vector<std::string> &comando, int espera_ms,
                               const std::vector<std::string> &ambiente) {
-    // The test program: the runner that forks every case (the case's parent), or this process when the cases
-    // run in it.
-    const char *fork = std::getenv("PV_TEST_FORK");
-    const pid_t dono = fork != nullptr && std::strcmp(fork, "0") == 0 ? getpid() : getppid();
-    const char *tmp = std::getenv("TMPDIR");
-    const std::string pasta = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/pvpar-" +
-                              std::to_string(dono) + "-" + nome;
+    const pid_t dono = dono_dos_pares();
+    const std::string pasta = pasta_do_par(nome);
     const std::string arq_saida = pasta + "/saida";
     auto linha_pronta = [&]() {
         const std::string s = le_arquivo(arq_saida);

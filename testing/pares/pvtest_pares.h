@@ -56,6 +56,9 @@ private:
 // within espera_ms.
 std::string par_compartilhado(const std::string &nome, const std::vector<std::string> &comando, int espera_ms,
                               const std::vector<std::string> &ambiente = {});
+// The folder of the shared peer of that name (made before the peer starts, removed once it has stopped), for a
+// command that keeps files there.
+std::string pasta_do_par(const std::string &nome);
 
 }  // namespace pvtest
 

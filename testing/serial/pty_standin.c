@@ -1,14 +1,17 @@
 /* libpvserial_pty.so, preloaded into a program under test: opens of the serial device paths that the bench
    maps reach the simulator's pseudo-terminal instead, with the modem lines and line settings that a real port
    keeps emulated through the bench's channel file; other serial device paths are refused, so that no test
-   touches a real port. */
+   touches a real port. When the test made a device tree, the listing of /dev and the reads under /sys
+   (opendir, readlink, open) see that tree instead of the machine's. */
 #define _GNU_SOURCE
 /* The interposed names must be the plain ones and their 64-bit twins, each defined once. */
 #undef _FILE_OFFSET_BITS
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -58,6 +61,9 @@ typedef int (*fn_fclose)(FILE *);
 typedef int (*fn_ioctl)(int, unsigned long, ...);
 typedef int (*fn_tcsetattr)(int, int, const struct termios *);
 typedef int (*fn_tcgetattr)(int, struct termios *);
+typedef DIR *(*fn_opendir)(const char *);
+typedef ssize_t (*fn_readlink)(const char *, char *, size_t);
+typedef ssize_t (*fn_readlink_chk)(const char *, char *, size_t, size_t);
 
 REAL(fn_open, open)
 REAL(fn_open, open64)
@@ -72,6 +78,9 @@ REAL(fn_fclose, fclose)
 REAL(fn_ioctl, ioctl)
 REAL(fn_tcsetattr, tcsetattr)
 REAL(fn_tcgetattr, tcgetattr)
+REAL(fn_opendir, opendir)
+REAL(fn_readlink, readlink)
+REAL(fn_readlink_chk, __readlink_chk)
 
 static uint32_t carrega(const uint32_t *campo) {
     return __atomic_load_n(campo, __ATOMIC_ACQUIRE);
@@ -128,6 +137,21 @@ static int vaga_do_caminho(const char *caminho) {
     return -2;
 }
 
+/* The test tree's twin of a path under /sys (and of /dev itself when listagem is set) in buffer; the path
+   unchanged when the tree does not cover it or there is no tree. */
+static const char *na_arvore(const char *caminho, char *buffer, size_t tamanho, int listagem) {
+    if (caminho == NULL) return caminho;
+    const int coberto = comeca_com(caminho, "/sys/") || strcmp(caminho, "/sys") == 0 ||
+                        (listagem && (strcmp(caminho, "/dev") == 0 || strcmp(caminho, "/dev/") == 0));
+    if (!coberto) return caminho;
+    const char *raiz = getenv(PVBANCADA_ARVORE_AMBIENTE);
+    if (raiz == NULL || raiz[0] == '\0') raiz = PVBANCADA_ARVORE;
+    struct stat64 st;
+    if (stat64(raiz, &st) != 0 || !S_ISDIR(st.st_mode)) return caminho;
+    if ((size_t)snprintf(buffer, tamanho, "%s%s", raiz, caminho) >= tamanho) return caminho;
+    return buffer;
+}
+
 static PVBANCADA_VAGA *vaga_do_fd(int fd) {
     if (fd < 0 || fd >= MAX_FD || g_canal == NULL) return NULL;
     const unsigned char n = __atomic_load_n(&g_vaga_do_fd[fd], __ATOMIC_ACQUIRE);
@@ -169,7 +193,8 @@ static void esquece(int fd) {
 /* Opens through the mapping: the slot's pseudo-terminal, ENOENT for an unmapped serial path. */
 static int abre(const char *caminho, int flags, mode_t modo, int (*abre_real)(const char *, int, mode_t)) {
     const int vaga = vaga_do_caminho(caminho);
-    if (vaga == -2) return abre_real(caminho, flags, modo);
+    char arvore[PATH_MAX];
+    if (vaga == -2) return abre_real(na_arvore(caminho, arvore, sizeof arvore, 0), flags, modo);
     if (vaga == -1) {
         errno = ENOENT;
         return -1;
@@ -228,7 +253,8 @@ EXPORTA int __open64_2(const char *caminho, int flags) {
 static int abre_em(fn_openat real, int dir, const char *caminho, int flags, mode_t modo) {
     if (caminho == NULL || caminho[0] != '/') return real(dir, caminho, flags, modo);
     const int vaga = vaga_do_caminho(caminho);
-    if (vaga == -2) return real(dir, caminho, flags, modo);
+    char arvore[PATH_MAX];
+    if (vaga == -2) return real(dir, na_arvore(caminho, arvore, sizeof arvore, 0), flags, modo);
     if (vaga == -1) {
         errno = ENOENT;
         return -1;
@@ -250,7 +276,8 @@ EXPORTA int openat64(int dir, const char *caminho, int flags, ...) {
 
 static FILE *abre_fluxo(fn_fopen real, const char *caminho, const char *modo) {
     const int vaga = vaga_do_caminho(caminho);
-    if (vaga == -2) return real(caminho, modo);
+    char arvore[PATH_MAX];
+    if (vaga == -2) return real(na_arvore(caminho, arvore, sizeof arvore, 0), modo);
     if (vaga == -1) {
         errno = ENOENT;
         return NULL;
@@ -266,6 +293,21 @@ EXPORTA FILE *fopen(const char *caminho, const char *modo) {
 
 EXPORTA FILE *fopen64(const char *caminho, const char *modo) {
     return abre_fluxo(real_fopen64(), caminho, modo);
+}
+
+EXPORTA DIR *opendir(const char *caminho) {
+    char arvore[PATH_MAX];
+    return real_opendir()(na_arvore(caminho, arvore, sizeof arvore, 1));
+}
+
+EXPORTA ssize_t readlink(const char *caminho, char *buffer, size_t tamanho) {
+    char arvore[PATH_MAX];
+    return real_readlink()(na_arvore(caminho, arvore, sizeof arvore, 0), buffer, tamanho);
+}
+
+EXPORTA ssize_t __readlink_chk(const char *caminho, char *buffer, size_t tamanho, size_t espaco) {
+    char arvore[PATH_MAX];
+    return real___readlink_chk()(na_arvore(caminho, arvore, sizeof arvore, 0), buffer, tamanho, espaco);
 }
 
 EXPORTA int close(int fd) {

@@ -54,6 +54,16 @@ struct Falhas {
     unsigned atraso_ms = 0;      // a pause before each byte
 };
 
+// ---- The test's device tree: USB-serial adapters as /dev and /sys show them to the program (kept in the
+// working folder's PVBANCADA_ARVORE folder; opens of /dev/ttyUSB<n> still reach a Dispositivo of that path).
+// Makes the tree with no device, so that the program sees none of the machine's.
+void arvore_usb();
+// Declares /dev/ttyUSB<numero>: its tty node under /sys/class/tty, its port, interface and USB device (whose
+// idVendor and idProduct files hold the texts given), under a root hub with ids of its own ("1d6b", "0002").
+void dispositivo_usb(int numero, const std::string &idVendor, const std::string &idProduct);
+// Only a /dev entry of that name, with nothing under /sys.
+void entrada_dev(const std::string &nome);
+
 class Dispositivo {
  public:
     // Maps the device path (as the program opens it, e.g. "/dev/ttyS0") to a new pseudo-terminal; throws

@@ -10,6 +10,12 @@
 #define PVBANCADA_AMBIENTE "PVSERIAL_BANCADA"
 #define PVBANCADA_ARQUIVO "pvserial-bancada.map"
 
+/* The device tree of the test: when this folder exists ($PVSERIAL_ARVORE when set, else this name in the
+   working folder), the program's listing of /dev and its reads under /sys see the folder's dev/ and sys/
+   instead. */
+#define PVBANCADA_ARVORE_AMBIENTE "PVSERIAL_ARVORE"
+#define PVBANCADA_ARVORE "pvserial-arvore"
+
 #define PVBANCADA_MAGICA 0x31565042u /* "BPV1" */
 #define PVBANCADA_VAGAS 8
 #define PVBANCADA_CAMINHO 64

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <deque>
 #include <map>
+#include <mutex>
 
 namespace simdiario {
 
@@ -16,6 +17,8 @@ struct Falha {
 };
 
 struct Estado {
+    // A stand-in called from a worker thread and from the test's thread at once keeps one journal.
+    std::mutex trava;
     std::string diario;
     std::map<std::string, int> contagem;
     std::deque<Falha> falhas;
@@ -56,6 +59,7 @@ Chamada &Chamada::real(double valor) {
 }
 
 bool Chamada::falhou(int *resultado) {
+    std::lock_guard<std::mutex> guarda(estado().trava);
     auto &falhas = estado().falhas;
     for (auto it = falhas.begin(); it != falhas.end(); ++it) {
         if (!it->funcao.empty() && it->funcao != funcao_) continue;
@@ -68,26 +72,39 @@ bool Chamada::falhou(int *resultado) {
 
 int Chamada::fim(int resultado) {
     Estado &e = estado();
+    std::lock_guard<std::mutex> guarda(e.trava);
     e.diario += linha_ + ")=" + std::to_string(resultado) + "\n";
     ++e.contagem[funcao_];
     return resultado;
 }
 
-void reinicia() { estado() = Estado{}; }
+void reinicia() {
+    Estado &e = estado();
+    std::lock_guard<std::mutex> guarda(e.trava);
+    e.diario.clear();
+    e.contagem.clear();
+    e.falhas.clear();
+}
 
 void falha(const char *funcao, int resultado, int vezes) {
+    std::lock_guard<std::mutex> guarda(estado().trava);
     if (vezes > 0) estado().falhas.push_back(Falha{funcao != nullptr ? funcao : "", resultado, vezes});
 }
 
-const char *diario() { return estado().diario.c_str(); }
+const char *diario() {
+    std::lock_guard<std::mutex> guarda(estado().trava);
+    return estado().diario.c_str();
+}
 
 int chamadas(const char *funcao) {
+    std::lock_guard<std::mutex> guarda(estado().trava);
     const auto &c = estado().contagem;
     const auto it = c.find(funcao != nullptr ? funcao : "");
     return it == c.end() ? 0 : it->second;
 }
 
 void limpa_diario() {
+    std::lock_guard<std::mutex> guarda(estado().trava);
     estado().diario.clear();
     estado().contagem.clear();
 }

@@ -1,7 +1,7 @@
 // The call journal and the injected faults that a simulated vendor library keeps: each call journaled as one
 // line "Name(args)=result" (texts in double quotes, a null text as null, integers as received, floating-point
 // numbers with 2 decimals), and faults that set the result of the next calls. Linked into each stand-in, hidden
-// in it, so two stand-ins in one process keep journals of their own.
+// in it, so two stand-ins in one process keep journals of their own. Calls from several threads take turns.
 #ifndef SIMDIARIO_H
 #define SIMDIARIO_H
 
@@ -43,5 +43,25 @@ void limpa_diario();
 }  // namespace simdiario
 
 #pragma GCC visibility pop
+
+// The control functions of a stand-in on this journal, exported under its prefix P as pvtest_simulado.h
+// looks for them: P_reinicia (journal, faults and, through reinicia_proprio, the stand-in's own state),
+// P_falha, P_diario, P_chamadas, P_limpa_diario and P_estado (the text estado_proprio returns).
+#define SIMDIARIO_CONTROLE(P, reinicia_proprio, estado_proprio)                                          \
+    extern "C" __attribute__((visibility("default"))) void P##_reinicia(void) {                         \
+        simdiario::reinicia();                                                                          \
+        reinicia_proprio();                                                                             \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) void P##_falha(const char *f, int r, int n) {     \
+        simdiario::falha(f, r, n);                                                                      \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) const char *P##_diario(void) {                    \
+        return simdiario::diario();                                                                     \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) int P##_chamadas(const char *f) {                 \
+        return simdiario::chamadas(f);                                                                  \
+    }                                                                                                   \
+    extern "C" __attribute__((visibility("default"))) void P##_limpa_diario(void) { simdiario::limpa_diario(); } \
+    extern "C" __attribute__((visibility("default"))) const char *P##_estado(void) { return estado_proprio(); }
 
 #endif
