@@ -1,6 +1,8 @@
 // The Epson serial driver's sale receipt in its details on the simulated printer: the one-line item, the price
 // setting of three decimals, surcharges and cancellations, the multiplication mode, payments the driver refuses, the
 // linkable-payment list's thirty entries and the closings that count as done.
+#include <algorithm>
+
 #include "epsonser_teste.h"
 
 namespace epsontest {
@@ -118,6 +120,34 @@ TEST_F(Epson, KeepsThirtyLinkablePayments) {
   EXPECT_EQ(ECFEPSON_ultima_falha, 0x0A0A);
   EXPECT_EQ(texto_do_bloco(kVinculaveis + 29 * 25 + 4), "0000000000031") << "with change: not linkable";
   ASSERT_EQ(ECFIF_fim_venda(), 0);
+}
+
+// An item the printer took but never answered: the item count read after it settles the result, tried four times;
+// when no try reads it the item keeps its own failure.
+TEST_F(Epson, KeepsTheItemsFailureWhenItsCountCannotBeRead) {
+  struct Caso {
+    int leituras_perdidas;
+    int resultado;
+  } casos[] = {{3, 0}, {4, 37}};
+  for (const Caso &c : casos) {
+    pronto();
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    const int antes = com_estado([](simecf::Estado &e) { return e.ecf.n_itens; });
+    falha(TipoFalha::sem_resposta, "0A02");
+    simecf::Falha f;
+    f.tipo = TipoFalha::silencio;
+    f.comando = "0903";
+    f.quadro = 2;  // the reads after the item; the one before it goes through
+    f.vezes = c.leituras_perdidas;
+    sim().falha(f);
+    EXPECT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "200", "T1"), c.resultado) << c.leituras_perdidas;
+    EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.n_itens; }), antes + 1) << c.leituras_perdidas;
+    int leituras = 0;
+    for (const simecf::epson::Comando &e : enviados()) leituras += e.codigo() == 0x0903;
+    EXPECT_EQ(leituras, 1 + std::min(c.leituras_perdidas + 1, 4)) << c.leituras_perdidas;
+    sim().sem_falhas();
+    ASSERT_EQ(ECFIF_canc_cupom(), 0);
+  }
 }
 
 // A closing refused because the receipt is already closed (0x0A26), or with no document open in the printer, counts
