@@ -120,6 +120,14 @@ TEST_F(Epson, KeepsThirtyLinkablePayments) {
   EXPECT_EQ(ECFEPSON_ultima_falha, 0x0A0A);
   EXPECT_EQ(texto_do_bloco(kVinculaveis + 29 * 25 + 4), "0000000000031") << "with change: not linkable";
   ASSERT_EQ(ECFIF_fim_venda(), 0);
+  // The next card payment is answered 0: the overpaid one's code, still kept as the last failure, does not count.
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "100", "T1"), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(2, "100", nullptr, nullptr), 0);
+  EXPECT_EQ(ECFEPSON_ultima_falha, 0x0A0A);
+  EXPECT_EQ(bloco()[kQtdVinculaveis], 1) << "the list starts again with the receipt";
+  EXPECT_EQ(texto_do_bloco(kVinculaveis + 4), "0000000000100");
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
 }
 
 // An item the printer took but never answered: the item count read after it settles the result, tried four times;
