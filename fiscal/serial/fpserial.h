@@ -1,11 +1,14 @@
 // Routines that the drivers speaking a printer's own serial protocol share (the KQV driver's link routines, which
 // the other serial drivers' Parts name): deadlines in whole seconds, the port flush, one byte sent under the
-// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, and the
-// readers of ";"-separated answer fields. Built into each such driver, hidden.
+// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, the
+// readers of ";"-separated answer fields; what the readings into files and callbacks need is in fpserial_leituras.h.
+// Built into each such driver, hidden.
 #ifndef FPSERIAL_H
 #define FPSERIAL_H
 
 #include <cstdint>
+
+#include "fpserial_leituras.h"
 
 namespace fpserial {
 
@@ -27,6 +30,9 @@ long tempo_sistema();
 bool linha_ativa(int porta, Linha linha);
 // Both rings emptied, then every byte still arriving read until none waits.
 void limpa_buffers(int porta);
+// The port set up for a printer: its speed and parity, one stop bit and 8 data bits, opened and reset, DTR and RTS
+// raised, both rings emptied.
+void configura_porta(int porta, int velocidade, int paridade);
 
 // One byte queued while the line is on: 0; 36 when the port refused it; 37 when it was not queued within the
 // deadline ("Timeout tx byte"). Each turn runs the serial layer and the application's waiting hook.

@@ -4,6 +4,7 @@
 namespace simecf {
 
 std::unique_ptr<Codec> cria_kqv();
+std::unique_ptr<Codec> cria_epson();
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Protocolo {
 
 const Protocolo kProtocolos[] = {
     {"kqv", &cria_kqv},
+    {"epson", &cria_epson},
 };
 
 }  // namespace
