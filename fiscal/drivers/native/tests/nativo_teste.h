@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "pvbancada.h"
 #include "pvfplog.h"
 #include "pvfpnative.h"
 #include "pvsimnativa.h"

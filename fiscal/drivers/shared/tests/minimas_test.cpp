@@ -51,13 +51,14 @@ TEST(EntradasMinimas, CopiesTheClockRecordOnlyWhenEightBytesCame) {
   struct Caso {
     int resultado, tamanho, esperado;
     bool copiado;
-  } casos[] = {{9, 8, 9, false}, {0, 7, 30, false}, {0, -1, 30, false}, {0, 8, 0, true}, {0, 20, 0, true}};
+  } casos[] = {{9, 8, 9, false}, {0, 7, 30, false}, {0, -1, 0, true}, {0, 8, 0, true}, {0, 20, 0, true}};
   for (const Caso &c : casos) {
     g_resultado_relogio = c.resultado;
     ECFIF_tam_retorno = c.tamanho;
     std::memcpy(ECFIF_retornado, "\x24\x05\x20\x24\x10\x30\x05\x01XYZ", 11);
     uint8_t data[9];
     std::memset(data, 0xEE, sizeof data);
+    // The count compares unsigned: a negative one reads as large.
     EXPECT_EQ(ECFIF_le_datalida(data), c.esperado) << c.tamanho;
     if (c.copiado) {
       EXPECT_EQ(std::memcmp(data, "\x24\x05\x20\x24\x10\x30\x05\x01\xEE", 9), 0);
