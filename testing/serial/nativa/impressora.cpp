@@ -151,9 +151,11 @@ int Impressora::relogio(std::string *resposta) {
   return kOk;
 }
 
-// The emulation checks the new time against its own clock, the host's: it gets the time the printer would have
-// without its distance, and the distance follows the time set.
+// The printer's clock is its own: the distance from the host's clock (which the emulation keeps) follows the time
+// set. Outside intervention the printer moves it by five minutes at most, as the fiscal rules allow.
 int Impressora::acerta_relogio(const std::string &a, std::string *resposta) {
+  constexpr long kMaximoSemIntervencao = 300;
+  constexpr int kSemIntervencao = 23;
   if (a.size() != 14) return kArgumento;
   uint8_t b[7];
   for (int i = 0; i < 7; ++i) {
@@ -162,19 +164,15 @@ int Impressora::acerta_relogio(const std::string &a, std::string *resposta) {
     b[i] = static_cast<uint8_t>(std::strtoul(par.c_str(), &fim, 16));
     if (*fim != '\0') return kArgumento;
   }
-  const long pedido = segundos_do_relogio(b);
-  uint8_t sem_distancia[7];
-  relogio_de_segundos(pedido - deslocamento, sem_distancia);
-  char t[15];
-  std::snprintf(t, sizeof t, "%02X%02X%02X%02X%02X%02X%02X", sem_distancia[0], sem_distancia[1], sem_distancia[2],
-                sem_distancia[3], sem_distancia[4], sem_distancia[5], sem_distancia[6]);
-  int r = emulacao_->executa('c', t, resposta);
-  if (r != kOk) return r;
   std::string agora;
-  r = emulacao_->executa('R', "", &agora);
-  if (r == kOk && agora.size() >= 7) {
-    deslocamento = pedido - segundos_do_relogio(reinterpret_cast<const uint8_t *>(agora.data()));
-  }
+  const int r = emulacao_->executa('R', "", &agora);
+  if (r != kOk) return r;
+  if (agora.size() < 7) return kArgumento;
+  const long host = segundos_do_relogio(reinterpret_cast<const uint8_t *>(agora.data()));
+  const long pedido = segundos_do_relogio(b);
+  const long passo = pedido - (host + deslocamento);
+  if (passo > kMaximoSemIntervencao || passo < -kMaximoSemIntervencao) return kSemIntervencao;
+  deslocamento = pedido - host;
   resposta->clear();
   return kOk;
 }
