@@ -135,5 +135,81 @@ TEST_F(Nativo, PlacesFreeTextOnTheLooseSheetSkippingBlanks) {
   EXPECT_EQ(folhas[0], "            AB   CD\n" + std::string(50, 'x') + "\n");
 }
 
+// Every entry that sends a command reaches a printer that knows the command: whatever the state makes of it, none
+// comes back as unknown (15).
+TEST_F(Nativo, ThePrinterKnowsEveryCommandTheLayerSends) {
+  com_impressora([](simnativa::Impressora &i) {
+    i.config.folha_solta = true;
+    i.config.cmc7 = true;
+  });
+  ASSERT_EQ(ECFIF_pega_configuracao(), 0);
+  char texto[80];
+  uint8_t registro[20];
+  struct Caso {
+    const char *nome;
+    std::function<int()> chama;
+  } casos[] = {
+      {"versao", [] { return ECFIF_versao(); }},
+      {"abre_com_relat", [] { return ECFIF_abre_com_relat(); }},
+      {"leitura_x_com_relat", [] { return ECFIF_leitura_x_com_relat(); }},
+      {"abre_relatorio", [] { return ECFIF_abre_relatorio(); }},
+      {"fim_relat", [] { return ECFIF_fim_relat(); }},
+      {"verifica", [] { return ECFIF_verifica(); }},
+      {"cabecalho", [] { return ECFIF_cabecalho(); }},
+      {"inicio_nao_icms", [] { return ECFIF_inicio_nao_icms(); }},
+      {"final_nao_icms", [] { return ECFIF_final_nao_icms(); }},
+      {"cnf_vinculado", [] { return ECFIF_cnf_vinculado(); }},
+      {"fim_cnf_vinc", [] { return ECFIF_fim_cnf_vinc(); }},
+      {"inic_venda_txt", [] { return ECFIF_inic_venda_txt(""); }},
+      {"descritivo", [] { return ECFIF_descritivo(0, "ARROZ"); }},
+      {"registra", [] { return ECFIF_registra(dianativo::linha("0000CAFE", "1,00 F#").c_str()); }},
+      {"desconta", [] { return ECFIF_desconta(dianativo::linha("DESCONTO", "0,10 F ").c_str()); }},
+      {"cancela", [] { return ECFIF_cancela("0001"); }},
+      {"canc_item", [] { return ECFIF_canc_item(0, dianativo::linha("CANCELAMENTO", "1,00 F ").c_str()); }},
+      {"canc_desconto", [] { return ECFIF_canc_desconto("0001"); }},
+      {"pode_desc_item", [] { return ECFIF_pode_desc_item(); }},
+      {"desc_subtot", [] { return ECFIF_desc_subtot(dianativo::linha("DESCONTO", "0,10   ").c_str()); }},
+      {"guarda_subtotal", [] { return ECFIF_guarda_subtotal(""); }},
+      {"consiste_linha", [] { return ECFIF_consiste_linha("LINHA"); }},
+      {"publicit", [] { return ECFIF_publicit(0, "VOLTE SEMPRE"); }},
+      {"imprime_total", [] { return ECFIF_imprime_total(""); }},
+      {"pagamento", [] { return ECFIF_pagamento(dianativo::linha("01 DINHEIRO", "10,00   ").c_str()); }},
+      {"troco", [] { return ECFIF_troco(""); }},
+      {"fim_venda", [] { return ECFIF_fim_venda(); }},
+      {"pode_canc_anterior", [] { return ECFIF_pode_canc_anterior(); }},
+      {"canc_anterior", [] { return ECFIF_canc_anterior(); }},
+      {"inicio_venda", [] { return ECFIF_inicio_venda(); }},
+      {"canc_cupom", [] { return ECFIF_canc_cupom(); }},
+      {"imprime_linha", [] { return ECFIF_imprime_linha("LINHA"); }},
+      {"imprime_expandido", [] { return ECFIF_imprime_expandido("LINHA"); }},
+      {"mf_le_por_data", [] { return ECFIF_mf_le_por_data("101226101226"); }},
+      {"mf_le_por_reducoes", [] { return ECFIF_mf_le_por_reducoes("00010001"); }},
+      {"mf_estat", [] { return ECFIF_mf_estat(); }},
+      {"mf_dia_livre", [] { return ECFIF_mf_dia_livre(); }},
+      {"le_fabricacao", [] { return ECFIF_le_fabricacao(); }},
+      {"le_sensores", [] { return ECFIF_le_sensores(); }},
+      {"espaceja", [] { return ECFIF_espaceja(2); }},
+      {"linha_marcacao", [] { return ECFIF_linha_marcacao(1); }},
+      {"entra_verao", [] { return ECFIF_entra_verao(); }},
+      {"sai_verao", [] { return ECFIF_sai_verao(); }},
+      {"configura_avulso", [] { return ECFIF_configura_avulso(0, 713, 1696, 32); }},
+      {"texto_avulso", [] { return ECFIF_texto_avulso(0, "TEXTO"); }},
+      {"imprime_avulso", [] { return ECFIF_imprime_avulso(); }},
+      {"autenticacao", [] { return ECFIF_autenticacao("AUTENTICADO"); }},
+      {"le_cmc7", [&texto] { return ECFIF_le_cmc7(texto, 30); }},
+      {"le_cnf", [&registro] { return ECFIF_le_cnf(1, registro); }},
+      {"suporta_cmd_string", [] { return ECFIF_suporta_cmd_string(5); }},
+      {"abre", [] { return ECFIF_abre(); }},
+      {"leitura_x", [] { return ECFIF_leitura_x(); }},
+      {"rz_sem_esperar", [] { return ECFIF_rz_sem_esperar(); }},
+      {"reducao_z_com_relat", [] { return ECFIF_reducao_z_com_relat(); }},
+  };
+  for (Caso &c : casos) {
+    sim().limpa_registros();
+    EXPECT_NE(c.chama(), 15) << c.nome;
+    EXPECT_FALSE(enviados().empty()) << c.nome;
+  }
+}
+
 }  // namespace
 }  // namespace nativotest
