@@ -48,7 +48,7 @@ class Direta : public Emulacao {
 
   void sem_papel(bool sim) override {
     const pvtest::SimuladorE1 &e1 = pvtest::SimuladorE1::carrega();
-    if (e1.carregado()) e1.sensor_papel(sim ? 1 : 0);
+    if (e1.carregado()) e1.sensor_papel(sim ? E1SIM_PAPEL_FIM : E1SIM_PAPEL_OK);
   }
 
   int novo() override {

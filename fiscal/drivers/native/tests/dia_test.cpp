@@ -211,5 +211,21 @@ TEST_F(Nativo, ThePrinterKnowsEveryCommandTheLayerSends) {
   }
 }
 
+TEST_F(Nativo, ReportsPaperOutInTheSensors) {
+  struct Caso {
+    int papel;
+    char byte1;
+  } casos[] = {{SIMECF_PAPEL_FIM, 1}, {SIMECF_PAPEL_OK, 0}};
+  for (const Caso &c : casos) {
+    {
+      auto trava = sim().trava();
+      sim().estado().ecf.papel = c.papel;
+    }
+    ASSERT_EQ(ECFIF_le_sensores(), 0);
+    ASSERT_GE(ECFIF_tam_retorno, 2);
+    EXPECT_EQ(ECFIF_retornado[1], c.byte1) << c.papel;
+  }
+}
+
 }  // namespace
 }  // namespace nativotest
