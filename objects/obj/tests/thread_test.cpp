@@ -208,6 +208,8 @@ TEST(ObThread, RunAbstratoLancaEThreadTermina) {
     ZObThread_start(t.get());
     for (int i = 0; i < 2000 && ZObThread_isAlive(t.get()) != 0; ++i) Zyield();
     EXPECT_EQ(ZObThread_isAlive(t.get()), 0);
+    // The detached thread still writes its last line after run ends: the process must not end under it.
+    for (int i = 0; i < 3000 && log_do_framework().find("Terminando thread") == std::string::npos; ++i) Zyield();
     ZObLOG_muda_opcoes(0);
 }
 

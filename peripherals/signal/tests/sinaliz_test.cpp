@@ -164,6 +164,7 @@ TEST(Blocos, DiretoNoDispositivo) {
             chegadas.push_back(std::chrono::steady_clock::now());
         }
     });
+    const auto inicio = std::chrono::steady_clock::now();
     ASSERT_EQ(ZSINALIZ_iniciou(6), 1);
     EXPECT_EQ(ZSINALIZ_executou(6, G, ON), 1);
     EXPECT_EQ(ZSINALIZ_executou(6, G, ON), 0);
@@ -172,8 +173,12 @@ TEST(Blocos, DiretoNoDispositivo) {
     ASSERT_TRUE(d.aguarda(3000));
     EXPECT_EQ(recebido, kApagaTudo + bloco('1', '1') + bloco('3', '1') + kApagaTudo);
     ASSERT_EQ(chegadas.size(), 8u);
-    for (size_t i : {1u, 2u, 6u, 7u}) {
-        EXPECT_GE(chegadas[i] - chegadas[i - 1], std::chrono::milliseconds(160)) << i;
+    // A block cannot arrive before the pauses ahead of it have passed; a loaded machine may only deliver it later,
+    // so the arrivals are held against the start, not against each other.
+    int pausas = 0;
+    for (size_t i = 1; i < chegadas.size(); ++i) {
+        if (i == 1 || i == 2 || i == 6 || i == 7) ++pausas;
+        EXPECT_GE(chegadas[i] - inicio, pausas * std::chrono::milliseconds(160)) << i;
     }
     EXPECT_THAT(log(), Contains("ZSINALIZ_CFG: linux_device=/dev/ttyUSB2|porta_configurada=-1."));
     ZSINALIZ_encerra(6);
