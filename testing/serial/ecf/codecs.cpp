@@ -3,6 +3,7 @@
 
 namespace simecf {
 
+std::unique_ptr<Codec> cria_bematech();
 std::unique_ptr<Codec> cria_kqv();
 
 namespace {
@@ -13,6 +14,7 @@ struct Protocolo {
 };
 
 const Protocolo kProtocolos[] = {
+    {"bematech", &cria_bematech},
     {"kqv", &cria_kqv},
 };
 
