@@ -1,5 +1,6 @@
 /* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, the
-   Epson one when built with PV_DIA_EPSON, or the Daruma one with PV_DIA_DARUMA): the printer's version, the
+   Epson one when built with PV_DIA_EPSON, the Daruma one with PV_DIA_DARUMA, or the Sweda one with PV_DIA_SWEDA):
+   the printer's version, the
    opening, a supply of change, two sales with discounts and payments (the card one with its linked receipt), the
    cancellation of the last sale, a withdrawal, an X reading and the Z reduction. Each call is printed with its
    result and the printer state that follows. While a driver waits for the printer, the application's waiting
@@ -25,6 +26,23 @@
 /* Kept by the driver and sent in one command when the receipt closes. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
+#elif defined(PV_DIA_SWEDA)
+#include <stdint.h>
+#include "pvfpsweda.h"
+#define inicia_cf ECFSW_inicia_venda
+/* The printer's non-fiscal totalizers, in a non-fiscal receipt paid like a sale. */
+#define SUPRIMENTO 2
+#define SANGRIA 1
+/* This driver's own entries for an item (with its total), a payment and a non-fiscal entry. */
+static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                         const char *preco, const char *tributo)
+{
+    char total[24];
+    snprintf(total, sizeof total, "%lld", atoll(quantidade) * atoll(preco) / 1000);
+    return ECFSW_registra_item2(codigo, descricao, quantidade, preco, total, tributo, 0, unidade);
+}
+#define ECFIF_forma_de_pagamento(forma, valor, texto1, texto2) ECFSW_pagamento((int)(forma), valor, texto1)
+#define ECFIF_registra_em_cnf(totalizador, valor) ECFSW_registra_em_cnf((int)(totalizador), valor)
 #else
 #include "pvfpbematech.h"
 #define inicia_cf ECFBEMAT2_inicia_cf

@@ -27,6 +27,7 @@ native_packages=(
   libncurses-dev tmux
   python3-pyftpdlib openssh-server openssh-client
   rsync zsync genisoimage xorriso wget nginx-light
+  qrencode zbar-tools poppler-utils ghostscript libhpdf-dev
 )
 i386_packages=(
   libc6-dev:i386
@@ -42,6 +43,7 @@ i386_packages=(
   # libftdi-dev and libusb-dev cannot be installed for both architectures at once: the i386 build takes the
   # native header and links the runtime libraries by file name.
   libftdi1:i386 libusb-0.1-4:i386
+  libhpdf-dev:i386
 )
 
 sudo_cmd=()

@@ -109,12 +109,13 @@ int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero) {
   return 1;
 }
 
-int tipo_do_relatorio(int32_t *tipo) {
-  constexpr int kMaiorLinha = 46;
+int tipo_do_relatorio(int32_t *tipo, int maior_linha) {
+  constexpr int kMaiorLinha = 48;
+  if (maior_linha > kMaiorLinha) maior_linha = kMaiorLinha;
   FILE *f = std::fopen("ZRELATG.TMP", "r");
   if (f == nullptr) return 0;
   char linha[kMaiorLinha + 2];
-  const int r = le_linha_de_arquivo(f, linha, kMaiorLinha + 1);
+  const int r = le_linha_de_arquivo(f, linha, maior_linha + 1);
   std::fclose(f);
   if (r != 0) return 0;
   int n = 0;
@@ -127,7 +128,7 @@ int tipo_do_relatorio(int32_t *tipo) {
 void garante_coo_inicial(const Driver &d) {
   if (::access(d.arquivo_coo, F_OK) == 0) return;
   if (errno == ENOENT) {
-    log(d.bit_resultado, "%s nao existe.", d.arquivo_coo);
+    log(d.bit_resultado, d.coo_inexistente, d.arquivo_coo);
     d.grava_coo_inicial(1);
   } else {
     log(d.bit_resultado, "access(%s):errno=%d.", d.arquivo_coo, errno);

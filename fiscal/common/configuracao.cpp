@@ -16,10 +16,14 @@ int pega_configuracao(const Driver &d) {
   if (r != 0) {
     // The bytes of the version answer that tell the application the printer's width and kind.
     std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
-    ECFIF_cfg[5] = static_cast<uint8_t>(d.colunas());
-    ECFIF_cfg[6] = 0;
-    ECFIF_cfg[7] = 1;
-    ECFIF_cfg[8] = '-';
+    if (d.cfg_padrao != nullptr) {
+      std::memcpy(ECFIF_cfg + 5, d.cfg_padrao, 4);
+    } else {
+      ECFIF_cfg[5] = static_cast<uint8_t>(d.colunas());
+      ECFIF_cfg[6] = 0;
+      ECFIF_cfg[7] = 1;
+      ECFIF_cfg[8] = '-';
+    }
   }
   log(d.bit_resultado, "pega_configuracao()=%d", r);
   return r;

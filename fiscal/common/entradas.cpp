@@ -12,7 +12,6 @@
 namespace fpcomum {
 
 namespace {
-constexpr const char *kArquivoRelatorio = "ZRELATG.TMP";
 constexpr int kRepAbreComRelat = 2;
 constexpr int kRepVersao = 33;
 constexpr int kEsperaSegundos = 5;
@@ -29,18 +28,6 @@ int abre_com_relat(const Driver &d) {
   }
   log(d.bit_resultado, "abre_com_relat()=%d.", r);
   if (r != 0) d.marca_repeticao(kRepAbreComRelat);
-  return r;
-}
-
-int abre_relatorio(const Driver &d) {
-  int32_t tipo = 0;
-  const int32_t padrao = d.relatorio_padrao();
-  if (le_numero_de_arquivo(kArquivoRelatorio, 2, &tipo) == 0) tipo = padrao;
-  int r = ECFIF_c85_abrir_relatorio(tipo);
-  if (r == ECFIF_ERRO_ARGUMENTO) {
-    r = ECFIF_c85_abrir_relatorio(padrao);
-    log(d.bit_resultado, "assume padrao: abre_relatorio()=%d.", r);
-  }
   return r;
 }
 
@@ -66,7 +53,7 @@ int descritivo(const Driver &d, uint8_t *linhas, int linha, const char *texto) {
 }
 
 int identifica_consumidor(const Driver &d, int campo, const char *texto) {
-  static const int limites[4] = {0, 20, 30, 79};
+  const int limites[4] = {0, 20, 30, d.tam_endereco};
   if (campo == 0) {
     for (int c = 1; c <= 3; ++c) d.campo_consumidor(c)[0] = '\0';
   } else if (campo >= 1 && campo <= 3) {
@@ -90,8 +77,10 @@ int suporta_id_consumidor(const Driver &d) {
 
 int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
   unsigned documento = 0, dia = 0;
-  d.bytes_de_estado(&documento, &dia);
-  log(d.bit_entrada, "Estado(%u;%u)...", documento, dia);
+  if (d.bytes_de_estado != nullptr) {
+    d.bytes_de_estado(&documento, &dia);
+    log(d.bit_entrada, "Estado(%u;%u)...", documento, dia);
+  }
   uint8_t lido = 0;
   while (d.le_estado_uma_vez(&lido) != 0) {
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
@@ -99,8 +88,12 @@ int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
   }
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
   if (estado != nullptr) *estado = lido;
-  d.bytes_de_estado(&documento, &dia);
-  log(d.bit_entrada, "Estado(%u;%u)=%u.", documento, dia, static_cast<unsigned>(lido));
+  if (d.bytes_de_estado != nullptr) {
+    d.bytes_de_estado(&documento, &dia);
+    log(d.bit_entrada, "Estado(%u;%u)=%u.", documento, dia, static_cast<unsigned>(lido));
+  } else {
+    log(d.bit_entrada, "Estado()=%u.", static_cast<unsigned>(lido));
+  }
   return 0;
 }
 

@@ -70,7 +70,7 @@ struct Driver {
   void (*zera_repeticao)();                    // clears the replay code
   void (*marca_repeticao)(int32_t codigo);     // stores a replay code
   void (*marca_alterado)();                    // marks the persistent block changed
-  void (*bytes_de_estado)(unsigned *documento, unsigned *dia);  // for the state log lines
+  void (*bytes_de_estado)(unsigned *documento, unsigned *dia);  // for the state log lines; null: "Estado()=%u." only
   int (*le_estado_uma_vez)(uint8_t *estado);   // one state read; 0 when it answered
   int (*le_sensores_uma_vez)(int selecao);     // one sensor read; 0 when it answered
   int (*grava_coo_inicial)(int incremento);    // COO-of-day writer
@@ -103,6 +103,12 @@ struct Driver {
   int32_t campo_linhas = 0;
   // ECFIF_leitura_x_com_relat takes a failure of the report that follows the reading as success.
   bool relatorio_apos_x_tolerado = false;
+  // Characters the consumer's address keeps in the block.
+  int32_t tam_endereco = 79;
+  // Bytes 5 to 8 of ECFIF_cfg when the configuration cannot be read; null for the columns, 0, 1 and '-'.
+  const uint8_t *cfg_padrao = nullptr;
+  // The line logged when the COO-of-day file is missing (with its name).
+  const char *coo_inexistente = "%s nao existe.";
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
@@ -234,9 +240,9 @@ void acrescenta_em_arquivo(const char *caminho, const char *texto);
 void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
-// The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within 46
-// characters (no Ctrl-Z before it) and begins with one or two digits, stored in *tipo; else 0.
-int tipo_do_relatorio(int32_t *tipo);
+// The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within maior_linha
+// characters (no Ctrl-Z before it; at most 48) and begins with one or two digits, stored in *tipo; else 0.
+int tipo_do_relatorio(int32_t *tipo, int maior_linha = 46);
 void garante_coo_inicial(const Driver &d);
 // Writes the COO-of-day file with coo plus incremento (one at a time, a sum that wraps to 0 taken as 1): 0 or 82,
 // logged "gr(%s,%s)." or "gr(%s)=%d.".
@@ -244,8 +250,9 @@ int grava_coo_inicial(const Driver &d, uint64_t coo, int incremento);
 int le_coo_inicial(const Driver &d, char *texto);  // at least 7 bytes
 
 // ---- Line slots and pending lines -------------------------------------------------------------------------
-void limpa_linhas(const Driver &d, uint8_t *linhas, int n);
-void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto);
+// Slots of d.tam_slot_linha bytes, or of tam_slot when given (a driver with two sizes of slot).
+void limpa_linhas(const Driver &d, uint8_t *linhas, int n, int tam_slot = 0);
+void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto, int tam_slot = 0);
 // Sends the lines pending for the open report or linked receipt through the driver's own flush, which answers
 // 0 when none are pending: 0 when none are left. A failure is logged and returned with the lines kept in the
 // block, so that nothing printed after them (a cut, a bar code, a closing) goes out first and a later flush,

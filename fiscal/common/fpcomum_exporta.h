@@ -9,24 +9,30 @@
 #include "pvcharset.h"
 #include "pvecfif.h"
 
-// The answer buffer of the information entries, the protocol buffer the driver names, the identification text
-// ("ECFIF 1.3.2") and their accessors.
-#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo)                                \
+// The answer buffer of the information entries (of tamanho bytes), the identification text ("ECFIF 1.3.2") and
+// their accessors.
+#define FPCOMUM_DEFINE_RESPOSTA(tamanho, versao)                                   \
   extern "C" {                                                                     \
-  char ECFIF_retornado[513];                                                       \
+  char ECFIF_retornado[tamanho];                                                   \
   int32_t ECFIF_tam_retorno = 0;                                                   \
   int32_t ECFIF_ultimo_comando = 0;                                                \
   char ECFIF_texto_id_versao[] = versao;                                           \
-  char *ECFIF_buffer_protocolo = protocolo;                                        \
-  int32_t ECFIF_maxtam_resposta = 512;                                             \
-  int32_t ECFIF_tam_resposta_ecf = 0;                                              \
   char *ECFIF_aponta_retornado(void) { return ECFIF_retornado; }                   \
   int32_t *ECFIF_aponta_tam_retorno(void) { return &ECFIF_tam_retorno; }           \
   int32_t *ECFIF_aponta_ultimo_comando(void) { return &ECFIF_ultimo_comando; }     \
+  const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }   \
+  }
+
+// The answer buffer of 513 bytes with the protocol buffer the driver names and their accessors.
+#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo)                                \
+  FPCOMUM_DEFINE_RESPOSTA(513, versao)                                             \
+  extern "C" {                                                                     \
+  char *ECFIF_buffer_protocolo = protocolo;                                        \
+  int32_t ECFIF_maxtam_resposta = 512;                                             \
+  int32_t ECFIF_tam_resposta_ecf = 0;                                              \
   char **ECFIF_aponta_buffer_protocolo(void) { return &ECFIF_buffer_protocolo; }   \
   int32_t *ECFIF_aponta_maxtam_resposta(void) { return &ECFIF_maxtam_resposta; }   \
   int32_t *ECFIF_aponta_tam_resposta_ecf(void) { return &ECFIF_tam_resposta_ecf; } \
-  const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }   \
   }
 
 // The driver-prefixed variables of the template (P_ultima_falha, P_colunas_ecf, P_tipo_relger and
@@ -61,10 +67,8 @@
   }                                                                                             \
   }
 
-// The template's fixed answers: entries that only log their call (and answer 0, or 1 for the two reduction
-// questions), the unsupported fiscal-memory abort and cheque back, and the character folding. d is the driver's
-// fpcomum::Driver.
-#define FPCOMUM_DEFINE_FIXAS(d)                                                                              \
+// The template's entries that only log their call and answer 0 (1 for the question on the reduction's data).
+#define FPCOMUM_DEFINE_SO_REGISTRAM(d)                                                                       \
   extern "C" {                                                                                               \
   int ECFIF_cabecalho(void) { return fpcomum::so_registra(d, "cabecalho()"); }                               \
   int ECFIF_consiste_linha(const char *texto) {                                                              \
@@ -72,13 +76,21 @@
   }                                                                                                          \
   int ECFIF_linha_marcacao(int linha) { return fpcomum::so_registra(d, "linha_marcacao(%d)", linha); }       \
   int ECFIF_sensores_ok(void) { return fpcomum::so_registra(d, "sensores_ok()"); }                           \
-  int ECFIF_tem_doc_autent(void) { return fpcomum::so_registra(d, "tem_doc_autent()"); }                     \
-  int ECFIF_mf_estat(void) { return fpcomum::so_registra(d, "mf_estat()"); }                                 \
   int ECFIF_troco(const char *texto) { return fpcomum::so_registra(d, "troco(%s)", fpcomum::ou_null(texto)); } \
-  int ECFIF_pode_ler_rz(void) { return fpcomum::so_registra(d, "pode_ler_rz()") + 1; }                       \
   int ECFIF_pode_ler_dados_antes_da_rz(void) {                                                               \
     return fpcomum::so_registra(d, "pode_ler_dados_antes_da_rz()") + 1;                                      \
   }                                                                                                          \
+  }
+
+// The template's fixed answers: the entries above, the two others that only log (and the reduction question),
+// the unsupported fiscal-memory abort and cheque back, and the character folding. d is the driver's
+// fpcomum::Driver.
+#define FPCOMUM_DEFINE_FIXAS(d)                                                                              \
+  FPCOMUM_DEFINE_SO_REGISTRAM(d)                                                                             \
+  extern "C" {                                                                                               \
+  int ECFIF_tem_doc_autent(void) { return fpcomum::so_registra(d, "tem_doc_autent()"); }                     \
+  int ECFIF_mf_estat(void) { return fpcomum::so_registra(d, "mf_estat()"); }                                 \
+  int ECFIF_pode_ler_rz(void) { return fpcomum::so_registra(d, "pode_ler_rz()") + 1; }                       \
   int ECFIF_mf_aborta_leitura(void) { return fpcomum::mf_aborta_leitura(d); }                                \
   int ECFCHQ_usa_verso_cheque(const char *t1, const char *t2) { return fpcomum::usa_verso_cheque(d, t1, t2); } \
   int ECFCHQ_imprime_verso_cheque(const char *t1, const char *t2, const char *t3) {                          \
@@ -88,23 +100,16 @@
   }
 
 // The template's entries that forward to this module, which calls back the driver's own entries by their
-// exported names and its routines through the hooks of d.
-#define FPCOMUM_DEFINE_MODELO(d)                                                                             \
+// exported names and its routines through the hooks of d: first those every driver built on this module carries
+// (the consumer, the state and information reads, the clock copy, the configuration, the item limit and rounding,
+// the X reading's two aliases and the deferred reduction), then the rest of the template.
+#define FPCOMUM_DEFINE_CONSULTAS(d)                                                                          \
   extern "C" {                                                                                               \
-  int ECFIF_abre_com_relat(void) { return fpcomum::abre_com_relat(d); }                                      \
-  int ECFIF_apenas_versao(void) { return fpcomum::apenas_versao(d); }                                        \
-  int ECFIF_assina_paf(const char *origem, const char *destino) { return fpcomum::assina_paf(d, origem, destino); } \
-  int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) { return fpcomum::atocotepe_termina(d, registro); } \
   int ECFIF_leit_x_troca1(void) { return fpcomum::leit_x_troca(d, 1); }                                      \
   int ECFIF_leit_x_troca2(void) { return fpcomum::leit_x_troca(d, 2); }                                      \
-  int ECFIF_leitura_x_com_relat(void) { return fpcomum::leitura_x_com_relat(d); }                            \
-  int ECFIF_reducao_z_com_relat(void) { return fpcomum::reducao_z_com_relat(d); }                            \
   int ECFIF_rz_sem_esperar(void) { return fpcomum::rz_sem_esperar(d); }                                      \
   int ECFIF_espera_terminar_reducao(void) { return fpcomum::espera_terminar_reducao(d); }                    \
   int ECFIF_pode_reduzir(void) { return fpcomum::pode_reduzir(d); }                                          \
-  int ECFIF_mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa, const char *) { \
-    return fpcomum::mfd_em_arq_por_coo_com_refer(arquivo, saida, faixa);                                     \
-  }                                                                                                          \
   int ECFIF_identifica_consumidor(int campo, const char *texto) {                                            \
     return fpcomum::identifica_consumidor(d, campo, texto);                                                  \
   }                                                                                                          \
@@ -115,8 +120,22 @@
   int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(d); }                                \
   int ECFIF_maximo_de_itens(void) { return fpcomum::maximo_de_itens(d); }                                    \
   int ECFIF_modo_multiplicacao(void) { return fpcomum::modo_multiplicacao(d); }                              \
-  int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(d, valor); }                    \
   int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(d, texto); }                  \
+  }
+
+#define FPCOMUM_DEFINE_MODELO(d)                                                                             \
+  FPCOMUM_DEFINE_CONSULTAS(d)                                                                                \
+  extern "C" {                                                                                               \
+  int ECFIF_abre_com_relat(void) { return fpcomum::abre_com_relat(d); }                                      \
+  int ECFIF_apenas_versao(void) { return fpcomum::apenas_versao(d); }                                        \
+  int ECFIF_assina_paf(const char *origem, const char *destino) { return fpcomum::assina_paf(d, origem, destino); } \
+  int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) { return fpcomum::atocotepe_termina(d, registro); } \
+  int ECFIF_leitura_x_com_relat(void) { return fpcomum::leitura_x_com_relat(d); }                            \
+  int ECFIF_reducao_z_com_relat(void) { return fpcomum::reducao_z_com_relat(d); }                            \
+  int ECFIF_mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa, const char *) { \
+    return fpcomum::mfd_em_arq_por_coo_com_refer(arquivo, saida, faixa);                                     \
+  }                                                                                                          \
+  int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(d, valor); }                    \
   }
 
 #endif

@@ -9,21 +9,23 @@
 
 namespace fpcomum {
 
-void limpa_linhas(const Driver &d, uint8_t *linhas, int n) {
+void limpa_linhas(const Driver &d, uint8_t *linhas, int n, int tam_slot) {
+  if (tam_slot <= 0) tam_slot = d.tam_slot_linha;
   if (linhas == nullptr || n <= 0) return;
-  std::memset(linhas, 0, static_cast<size_t>(n) * static_cast<size_t>(d.tam_slot_linha));
+  std::memset(linhas, 0, static_cast<size_t>(n) * static_cast<size_t>(tam_slot));
   d.marca_alterado();
 }
 
-void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto) {
+void guarda_linha(const Driver &d, uint8_t *linhas, int n, int linha, const char *texto, int tam_slot) {
+  if (tam_slot <= 0) tam_slot = d.tam_slot_linha;
   const int colunas = d.colunas();
   if (colunas < 1 || linha < 0 || linha >= n) return;
   if (linha == 0 && (texto == nullptr || texto[0] == '\0')) {
-    limpa_linhas(d, linhas, n);
+    limpa_linhas(d, linhas, n, tam_slot);
     return;
   }
-  uint8_t *slot = linhas + static_cast<size_t>(linha) * static_cast<size_t>(d.tam_slot_linha);
-  int limite = d.tam_slot_linha - 2;
+  uint8_t *slot = linhas + static_cast<size_t>(linha) * static_cast<size_t>(tam_slot);
+  int limite = tam_slot - 2;
   if (colunas < limite) limite = colunas;
   char *destino = reinterpret_cast<char *>(slot + 1);
   int i = 0;

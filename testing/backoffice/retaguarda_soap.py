@@ -27,6 +27,15 @@ The direct loyalty server answers at /WSFIDELIZPDV_WEB/awws/nsfideliz.awws and a
 sections), nACodLojaTrans and nACodPDVTrans, under the SOAPAction "urn:nsfideliz/FidelizAcesso"; the answer
 document comes in Body/FidelizAcessoResult.
 
+The transaction-end services: the own service (ZFimTrnAcesso: the terminal's request document in xml_de_ida, an
+answer document in UTF-8 in xml_de_resposta, by its "solicitacao": 1 validation, 2 descriptor, 3 value, 4
+confirmation) and TECHNIK (CheckoutMercado_1: "S", twelve characters and a date for a code that does not begin
+with 9, "X" for one that does) are ports like the others. The parking services WPST (at any path ending in
+/ws/validacaoTicketsService) and AVCESTACI (ending in /ws.dll/soap/IdmServer) are document-style: an envelope
+posted as application/xml whose Body holds the operation's element (prefix web, or urn for
+urn:moduloServer-IdmServer) with its values; the answer's Body holds <op>Response with "return", a document of
+its own (tipoRetorno 0 and the amounts by default).
+
 Replies come from the handlers below: fixtures (records, orders, containers, vouchers, operators, messages,
 prices, with accented texts) and state kept for the life of the server (movements sent come back from
 RecuperaCupom, voucher reservations, command cards, passwords, sessions, Paf stock files and tender reports
@@ -50,7 +59,8 @@ operation). Kinds:
   outro_filho                  another child element before the result
   outro_prefixo                the response and result elements under another prefix
   base64                       the result sent as xsd:base64Binary
-  retorno      "texto"         the result text replaced as it stands
+  retorno      "texto"         the result text replaced as it stands (WPST, AVCESTACI: the document in "return")
+  retorno_utf8 "texto"         the same, its characters sent as UTF-8 bytes (a document declared UTF-8 inside)
   aninhado                     (direct loyalty) FidelizAcessoResult one element deeper under Body
 Raw answers, the bytes written as they stand (with the operation's reply where there is one):
   continua                     "HTTP/1.1 100 Continue" and an empty line before the 200 head
@@ -614,7 +624,100 @@ NF_OPERACOES = ("validarClienteNf", "calcularTotalOperacaoNf", "efetivarNf", "ve
                 "pegarNumeroSerieRPS", "pegarDadosOFFLine", "subirXMLNota", "CancelarDocumentoNf",
                 "PermissaoCancelamentoNf", "extrairTributNf", "tratarVersaoModulo", "preEfetivarNf", "cancelarNf")
 
+# ---- Transaction end ----------------------------------------------------------------------------------------------
+
+def utf8(texto):
+    """A text whose characters are the UTF-8 bytes of texto: sent in an ISO-8859-1 envelope, they arrive as
+    UTF-8."""
+    return texto.encode("utf-8").decode("latin-1")
+
+
+def zfimtrn(v):
+    """The own transaction-end service: the answer document of the request's "solicitacao"."""
+    try:
+        raiz = minidom.parseString(v["xml_de_ida"].encode("latin-1")).documentElement
+    except Exception:  # noqa: BLE001
+        return utf8(documento("ZFimTrn", elemento("resultado", 9), elemento("exibicao", "Pedido ilegível")))
+    campos = {c.tagName: texto_de(c) for c in elementos_filhos(raiz)}
+    solicitacao = campos.get("solicitacao")
+    if solicitacao == "2":
+        partes = [elemento("descritor", "|1|CARTÃO FIDELIDADE0712010000|")]
+    elif solicitacao == "3":
+        partes = [elemento("resultado", 4), elemento("timeout", 0), elemento("titulo", "Valor"),
+                  elemento("exibicao", "Valor a pagar"), elemento("valor", "12.50"), elemento("duracao", 95),
+                  elemento("sem_confirmar", 1)]
+    elif solicitacao == "4":
+        partes = [elemento("resultado", 4), elemento("timeout", 5), elemento("titulo", "Pagamento"),
+                  elemento("impressao", "COBRADO " + campos.get("cobrado", "")),
+                  elemento("exibicao", "Pagamento confirmado")]
+    else:
+        partes = [elemento("resultado", 4), elemento("timeout", 5), elemento("titulo", "Estacionamento"),
+                  elemento("impressao", f"TICKET {campos.get('campo01', '')} VALIDADO"),
+                  elemento("exibicao", "Validação concluída"), elemento("rodape", "Volte sempre")]
+    return utf8('<?xml version="1.0" encoding="UTF-8"?><ZFimTrn>' + "".join(partes) + "</ZFimTrn>")
+
+
+def technik(v):
+    codigo = v["pCodigo"]
+    if codigo.startswith("9"):
+        return "X"
+    return "S" + codigo[:12].ljust(12, "0") + "15/03/2024 18:30"
+
+
+ESTACIONAMENTO = (("/ws/validacaoTicketsService", "web", None),
+                  ("/ws.dll/soap/IdmServer", "urn", "urn:moduloServer-IdmServer"))
+
+
+def servico_estacionamento(caminho):
+    for sufixo, prefixo, namespace in ESTACIONAMENTO:
+        if caminho.endswith(sufixo):
+            return prefixo, namespace
+    return None
+
+
+def confere_estacionamento(pedido, prefixo, namespace):
+    """(operation, [(element, text)]) of a valid parking request; Recusa otherwise."""
+    if pedido["metodo"] != "POST":
+        raise Recusa(f"método {pedido['metodo']}")
+    cabecalhos = {}
+    for linha in pedido["cabecalhos"]:
+        nome, _, valor = linha.partition(":")
+        cabecalhos[nome.strip().lower()] = valor.strip()
+    if cabecalhos.get("content-type") != "application/xml; charset=UTF-8":
+        raise Recusa(f"Content-Type {cabecalhos.get('content-type')!r}")
+    try:
+        doc = minidom.parseString(pedido["corpo"])
+    except Exception as e:  # noqa: BLE001
+        raise Recusa(f"envelope não é XML: {e}") from e
+    env = doc.documentElement
+    if env.namespaceURI != SOAP_ENV or env.localName != "Envelope":
+        raise Recusa(f"raiz {env.tagName}")
+    corpos = [p for p in elementos_filhos(env) if p.namespaceURI == SOAP_ENV and p.localName == "Body"]
+    if len(corpos) != 1:
+        raise Recusa("sem Body")
+    operacoes = elementos_filhos(corpos[0])
+    if len(operacoes) != 1:
+        raise Recusa(f"{len(operacoes)} elementos no Body")
+    op = operacoes[0]
+    if op.prefix != prefixo or not op.namespaceURI or (namespace and op.namespaceURI != namespace):
+        raise Recusa(f"elemento {op.tagName} em {op.namespaceURI}")
+    valores = []
+    for f in elementos_filhos(op):
+        if f.namespaceURI is not None:
+            raise Recusa(f"{f.tagName} num namespace")
+        valores.append((f.tagName, texto_de(f)))
+    return op.localName, valores
+
+
+def retorno_estacionamento(tipo=0, descricao="Ticket válido", valor_a_pagar="12.50"):
+    return documento("retorno", elemento("tipoRetorno", tipo), elemento("descricaoRetorno", descricao),
+                     elemento("valorTotal", "15.00"), elemento("valorAPagar", valor_a_pagar),
+                     elemento("valorPreValidado", "2.50"), elemento("tempoPreValidado", 30))
+
+
 TRATADORES = {
+    "ZFimTrnAcesso": zfimtrn,
+    "CheckoutMercado_1": technik,
     "AtualizaDadosPDV": atualiza_dados,
     "GravaBinarioMovimento": grava_binario,
     "AtualizaMovimento": atualiza_movimento,
@@ -804,6 +907,8 @@ def resposta_soap(porta, operacao, resultado, inj):
             texto = escape(resultado)
             if tipo == "retorno":
                 texto = escape(inj["texto"])
+            elif tipo == "retorno_utf8":
+                texto = escape(utf8(inj["texto"]))
         atributo = f'xsi:type="xsd:{tipo_xsd}"'
         if tipo == "base64":
             atributo = 'xsi:type="xsd:base64Binary"'
@@ -860,6 +965,9 @@ class Retaguarda(stub_http.Tratador):
             return super().responde(pedido)
         if pedido["caminho"].endswith(FIDELIZACAO_DIRETA):
             return self.fidelizacao_direta(pedido)
+        servico = servico_estacionamento(pedido["caminho"])
+        if servico is not None:
+            return self.estacionamento(pedido, *servico)
         try:
             porta, operacao, valores, _ = confere(pedido, lambda sessao: sessao_valida(self.pasta(), sessao))
         except Recusa as e:
@@ -948,6 +1056,29 @@ class Retaguarda(stub_http.Tratador):
         except OSError:
             pass
         return stub_http.Resposta(200, [], b"")
+
+    def estacionamento(self, pedido, prefixo, namespace):
+        """The document-style parking services (WPST, AVCESTACI)."""
+        try:
+            operacao, _ = confere_estacionamento(pedido, prefixo, namespace)
+        except Recusa as e:
+            return self.recusa(str(e))
+        inj = self.injecao(operacao)
+        antes = self.resposta_injetada(inj)
+        if antes is not None:
+            return antes
+        tipo = inj.get("tipo")
+        if tipo == "retorno":
+            interno = inj["texto"]
+        elif tipo == "tipo_retorno":
+            interno = retorno_estacionamento(inj["valor"], inj.get("descricao", "Ticket válido"),
+                                             inj.get("valorAPagar", "12.50"))
+        else:
+            interno = retorno_estacionamento()
+        corpo = (f'<?xml version="1.0" encoding="UTF-8"?><soap:Envelope xmlns:soap="{SOAP_ENV}"><soap:Body>'
+                 f'<ns2:{operacao}Response xmlns:ns2="{namespace or "urn:estacionamento"}"><return>'
+                 f"{escape(interno)}</return></ns2:{operacao}Response></soap:Body></soap:Envelope>")
+        return self.entrega(inj, corpo.encode("utf-8"), "text/xml; charset=utf-8")
 
     def fidelizacao_direta(self, pedido):
         """The loyalty server's own document-style service."""

@@ -113,14 +113,11 @@ bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
 
 bool ServidorHttp::inicia_compartilhado(const std::string &nome, const std::string &script) {
     para();
-    const std::string pasta = pasta_do_par(nome);
-    // The stub ends when its standard input does: a FIFO that it holds open itself never ends, and the shared
-    // peer's watcher stops it.
-    const std::string comando = "mkfifo \"$1/entrada\" && exec python3 \"$0\" --pasta \"$1/stub\" <>\"$1/entrada\"";
-    const std::string linha = par_compartilhado(nome, {"sh", "-c", comando, script, pasta}, 20000);
-    if (std::sscanf(linha.c_str(), "PORTA %d", &porta_) != 1) return false;
-    pasta_ = pasta + "/stub";
-    return true;
+    pasta_ = pasta_do_par(nome) + "/stub";
+    // A shared stub does not watch its standard input: the shared peer's watcher stops it after the program.
+    const std::string linha =
+        par_compartilhado(nome, {"python3", script, "--pasta", pasta_, "--compartilhado"}, 20000);
+    return std::sscanf(linha.c_str(), "PORTA %d", &porta_) == 1;
 }
 
 void ServidorHttp::para() { termina(&pid_, &vida_); }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """HTTP(S) stub server for tests: records every request and answers from a script.
 
-    stub_http.py --pasta DIR [--certificado PEM --chave KEY [--ca PEM --cliente opcional|exigido]]
+    stub_http.py --pasta DIR [--certificado PEM --chave KEY [--ca PEM --cliente opcional|exigido]] [--compartilhado]
 
-Listens on a free loopback port and prints "PORTA <n>" on its first line of output. Every request is appended
+Listens on a free loopback port and prints "PORTA <n>" on its first line of output. It ends when its standard
+input closes, or, with --compartilhado (a peer that the cases of a test program share), by a signal. Every request is appended
 to DIR/pedidos as a record of length-prefixed fields (see Diario). Answers come from the first rule of
 DIR/roteiro.json that matches (read again at every request); without one the answer is 200 with "ok".
 
@@ -205,6 +206,7 @@ def principal(argv, classe=Tratador):
     p.add_argument("--chave")
     p.add_argument("--ca")
     p.add_argument("--cliente", choices=("opcional", "exigido"))
+    p.add_argument("--compartilhado", action="store_true")
     a = p.parse_args(argv)
 
     os.makedirs(a.pasta, exist_ok=True)
@@ -222,7 +224,8 @@ def principal(argv, classe=Tratador):
             ctx.verify_mode = ssl.CERT_REQUIRED if a.cliente == "exigido" else ssl.CERT_OPTIONAL
         servidor.socket = ctx.wrap_socket(servidor.socket, server_side=True, do_handshake_on_connect=False)
     # The fixture holds our standard input open: its end (the test stopped or died) ends the stub.
-    threading.Thread(target=vigia_entrada, daemon=True).start()
+    if not a.compartilhado:
+        threading.Thread(target=vigia_entrada, daemon=True).start()
     print(f"PORTA {servidor.server_address[1]}", flush=True)
     servidor.serve_forever()
 

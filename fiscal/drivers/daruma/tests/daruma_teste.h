@@ -18,6 +18,7 @@
 #include "pvfplog.h"
 #include "pvtest_aplicacao.h"
 #include "pvtest_conteudo.h"
+#include "pvtest_diario.h"
 #include "pvtest_log_fiscal.h"
 #include "pvtest_relogio.h"
 
@@ -92,19 +93,7 @@ struct Simulador {
 inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
-// True when every text occurs in the journal in the order given; *falta names the first that does not.
-inline bool em_ordem(const std::string &diario, const std::vector<std::string> &linhas, std::string *falta) {
-  size_t pos = 0;
-  for (const std::string &l : linhas) {
-    const size_t achado = diario.find(l, pos);
-    if (achado == std::string::npos) {
-      *falta = l;
-      return false;
-    }
-    pos = achado + l.size();
-  }
-  return true;
-}
+using pvtest::em_ordem;
 
 // How many times a text occurs in another.
 inline int ocorrencias(const std::string &texto, const std::string &procurado) {
