@@ -110,19 +110,22 @@ bool data_valida(const char *t) {
   return mes >= 1 && mes <= 12 && dia >= 1 && dia <= fpcomum::dias_do_mes(mes, ano);
 }
 
-// A program of the maker started directly, with its arguments: -1 when it could not start, else its exit status.
+// A program of the maker started directly, with its arguments: -1 when it could not start, else what it ended with
+// (its exit status, or 128 and the signal that ended it), as a shell would answer.
 int executa_programa(const std::vector<std::string> &argumentos) {
   std::vector<char *> argv;
   for (const std::string &a : argumentos) argv.push_back(const_cast<char *>(a.c_str()));
   argv.push_back(nullptr);
   log(LOG_RESULTADO, "executando %s.", argumentos[0].c_str());
+  // A program that is not there, or not executable, did not start (whatever the spawning reports for it).
+  if (::access(argv[0], X_OK) != 0) return -1;
   pid_t filho = 0;
   if (posix_spawn(&filho, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
   while (waitpid(filho, &status, 0) < 0) {
     if (errno != EINTR) return -1;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // The number on the first line of the program's exit file (at most 9 characters): 0, 82 no file, 83 not 0.
