@@ -132,9 +132,10 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
   if (r != 0) falhou_a_impressao();
   espera_impressao();
   if (com_slot) espera_slot(SLOT_SAIU, false, ECFIF_AVISO_RETIRE_DOC);
+  // The document released first: its answer would take the flags' place.
+  ECFCHQ_cancela_cheque();
   std::memcpy(ECFIF_retornado, flags, sizeof flags);
   ECFIF_tam_retorno = 3;
-  ECFCHQ_cancela_cheque();
   return 0;
 }
 

@@ -483,9 +483,7 @@ int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *) {
   if (tipo < 1 || tipo > 6) return FALHA_CMC7;
   fpcomum::CodBarras linha{};
   if (fpcomum::busca_tipo_codbarras(driver, &linha, tipo) == 0) return FALHA_ARGUMENTO;
-  std::string dados_codigo = codigo;
-  // EAN-8 and EAN-13 given with their check digit: the printer computes it.
-  if ((tipo == 1 && dados_codigo.size() == 8) || (tipo == 2 && dados_codigo.size() == 13)) dados_codigo.pop_back();
+  const std::string dados_codigo = codigo;
   if (static_cast<int>(dados_codigo.size()) > linha.maximo) {
     log(LOG_RESULTADO, "imprime_codbarras(), tamanho do codigo maior que o suportado.");
     return FALHA_ARGUMENTO;
