@@ -1,10 +1,12 @@
 // The Bematech serial driver's regulatory files against the simulated printer: the fiscal memory streamed to the
 // application's callbacks and into a signed file, the tape memory exported through the maker's programs (the
-// stand-ins of testing/fiscal/bematech_mfd, copied into the case's folder), and the Ato COTEPE records.
+// stand-ins of testing/serial/ecf, linked into the case's folder), and the Ato COTEPE records.
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -75,24 +77,32 @@ class Arquivos : public Bematech {
     sim().limpa_registros();
   }
 
-  // The maker's programs in the case's folder, the tape memory where "./LinuxMFD" reads it, and its exit file.
-  void programas(const std::string &retorno) {
-    // The programs are the driver's children: they take neither the case's preloads nor its faked clock.
-    ::unsetenv("LD_PRELOAD");
-    ::unsetenv("FAKETIME_TIMESTAMP_FILE");
-    const std::string fonte = std::string(std::getenv("PV_SOURCE_DIR")) + "/testing/fiscal/bematech_mfd/";
-    namespace fs = std::filesystem;
-    fs::copy_file(fonte + "LinuxMFD", "LinuxMFD", fs::copy_options::overwrite_existing);
-    fs::copy_file(fonte + "bemamfd", "bemamfd", fs::copy_options::overwrite_existing);
-    fs::copy_file(fonte + "bemamfd", "bemamfd2", fs::copy_options::overwrite_existing);
-    std::ofstream(std::string("LinuxMFD.cfg")) << retorno << "\n";
-    std::ofstream fita("fita.txt");
-    auto t = sim().trava();
-    for (const simecf::Documento &d : sim().estado().fita) {
-      std::string texto;
-      for (char c : d.texto) texto += c == '\n' ? std::string("\\n") : std::string(1, c);
-      fita << d.coo << ";" << d.data << ";" << d.hora << ";" << texto << "\n";
+  // The maker's programs in the case's folder, the tape memory they read, the port they look for, their exit file.
+  void programas(const char *retorno) {
+    const std::string origem = std::string(std::getenv("PV_STAND_IN_DIR")) + "/";
+    for (const char *nome : {"LinuxMFD", "bemamfd", "bemamfd2"}) {
+      unlink(nome);
+      ASSERT_EQ(symlink((origem + nome).c_str(), nome), 0);
     }
+    std::ofstream("fita.txt") << sim().controle("fita");
+    setenv("PVBEMAMFD_PORTA", sim().escravo().c_str(), 1);
+    setenv("PVBEMAMFD_RETORNO", retorno, 1);
+    // The programs are no part of the test's process: none of its preloads.
+    for (const char *nome : {"LD_PRELOAD", "FAKETIME_TIMESTAMP_FILE", "FAKETIME_NO_CACHE", "FAKETIME_DONT_FAKE_MONOTONIC",
+                             "FAKETIME_SHARED"}) {
+      unsetenv(nome);
+    }
+  }
+
+  // "./LinuxMFD" started by this process, as the driver starts it.
+  static void roda_leitor() {
+    char *argv[] = {const_cast<char *>("./LinuxMFD"), const_cast<char *>("/dev/ttyS0"), const_cast<char *>("MDteste"),
+                    const_cast<char *>("2"), const_cast<char *>("000001"), const_cast<char *>("000002"),
+                    const_cast<char *>("1"), nullptr};
+    pid_t filho = 0;
+    ASSERT_EQ(posix_spawn(&filho, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(filho, &status, 0), filho);
   }
 };
 
@@ -150,21 +160,21 @@ TEST_F(Arquivos, ExportsTheTapeMemoryThroughTheMakersPrograms) {
   programas("0");
   app_->instala_assinatura();
   app_->assina_acrescentando("ASSINADO");
-  // The stand-in sees a port that a program holds open.
+  // The stand-in counts the port among its parent's files: the bench's, and the driver's while it holds it.
   ASSERT_EQ(ECFBMTC_exec(19), 0);
   ASSERT_TRUE(sim().dispositivo().aberto());
-  ASSERT_EQ(std::system("./LinuxMFD /dev/ttyS0 MDteste 2 000001 000002 1"), 0);
-  EXPECT_EQ(linhas(conteudo("LinuxMFD.args")),
-            (std::vector<std::string>{"/dev/ttyS0 MDteste 2 000001 000002 1", "PORTA ABERTA"}));
-  std::remove("LinuxMFD.args");
+  roda_leitor();
+  EXPECT_EQ(linhas(conteudo("LinuxMFD.log")),
+            (std::vector<std::string>{"args /dev/ttyS0 MDteste 2 000001 000002 1", "porta 2"}));
+  std::remove("LinuxMFD.log");
   int saida = -1;
   ASSERT_EQ(ECFIF_mfd_em_arq_por_coo("mfd.txt", &saida, "001234001235"), 0);
   EXPECT_EQ(saida, 0);
-  EXPECT_EQ(linhas(conteudo("LinuxMFD.args")),
-            (std::vector<std::string>{"/dev/ttyS0 MD001234.001 2 001234 001235 1"}))
-      << "the port was free: no \"PORTA ABERTA\"";
-  EXPECT_EQ(linhas(conteudo("bemamfd2.args")),
-            (std::vector<std::string>{"GER_LEIT.TXT MD001234.001 2 001234 001235 1"}));
+  EXPECT_EQ(linhas(conteudo("LinuxMFD.log")),
+            (std::vector<std::string>{"args /dev/ttyS0 MD001234.001 2 001234 001235 1", "porta 1"}))
+      << "the driver closed its port first";
+  EXPECT_EQ(linhas(conteudo("bemamfd2.log")),
+            (std::vector<std::string>{"args GER_LEIT.TXT MD001234.001 2 001234 001235 1"}));
   const std::string texto = conteudo("mfd.txt");
   EXPECT_THAT(texto, StartsWith("bemamfd2 2 001234 001235 1\nCOO 1234 "));
   EXPECT_THAT(texto, HasSubstr("FEIJAO"));
@@ -187,9 +197,9 @@ TEST_F(Arquivos, ReportsTheMakersProgramsFailures) {
   } casos[] = {{"1", 83}, {"nenhum", 82}, {"0", 0}};
   for (const Caso &c : casos) {
     programas(c.retorno);
-    std::remove("bemamfd2.args");
+    std::remove("bemamfd2.log");
     EXPECT_EQ(ECFIF_mfd_em_arq_por_coo("mfd.txt", nullptr, "001234001235"), c.resultado) << c.retorno;
-    EXPECT_EQ(existe("bemamfd2.args"), c.resultado == 0) << c.retorno << ": the converter runs only after success";
+    EXPECT_EQ(existe("bemamfd2.log"), c.resultado == 0) << c.retorno << ": the converter runs only after success";
   }
   std::remove("LinuxMFD");
   EXPECT_EQ(ECFIF_mfd_em_arq_por_coo("mfd.txt", nullptr, "001234001235"), 81) << "the program is missing";
@@ -209,7 +219,7 @@ TEST_F(Arquivos, RefusesARangeThatIsNotTwoCountersOrTwoDates) {
                              : ECFIF_mfd_em_arq_por_coo("mfd.txt", nullptr, c.faixa);
     EXPECT_EQ(r, 2) << (c.faixa != nullptr ? c.faixa : "null");
   }
-  EXPECT_FALSE(existe("LinuxMFD.args")) << "no program was started";
+  EXPECT_FALSE(existe("LinuxMFD.log")) << "no program was started";
   EXPECT_TRUE(diario().empty());
   EXPECT_EQ(ECFIF_mfd_em_arq_por_data("mfd.txt", nullptr, "290224010324"), 0) << "a leap day is a date";
 }
@@ -218,7 +228,7 @@ TEST_F(Arquivos, HasNoExportOnPrintersWithoutAConverter) {
   pronto(kAntiga);
   programas("0");
   EXPECT_EQ(ECFIF_mfd_em_arq_por_coo("mfd.txt", nullptr, "001234001235"), 15);
-  EXPECT_FALSE(existe("LinuxMFD.args"));
+  EXPECT_FALSE(existe("LinuxMFD.log"));
   EXPECT_EQ(ECFIF_mfd_em_disco_por_coo(&caracter, nullptr, "001234001235"), 15);
 }
 
