@@ -1,5 +1,6 @@
 // The Bematech serial driver's document slot against the simulated printer: cheques by the bank's layout row,
 // CMC-7 reading, the waits for the document on models 7 and 10, and bar codes.
+#include <algorithm>
 #include <fstream>
 
 #include "bematech_teste.h"
@@ -112,6 +113,31 @@ TEST_F(Documento, ReadsTheCmc7LineAtOnceOnTheOtherModels) {
   char texto[64];
   ASSERT_EQ(ECFIF_le_cmc7(texto, sizeof texto), 0);
   EXPECT_THAT(comandos(), ElementsAre("76()", "6249()"));
+}
+
+// Model 10 authenticates a document it waits for, and waits for it to be taken; a printer refusing every try
+// (34) is taken as done.
+TEST_F(Documento, AuthenticatesWaitingForTheDocumentOnModel10) {
+  pronto_com_cfg({"4610-KN4", true, "BE0910"});
+  ASSERT_EQ(sim().controle("slot insere 2"), "ok");
+  ASSERT_EQ(sim().controle("slot retira 1"), "ok");
+  ASSERT_EQ(ECFIF_autenticacao("PAGO"), 0);
+  std::vector<std::string> v = comandos();
+  EXPECT_EQ(std::count(v.begin(), v.end(), "16(00PAGO" + std::string(44, ' ') + ")"), 1) << ::testing::PrintToString(v);
+  const std::vector<std::string> avisos = app_->avisos_em_texto();
+  ASSERT_FALSE(avisos.empty());
+  EXPECT_EQ(avisos.front(), "2");
+  EXPECT_THAT(avisos, Contains("1"));
+  EXPECT_EQ(avisos.back(), "0");
+
+  sim().limpa_registros();
+  ASSERT_EQ(sim().controle("slot insere 0"), "ok");
+  falha(simecf::TipoFalha::erro, "16", 0x00 | 0x01 << 8, 0, ECFBMTC_num_tetativas_autenticacao);
+  EXPECT_EQ(ECFIF_autenticacao("PAGO"), 0);
+  v = comandos();
+  EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const std::string &l) { return l.rfind("16(", 0) == 0; }),
+            ECFBMTC_num_tetativas_autenticacao);
+  EXPECT_THAT(log(), ::testing::HasSubstr("autenticacao()=34, tratado como OK."));
 }
 
 TEST_F(Documento, PrintsBarCodes) {
