@@ -53,13 +53,13 @@ int reduz_acertando_relogio() {
 void espera_bitmap() {
   log(LOG_ENTRADA, "RZ:vai esperar bitmap(%dm).", static_cast<int>(kEsperaBitmap / 60));
   espera_segundos(5);
-  long inicio = fpserial::tempo_sistema();
+  const long inicio = fpserial::tempo_sistema();
   int seguidas = 0;
   while (fpserial::tempo_sistema() - inicio < kEsperaBitmap) {
     espera_segundos(1);
     const int r = ECFBMTC_le_parametro(17);
+    // A printer still busy does not answer: the good readings are counted again, within the same wait.
     if (r == FALHA_TEMPO) {
-      inicio = fpserial::tempo_sistema();
       seguidas = 0;
       continue;
     }

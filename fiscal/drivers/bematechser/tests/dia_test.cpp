@@ -415,6 +415,31 @@ TEST_F(Bematech, ReducesTheDayAndReadsItsFigures) {
   EXPECT_EQ(z.grande_total, 1500);
 }
 
+// A printer that never answers again after its reduction is waited for 130 minutes, then left; the reduction stands.
+TEST_F(Bematech, GivesUpWaitingForTheReductionsWorkAfter130Minutes) {
+  pronto();
+  simecf::Falha f;
+  f.tipo = TipoFalha::silencio;
+  f.comando = "35";
+  f.quadro = 2;  // the COO of the next day is read first
+  f.vezes = 1000000;
+  sim().falha(f);
+  // Once the reduction is answered and the driver reads the printer's flags, the faked clock runs faster (before,
+  // the reduction's own print time must pass at the pace the link watches it).
+  const int crz = com_estado([](simecf::Estado &e) { return e.ecf.crz; });
+  ao_esperar_ = [this, crz] {
+    if (ECFIF_ultimo_comando == 35 && com_estado([](simecf::Estado &e) { return e.ecf.crz; }) != crz) {
+      relogio_->avanca(295);
+    }
+  };
+  const long antes = relogio_->passados();
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_GE(relogio_->passados() - antes, 7800);
+  EXPECT_LT(relogio_->passados() - antes, 7800 + 2000) << "not a wait started again by every silence";
+  EXPECT_THAT(log(), HasSubstr("RZ:timeout."));
+  EXPECT_EQ(BMTCLOCAL_d.dia, BMTCLOCAL_DIA_REDUZIDO);
+}
+
 // The clock brought towards the host's before the reduction: at most 293 seconds, after waiting them out when the
 // printer is ahead.
 TEST_F(Bematech, ReducesWithTheClockSet) {
