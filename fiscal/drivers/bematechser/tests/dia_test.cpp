@@ -143,6 +143,32 @@ TEST_F(Bematech, ProgramsTheMissingFormsOfThePaymentFormFile) {
   EXPECT_EQ(diario().back(), "71(.VALE           )=0");
 }
 
+// The file's results, and a last line without its line feed still read.
+TEST_F(Bematech, ReadsThePaymentFormFileToItsLastLine) {
+  pronto();
+  struct Caso {
+    const char *texto;
+    int resultado;
+    std::vector<std::string> programadas;
+  } casos[] = {
+      {"[FORMAS DE PAGAMENTO]\n07=PIX", 0, {"71(PIX             )"}},
+      {"[FORMAS DE PAGAMENTO]\n# 07=PIX\n", 4, {}},
+      {"[FORMAS]\n07=PIX\n", 3, {}},
+  };
+  for (const Caso &c : casos) {
+    escreve("formas.cfg", c.texto);
+    sim().limpa_registros();
+    EXPECT_EQ(ECFBMTC_le_arquivo_CFG("formas.cfg"), c.resultado) << c.texto;
+    std::vector<std::string> v;
+    for (const std::string &l : comandos()) {
+      if (l.rfind("71(", 0) == 0) v.push_back(l);
+    }
+    EXPECT_EQ(v, c.programadas) << c.texto;
+  }
+  EXPECT_EQ(ECFBMTC_le_arquivo_CFG("inexistente.cfg"), 2);
+  EXPECT_EQ(ECFBMTC_le_arquivo_CFG(""), 2);
+}
+
 // The item command by model and option, with the long description sent first where the command cuts it.
 struct ItemCaso {
   Impressora impressora;
