@@ -5,6 +5,7 @@
 
 namespace simecf {
 
+std::unique_ptr<Codec> cria_bematech();
 std::unique_ptr<Codec> cria_kqv();
 std::unique_ptr<Codec> cria_epson();
 
@@ -16,6 +17,7 @@ struct Protocolo {
 };
 
 const Protocolo kProtocolos[] = {
+    {"bematech", &cria_bematech},
     {"kqv", &cria_kqv},
     {"epson", &cria_epson},
 };
