@@ -5,6 +5,7 @@
 #include "pvtest_peers.h"
 #include "pvtest_relogio.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -114,9 +115,10 @@ TEST_F(Farmaco, TheDelimiterIsTheLowestByteFrom33ThatTheMessageLacksAndOptionsAd
             << c.dados;
         EXPECT_EQ(resposta, "2201" "0000000000012345" + kTexto);
     }
-    const std::vector<std::string> v = pedidos(6);
-    ASSERT_EQ(v.size(), 6u);
-    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(v[i], casos[i].esperado);
+    // One connection per message: the peer may record two of them in either order.
+    std::vector<std::string> esperados;
+    for (const Caso &c : casos) esperados.push_back(c.esperado);
+    EXPECT_THAT(pedidos(6), ::testing::UnorderedElementsAreArray(esperados));
 }
 
 TEST_F(Farmaco, AMessageHoldingEveryByteFrom33IsNotSent) {

@@ -68,7 +68,8 @@ TEST_F(Ftdi, UmBitPorCor) {
 }
 
 TEST_F(Ftdi, EspacamentoLimitadoA5000) {
-    std::ofstream("faketime.rc") << "+0 x100\n";
+    // Sped up ten times only: a loaded machine's delays, multiplied by the speed, must not reach the 9000 asked.
+    std::ofstream("faketime.rc") << "+0 x10\n";
     configura("retardo=9000\n");
     ASSERT_EQ(ZSINALIZ_iniciou(1), 1);
     EXPECT_EQ(ZSINALIZ_executou(1, G, ON), 1);
