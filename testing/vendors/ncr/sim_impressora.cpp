@@ -394,7 +394,7 @@ uint16_t executa_comando(int comando, const Campos &c, std::string &r) {
       const int i = static_cast<int>(inteiro(campo(c, 1)));
       if (i >= 1 && i <= z->n_aliquotas) {
         const SIMECF_TOTAL_ALIQUOTA &a = z->aliquotas[i - 1];
-        r = num(i, 4) + (a.issqn != 0 ? "1" : "0") + num(a.percentual, 4) + num(a.total, 18);
+        r = num(i, 4) + (a.issqn != 0 ? "0" : "1") + num(a.percentual, 4) + num(a.total, 18);
       } else {
         r = num(i, 4) + "9" + num(0, 22);
       }
