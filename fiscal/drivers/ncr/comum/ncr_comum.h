@@ -167,69 +167,62 @@ int estado_em_laco(int (*uma_vez)(uint8_t *estado), uint8_t *estado, int espera)
 // One state read through the exported entry: 0 with the state, or its failure.
 int le_estado(uint8_t *estado);
 
-// ---- Entries where the drivers agree --------------------------------------------------------------------------
+// ---- What the driver gives beyond its Perfil ---------------------------------------------------------------
+
+// Opens the link when it is not open: 0 or the opening's failure.
+int abre_porta();
+
+// ---- Documents (sale, payments, cancellations, non-fiscal and linked documents) --------------------------------
+
+// One state read from command 64 (and 65): 0 with the state, 30 for a short answer, 1 for a state of no meaning,
+// or the command's failure.
+int le_estado_uma_vez(uint8_t *estado);
+int le_estado_do_ecf(uint8_t *estado);
 
 int abre();
-int leitura_x();
-int verifica();
+int abre_com_relat();
 int abre_gaveta();
+int verifica();
+int inicio_venda();
+int inicia_cnf(uint32_t numero);
+int registra_item(const char *t1, const char *t2, const char *t3, const char *t4, const char *t5, const char *t6,
+                  const char *t7);
 int desconto_item(const char *valor);
 int ajuste_item(int tipo, int posicao, const char *valor);   // tipo 0 discount (31), 1 surcharge (33)
 int ajuste_subtotal(int tipo, const char *valor);             // 38 or 40
 int imprime_total(const char *texto);
+int forma_de_pagamento(unsigned indice, const char *valor, const char *texto1, const char *texto2);
+int fim_venda(bool cnf);                                      // the receipt, or the non-fiscal document
 int canc_it_posic(unsigned posicao);
 int canc_anterior();
 int canc_cupom();
+int registra_em_cnf(unsigned indice, const char *valor);
+int cnf_vinculado();
 int cnfcd_abertura(int n, int m);
+int fim_cnf_vinc();
+int copia_de_cnf_vinculado();
 int cnfcd_reimpressao();
 int cnfcd_segunda_via();
 int id_aplicacao(const char *texto);
 void envia_id_aplicacao(const char *texto);
-int registra_em_cnf(unsigned indice, const char *valor, bool recusa_zero);
-int leitura_x_pela_serial();
-int maximo_de_itens();
-int modo_multiplicacao();
+int identifica_consumidor(int campo, const char *texto);
 int fixa(const char *nome, int resposta);   // logs "<nome>()" and answers
 
-// Readings and information.
+// ---- Version, reports and report lines ------------------------------------------------------------------------
+
+constexpr int kTamLinhas = 242;       // characters the pending report lines hold
+constexpr int kTamAreaLinhas = 344;   // the copy handed to command 204
+
 int versao();
-int le_configuracao(uint8_t *cfg);
-int pega_configuracao();
-int le_fabricacao();
-int le_relogio();
-int verao(int entra);
-// One sensor reading of the selection: 0 with the 5 bytes in ECFIF_retornado, or the first failing command.
-int le_sensores_uma_vez(int selecao);
-int pode_reduzir();
-int mf_dia_livre();
-int le_rz(BIN8 *registro, int reducao);
-// The argument of command 17: the clock compared and, when asked, waited for; 0, the clock's failure or 30.
-int argumento_da_reducao(char *argumento);
-// The last day of the month by the printer's clock (a failed reading counts as not).
-bool ultimo_dia_do_mes();
-int mf_le(int comando, const char *nome, const char *faixa, int largura);
-int le_info_modo(char *texto, int codigo, int modo);
-int le_info(char *texto, int codigo, int modo);
-int le_tributacao(int indice, void *registro);
-int le_cnf(int indice, void *registro);
-int le_forma_de_pagamento(int indice, char *nome);
-void libera_cache_info();
-int atocotepe_inicia(ECFIF_ATOCOTEPE *contexto, int numero);
-int atocotepe_gera(ECFIF_ATOCOTEPE *contexto, const char *tipo, const char *arquivo, int opcao);
-
-// Document station: waits for a document put in and for it to be taken out, with the notices.
-void espera_documento();
-void espera_retirada();
-// Command 213 with the text filtered ("!", "[" and "]" skipped) in 56 columns and the copies' last digit.
-int imprime_autenticacao(const char *texto, int vias);
-// The CMC-7 answer rewritten: "<" and 47 characters, one blank skipped, "=", "/" and "^" as "<", ":", ">".
-int copia_cmc7(char *saida, int tamanho);
-// The bank's line of "NCRBANCO.CFG" (first 48 characters), or the built-in layout of bank 001.
-std::string layout_do_banco(const char *banco);
-
-// Lines of reports and linked documents: the pending text printed with command 204 ("\" added); 0 when nothing
-// is pending or a flush runs.
-int imprime_pendentes(int (*recupera)(int r));
+int apenas_versao();
+int abre_relatorio();
+int c85_abrir_relatorio(int tipo);
+int fim_relat();
+// A report line of kind 0 (plain) or 1 (expanded) added to the pending text.
+int monta_uma_linha(int tipo, const char *texto);
+// Command 204 with the pending text (the driver's hook of fpcomum::dispara_impressao_linhas).
+int imprime_linhas_pendentes(const char *linhas);
+int dispara_impressao_linhas();
 
 }  // namespace ncr
 
