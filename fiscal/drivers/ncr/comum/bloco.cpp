@@ -121,7 +121,8 @@ Argumento &Argumento::valor(const char *digitos, int largura, int decimais) {
   while (digitos != nullptr && *digitos == '0') ++digitos;
   char campo[64];
   char *cursor = campo;
-  fpcomum::formata_valor(&cursor, digitos != nullptr ? digitos : "", largura, decimais);
+  // The comma stands decimais places from the end, so decimais + 1 positions from the field's end.
+  fpcomum::formata_valor(&cursor, digitos != nullptr ? digitos : "", largura, decimais + 1);
   return livre(campo);
 }
 

@@ -379,6 +379,7 @@ int forma_de_pagamento(unsigned indice, const char *valor, const char *texto1, c
 
 int fim_venda(bool cnf) {
   const char *nome = cnf ? "fim_cnf" : "fim_venda";
+  zera_repeticao();  // before the state read, whose command would otherwise run the marked operation
   uint8_t e = 0;
   if (le_estado(&e) == 0 && e == ECFIF_ESTADO_LIVRE) {
     log(LOG_FORNECEDOR, "%s(), tratado como OK.", nome);
@@ -386,7 +387,6 @@ int fim_venda(bool cnf) {
     return 0;
   }
   log(LOG_ENTRADA, "%s()...", nome);
-  zera_repeticao();
   const int r = encerra_documento();
   log(LOG_RESULTADO, "%s()=%d.", nome, r);
   if (r != 0) marca_repeticao(cnf ? REP_FIM_CNF : REP_FIM_VENDA);
@@ -499,6 +499,7 @@ namespace {
 // the printer shows the other document open.
 int fecha_vinculado_ou_relatorio(bool relatorio) {
   const char *nome = relatorio ? "fim_relat" : "fim_cnf_vinc";
+  zera_repeticao();  // before the state read, whose command would otherwise run the marked operation
   uint8_t e = 0;
   if (le_estado(&e) == 0) {
     if (e == ECFIF_ESTADO_LIVRE) {
@@ -510,7 +511,6 @@ int fecha_vinculado_ou_relatorio(bool relatorio) {
     if (relatorio && e == ECFIF_ESTADO_CNF_VINCULADO) return ECFIF_fim_cnf_vinc();
   }
   log(LOG_ENTRADA, "%s()...", nome);
-  zera_repeticao();
   if (perfil().linhas[0] != '\0') {
     const int p = dispara_impressao_linhas();
     if (p != 0) {

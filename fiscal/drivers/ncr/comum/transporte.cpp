@@ -48,9 +48,12 @@ constexpr Faixa kStatus[] = {
     {0x0706, 0x0706, 37}, {0x1890, 0x1890, 39}, {0x2001, 0x2001, 40}, {0x1583, 0x1583, 71},
 };
 
-// The operation marked for repetition, run in place of a command.
+// The operation marked for repetition, run in place of a command. The mark is cleared first: the operation's own
+// commands (its state read among them) must reach the printer, and a failure marks it again.
 int repete_marcada() {
-  switch (ECFNCRAUX_o_que_repetir) {
+  const int32_t marcada = ECFNCRAUX_o_que_repetir;
+  zera_repeticao();
+  switch (marcada) {
     case REP_FIM_CNF: return ECFIF_fim_cnf();
     case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
     case REP_FIM_RELAT: return ECFIF_fim_relat();
