@@ -653,7 +653,7 @@ void NCRSIM_reinicia(void) {
   // The reductions before this day: one a day from the 1st of the month, a hundred documents each.
   for (int k = 1; k <= e.crz; ++k) {
     SIMECF_REDUCAO z{};
-    std::snprintf(z.data, sizeof z.data, "%02d1226", k);
+    std::snprintf(z.data, sizeof z.data, "%02d1226", k % 100);
     z.crz = k;
     z.cro = 1;
     z.coo_inicial = 100 * k;
