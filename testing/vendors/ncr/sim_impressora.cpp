@@ -653,7 +653,9 @@ void NCRSIM_reinicia(void) {
   // The reductions before this day: one a day from the 1st of the month, a hundred documents each.
   for (int k = 1; k <= e.crz; ++k) {
     SIMECF_REDUCAO z{};
-    std::snprintf(z.data, sizeof z.data, "%02d1226", k % 100);
+    z.data[0] = static_cast<char>('0' + k / 10 % 10);
+    z.data[1] = static_cast<char>('0' + k % 10);
+    std::memcpy(z.data + 2, "1226", 5);
     z.crz = k;
     z.cro = 1;
     z.coo_inicial = 100 * k;

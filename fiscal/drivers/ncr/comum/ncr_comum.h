@@ -171,6 +171,12 @@ int le_estado(uint8_t *estado);
 
 // Opens the link when it is not open: 0 or the opening's failure.
 int abre_porta();
+// The vendor function of a slot: 0 or 20900 plus the binding code.
+int pega_funcao_arquivo(int slot, const char *nome, void *funcao);
+// The bar-code options: forbidden, the default type, the height.
+bool proibe_codbar();
+int tipo_codbar();
+int altura_codbar();
 
 // ---- Documents (sale, payments, cancellations, non-fiscal and linked documents) --------------------------------
 
@@ -223,6 +229,50 @@ int monta_uma_linha(int tipo, const char *texto);
 // Command 204 with the pending text (the driver's hook of fpcomum::dispara_impressao_linhas).
 int imprime_linhas_pendentes(const char *linhas);
 int dispara_impressao_linhas();
+
+// ---- Readings, records and the document station ----------------------------------------------------------------
+
+int leitura_x();
+int leitura_x_com_relat();
+int reducao_z();
+int reducao_z_com_relat();
+int pode_reduzir();
+int mf_dia_livre();
+int le_rz(BIN8 *registro, int reducao);
+// The printer's clock says the last day of its month (a failed reading counts as not).
+bool ultimo_dia_do_mes();
+int le_relogio();
+int verao(int entra);
+int le_fabricacao();
+int le_configuracao(uint8_t *cfg);
+int pega_configuracao();
+// One sensor reading of the selection: 0 with the 5 bytes in ECFIF_retornado, or the first failing command.
+int le_sensores_uma_vez(int selecao);
+// ECFIF_le_sensores (todos) and ECFIF_le_selec_sensores: up to three readings.
+int le_selec_sensores(int selecao, bool todos);
+int espaceja(int linhas);
+int imprime_codbarras(int tipo, const char *codigo, const char *texto, bool proibido, int tipo_padrao, int altura);
+// The models with the document station.
+bool tem_estacao();
+// Waits for a document put in and for it to be taken out, with the notices.
+void espera_documento();
+void espera_retirada();
+int autenticacao(const char *texto);
+int le_cmc7(char *buffer, int tamanho);
+// The bank's line of "NCRBANCO.CFG" (first 48 characters), or the built-in layout of bank 001.
+std::string layout_do_banco(const char *banco);
+// ---- Information ------------------------------------------------------------------------------------------------
+
+// The dispatcher of ECFNCRAUX_le_info: the code's text into the buffer.
+int le_info_uma_vez(char *texto, int codigo, int modo);
+int le_info_modo(char *texto, int codigo, int modo);
+int le_tributacao(int indice, void *registro);
+int le_cnf(int indice, void *registro);
+int le_forma_de_pagamento(int indice, char *nome);
+void libera_cache_info();
+
+int imprime_cheque(const char *t1, const char *t2, const char *t3, const char *t4, const char *t5, const char *t6,
+                   const char *t7, const char *t8);
 
 }  // namespace ncr
 

@@ -80,6 +80,9 @@ int ECFNCR_cnfcd_reimpressao(void);
 int ECFNCR_cnfcd_segunda_via(void);
 int ECFNCR_leitura_x_pela_serial(void);   /* 15 */
 
+/* The information back end: the code's text into the buffer; a non-zero mode reads the printer anew. */
+int ECFNCRAUX_le_info(char *texto, int codigo, int modo);
+
 /* Line slots of the persistent block: index 0 with an empty text clears all n. */
 void ECFNCRAUX_guarda_linha(char *linhas, int n, int indice, const char *texto);
 void ECFNCRAUX_limpa_linhas(char *linhas, int n);

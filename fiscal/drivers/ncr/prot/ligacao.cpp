@@ -204,6 +204,10 @@ int troca() {
 
 int pega_funcao_arquivo(int slot, const char *nome, void *funcao) { return pega(slot, nome, funcao); }
 
+bool proibe_codbar() { return g_proibe_codbar != 0; }
+int tipo_codbar() { return g_tipo_codbar; }
+int altura_codbar() { return g_altura_codbar; }
+
 }  // namespace ncr
 
 using namespace ncr;
