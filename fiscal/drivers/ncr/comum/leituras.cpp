@@ -625,9 +625,10 @@ int imprime_cheque(const char *t1, const char *t2, const char *t3, const char *t
                    const char *t7, const char *t8) {
   log(LOG_ENTRADA, "imprime_cheque(%s,%s,%s,%s,%s,%s,%s,%s)...", ou_null(t1), ou_null(t2), ou_null(t3), ou_null(t4),
       ou_null(t5), ou_null(t6), ou_null(t7), ou_null(t8));
-  std::memset(ECFIF_retornado, 0, 3);
   const Cheque c = {t1, t2, t3, t4, t5};
-  return na_estacao("imprime_cheque", kSemEstacao, &passo_cheque, &c);
+  const int r = na_estacao("imprime_cheque", kSemEstacao, &passo_cheque, &c);
+  std::memset(ECFIF_retornado, 0, 3);
+  return r;
 }
 
 }  // namespace ncr
