@@ -44,28 +44,24 @@ static_assert(sizeof(Cache) == kTamCache, "information cache");
 
 Cache *g_cache = nullptr;
 
-enum Bloco : uint8_t { B_VERSAO = 1, B_IDENTIFICACAO = 2, B_USUARIO = 4 };
+using Bloco = BlocoInfo;
 
-// The cache's block, read when its flag is clear: 0, 42 without the cache, 30 for a short answer, or the command's
-// failure.
-int bloco_do_cache(Bloco b, const char **texto) {
+Cache *cache() {
   if (g_cache == nullptr) {
-    if (ZALLOC_alocou(&g_cache, sizeof(Cache)) == 0) return kSemCache;
+    if (ZALLOC_alocou(&g_cache, sizeof(Cache)) == 0) return nullptr;
     std::memset(g_cache, 0, sizeof(Cache));
   }
-  char *destino = b == B_VERSAO ? g_cache->versao : b == B_IDENTIFICACAO ? g_cache->identificacao : g_cache->usuario;
-  const int tamanho = b == B_VERSAO ? 19 : b == B_IDENTIFICACAO ? 100 : 98;
-  if ((g_cache->blocos & b) == 0) {
-    const int r = b == B_VERSAO ? comando_tentando(189, "0\\", kTentativas)
-                  : b == B_IDENTIFICACAO ? comando_tentando(1, nullptr, kTentativas)
-                                        : comando_tentando(3, "0\\", kTentativas);
-    if (r != 0) return r;
-    if (tam_dados() < tamanho) return kRespostaCurta;
-    std::memcpy(destino, dados(), static_cast<size_t>(tamanho));
-    g_cache->blocos = static_cast<uint8_t>(g_cache->blocos | b);
-  }
-  *texto = destino;
-  return 0;
+  return g_cache;
+}
+
+// The cache's block, read when its flag is clear: 0, 42 without the cache, or the reading's failure.
+int bloco_do_cache(Bloco b, const char **texto) {
+  Cache *c = cache();
+  if (c == nullptr) return kSemCache;
+  char *destino = b == B_VERSAO ? c->versao : b == B_IDENTIFICACAO ? c->identificacao : c->usuario;
+  const int r = le_bloco(&c->blocos, b, destino);
+  if (r == 0) *texto = destino;
+  return r;
 }
 
 // Characters posicao (from 1) to posicao + n - 1 of a block.
@@ -240,6 +236,19 @@ int informacao(int codigo, std::string *t) {
 }
 
 }  // namespace
+
+int le_bloco(uint8_t *bandeiras, int b, char *destino) {
+  const int tamanho = b == B_VERSAO ? 19 : b == B_IDENTIFICACAO ? 100 : 98;
+  if ((*bandeiras & b) != 0) return 0;
+  const int r = b == B_VERSAO ? comando_tentando(189, "0\\", kTentativas)
+                : b == B_IDENTIFICACAO ? comando_tentando(1, nullptr, kTentativas)
+                                      : comando_tentando(3, "0\\", kTentativas);
+  if (r != 0) return r;
+  if (tam_dados() < tamanho) return kRespostaCurta;
+  std::memcpy(destino, dados(), static_cast<size_t>(tamanho));
+  *bandeiras = static_cast<uint8_t>(*bandeiras | b);
+  return 0;
+}
 
 void libera_cache_info() { ZALLOC_libera(&g_cache); }
 

@@ -263,6 +263,11 @@ int le_cmc7(char *buffer, int tamanho);
 std::string layout_do_banco(const char *banco);
 // ---- Information ------------------------------------------------------------------------------------------------
 
+// The printer's blocks the information codes and the records read: version (command 189, 19 characters),
+// identification (command 1, 100) and user (command 3, 98).
+enum BlocoInfo : uint8_t { B_VERSAO = 1, B_IDENTIFICACAO = 2, B_USUARIO = 4 };
+// The block into destino unless its bit in *bandeiras is set (then set): 0, 30 for a short answer, or the failure.
+int le_bloco(uint8_t *bandeiras, int bloco, char *destino);
 // The dispatcher of ECFNCRAUX_le_info: the code's text into the buffer.
 int le_info_uma_vez(char *texto, int codigo, int modo);
 int le_info_modo(char *texto, int codigo, int modo);
@@ -270,6 +275,11 @@ int le_tributacao(int indice, void *registro);
 int le_cnf(int indice, void *registro);
 int le_forma_de_pagamento(int indice, char *nome);
 void libera_cache_info();
+
+// ---- Ato COTEPE records ------------------------------------------------------------------------------------------
+
+int atocotepe_inicia(ECFIF_ATOCOTEPE *contexto, int numero);
+int atocotepe_gera(ECFIF_ATOCOTEPE *contexto, const char *tipo, const char *arquivo, int opcao);
 
 int imprime_cheque(const char *t1, const char *t2, const char *t3, const char *t4, const char *t5, const char *t6,
                    const char *t7, const char *t8);
