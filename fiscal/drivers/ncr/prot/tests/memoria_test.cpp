@@ -1,6 +1,7 @@
 // Fiscal memory, tape memory and Ato COTEPE records on the simulated printer and its library's file functions.
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -17,6 +18,10 @@ std::string conteudo(const char *arquivo) {
   s << f.rdbuf();
   return s.str();
 }
+
+// The fiscal-memory file is gathered by a shell command; the shell must not start with the test's preloaded
+// libraries (the sanitizer runtime and the faked clock together hang an uninstrumented program).
+void shell_sem_preload() { unsetenv("LD_PRELOAD"); }
 
 bool existe(const char *arquivo) { return std::ifstream(arquivo).good(); }
 
@@ -41,6 +46,7 @@ TEST_F(Ncr, LeituraImpressaDaMemoriaFiscal) {
 }
 
 TEST_F(Ncr, ArquivoDaMemoriaFiscalPorReducoes) {
+  shell_sem_preload();
   pronto();
   std::ofstream("MF.TXT") << "antigo";
   int tamanho = 99;
@@ -53,6 +59,7 @@ TEST_F(Ncr, ArquivoDaMemoriaFiscalPorReducoes) {
 }
 
 TEST_F(Ncr, ArquivoDaMemoriaFiscalAssinado) {
+  shell_sem_preload();
   pronto();
   app_->instala_assinatura();
   ASSERT_EQ(ECFIF_mf_em_arq_por_data("MF.TXT", nullptr, "011226101226", 0), 0);
