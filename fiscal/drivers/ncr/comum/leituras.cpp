@@ -356,17 +356,17 @@ int le_sensores_uma_vez(int selecao) {
 
 int le_selec_sensores(int selecao, bool todos) {
   if (todos) {
-    log(LOG_LIGACAO, "le_sensores()...");
+    log(LOG_ENTRADA, "le_sensores()...");
   } else {
-    log(LOG_LIGACAO, "le_selec_sensores(%d)...", selecao);
+    log(LOG_ENTRADA, "le_selec_sensores(%d)...", selecao);
   }
   const int r = fpcomum::executa_retentando(driver(), kTentativasSensores, [selecao] {
     return le_sensores_uma_vez(selecao);
   });
   if (r != 0) {
-    log(LOG_LIGACAO, todos ? "le_sensores()=%d." : "le_selec_sensores()=%d.", r);
+    log(LOG_RESULTADO, todos ? "le_sensores()=%d." : "le_selec_sensores()=%d.", r);
   } else {
-    fpcomum::dump(LOG_LIGACAO, todos ? "le_sensores()" : "le_selec_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
+    fpcomum::dump(LOG_RESULTADO, todos ? "le_sensores()" : "le_selec_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
   }
   return r;
 }

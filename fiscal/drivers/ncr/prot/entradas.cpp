@@ -93,7 +93,11 @@ int ECFIF_publicit(int linha, const char *texto) {
 }
 
 int ECFIF_inicio_nao_icms(void) { return fixa("inicio_nao_icms", ECFIF_NAO_SUPORTADO); }
-int ECFIF_final_nao_icms(void) { return fixa("final_nao_icms", ECFIF_NAO_SUPORTADO); }
+int ECFIF_final_nao_icms(void) {
+  log(LOG_ENTRADA, "final_nao_icms()...");
+  log(LOG_RESULTADO, "final_nao_icms()=%d.", ECFIF_NAO_SUPORTADO);
+  return ECFIF_NAO_SUPORTADO;
+}
 int ECFIF_troco(const char *) { return fixa("troco", 0); }
 int ECFIF_guarda_subtotal(const char *) { return fixa("guarda_subtotal", 0); }
 int ECFIF_tem_doc_autent(void) { return fixa("tem_doc_autent", 0); }
@@ -141,7 +145,11 @@ int ECFIF_apenas_versao(void) { return apenas_versao(); }
 int ECFIF_abre_relatorio(void) { return abre_relatorio(); }
 int ECFIF_c85_abrir_relatorio(int tipo) { return c85_abrir_relatorio(tipo); }
 int ECFIF_fim_relat(void) { return fim_relat(); }
-int ECFIF_tem_relger(void) { return 1; }
+int ECFIF_tem_relger(void) {
+  log(LOG_ENTRADA, "tem_relger()...");
+  log(LOG_RESULTADO, "tem_relger()=%d.", 1);
+  return 1;
+}
 
 int ECFIF_imprime_linha(const char *texto) {
   const int r = monta_uma_linha(0, texto);

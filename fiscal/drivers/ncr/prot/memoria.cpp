@@ -238,7 +238,11 @@ int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO
   return r;
 }
 
-int ECFIF_AC1704_por_coo(const char *, int *saida, ECFIF_PFUNC_PROGRESSO, int, const char *, const char *) {
+int ECFIF_AC1704_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero, const char *inicio,
+                         const char *fim) {
+  log(LOG_ENTRADA, "ac1704_por_coo(%s,%d,%s,%s)...", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim));
+  log(LOG_RESULTADO, "ac1704_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim),
+      ECFIF_NAO_SUPORTADO);
   return nao_oferecida(saida);
 }
 

@@ -267,6 +267,23 @@ TEST_F(Ncr, VinculadosPelosPagamentosLembrados) {
   EXPECT_EQ(ECFNCR_cnfcd_abertura(1, 0), 2);
 }
 
+// After a restart from the saved block, the linked document still finds the payment remembered before it.
+TEST_F(Ncr, VinculadoAposReiniciarDoBlocoSalvo) {
+  dia_aberto();
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFNCR_registra_item("1", "A", "1000", "UN", "1000", "T01", "1000"), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(2, "1000", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_publicit(0, "VOLTE SEMPRE"), 0);
+  ASSERT_TRUE(app_->salva_se_alterado());
+  ASSERT_EQ(app_->reinicia_e_restaura(), 0);
+  EXPECT_EQ(NCRLOCAL_d.comum.qtd_pagamentos, 1);
+  EXPECT_EQ(NCRLOCAL_d.documento, 8);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  EXPECT_THAT(diario(), HasSubstr("204(\"VOLTE SEMPRE|\\\")=0"));
+  EXPECT_EQ(ECFIF_cnf_vinculado(), 0);
+  EXPECT_EQ(NCRLOCAL_d.documento, 4);
+}
+
 TEST_F(Ncr, RelatorioGerencialAlemDasLinhasPendentes) {
   dia_aberto();
   ASSERT_EQ(ECFIF_abre_relatorio(), 0);
