@@ -23,21 +23,14 @@ struct Perfil {
   uint8_t bit_argumentos;       // ECFLOG_modo bit of the escaped argument text and "x%s"
   uint8_t marca_movimento;      // the block's movement mark after the day's opening or a document
   bool x_marca_movimento;       // the X reading sets the movement mark too
-  bool abre_zera_documento;     // the day's opening empties the open-document byte
-  bool canc_cupom_com_20;       // a failed command 37 cancels with command 20
-  bool mf_le_espera_sempre;     // the printed fiscal-memory readings wait 5 s whatever the result
   bool recuperacao_responde_10; // a failed tape-memory recovery answers the printer's 10, not the download's
   int tentativas_rz;            // tries of each command of ECFIF_le_rz
   int numero_log_rz;            // the number in "redu_z,%d:[%s]"
   bool codigos_mil;             // information codes 900, 930 and 960
-  bool fabricacao_com_crz;      // bytes 12-13 of the manufacture record: 2200 minus the CRZ
-  char separador_aliquota;      // of the percentage text of a tax-rate record ('.' or ',')
-  uint8_t cfg_byte5;            // byte 5 of ECFIF_cfg when the configuration cannot be read (0: the columns)
   int espera_estado;            // seconds between the state reads that fail
 
   // The block beyond its head.
   char *linhas;                 // report lines waiting for command 204
-  int tam_linhas;               // characters they may hold
   uint8_t *arg_cnf;             // 4 bytes: the argument of the last ECFIF_inicia_cnf
   uint8_t *contador_cnf;        // registrations in the open non-fiscal document
   uint8_t *movimento;           // movement mark

@@ -34,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoInfo{51, "001233", 0}, CasoInfo{53, "10", 0}, CasoInfo{61, "26", 0},
                       CasoInfo{62, "03", 0}, CasoInfo{63, "02", 0}, CasoInfo{200, "00000000000000000", 0},
                       CasoInfo{203, "", 15}, CasoInfo{250, "", 15}, CasoInfo{520, "", 15}, CasoInfo{999, "", 15},
-                      CasoInfo{900, "", 15}));
+                      CasoInfo{900, "0", 0}, CasoInfo{300, "0", 0}));
 
 TEST_F(Ncr, LivreDaMfdCheia) {
   pronto();
