@@ -83,6 +83,15 @@ TEST_F(Ncr, ArquivoDaMfdEsperaABiblioteca) {
   EXPECT_EQ(ECFIF_mfd_em_arq_por_coo_com_refer("MFD.TXT", nullptr, "000100000200", nullptr), 2);
 }
 
+// A file the driver cannot put under the application's name is a failure, not a success.
+TEST_F(Ncr, ArquivoQueNaoPodeSerMovidoDa82) {
+  shell_sem_preload();
+  pronto();
+  EXPECT_EQ(ECFIF_mfd_em_arq_por_data("nao/existe/MFD.TXT", nullptr, "011226101226"), 82);
+  EXPECT_EQ(ECFIF_AC1704_por_data("nao/existe/E.TXT", nullptr, nullptr, 3, "01122026", "10122026"), 82);
+  EXPECT_EQ(ECFIF_mf_em_arq_por_data("nao/existe/MF.TXT", nullptr, "011226101226", 0), 82);
+}
+
 TEST_F(Ncr, DownloadQueNuncaTerminaDesisteEm300Segundos) {
   pronto();
   impressora().arquivo_ocupado = 1000000;
