@@ -84,6 +84,8 @@ void libera_buffers();
 // The frame buffer: the command number as "%3u" and the adjusted arguments.
 const char *quadro();
 int comando_em_curso();
+// The adjusted argument text of the command in progress.
+const char *argumentos_em_curso();
 // The answer's data (from perfil().desloc; an empty text when the answer is shorter) and its length.
 const char *dados();
 int tam_dados();

@@ -161,6 +161,8 @@ void libera_buffers() {
 
 const char *quadro() { return g_quadro != nullptr ? g_quadro : ""; }
 
+const char *argumentos_em_curso() { return g_argumento != nullptr ? g_argumento : ""; }
+
 int comando_em_curso() { return g_comando; }
 
 const char *dados() {

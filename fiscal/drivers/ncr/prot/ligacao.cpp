@@ -160,7 +160,7 @@ int troca() {
     log(LOG_FORNECEDOR, "NCREcfSend()=%d.", r);
     return r;
   }
-  const char *argumentos = quadro() + 3;
+  const char *argumentos = argumentos_em_curso();
   const int comando = comando_em_curso();
   uint16_t s = envia(sequencia, static_cast<uint8_t>(comando), argumentos);
   log(LOG_FORNECEDOR, "NCREcfSend(%u,%u,%s)=0x%04X.", static_cast<unsigned>(sequencia),
