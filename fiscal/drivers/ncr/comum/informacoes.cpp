@@ -299,7 +299,7 @@ int le_tributacao(int indice, void *registro) {
   if (indice >= 20) {
     a.tipo = kFixas[indice - 20].tipo;
     std::snprintf(a.argumento, sizeof a.argumento, "%s", kFixas[indice - 20].argumento);
-    std::snprintf(a.percentual, sizeof a.percentual, "00.00");
+    std::snprintf(a.percentual, sizeof a.percentual, "00%c00", perfil().separador_aliquota);
   } else {
     int programadas = 20;
     if (comando(160, "1\\") == 0) programadas = std::atoi(pedaco(dados(), 1, 2).c_str());
@@ -314,7 +314,8 @@ int le_tributacao(int indice, void *registro) {
         const std::string d = pedaco(dados(), 1, 4);
         a.tipo = 0;
         std::snprintf(a.argumento, sizeof a.argumento, "1\\%.2s,%.2s", d.c_str(), d.c_str() + 2);
-        std::snprintf(a.percentual, sizeof a.percentual, "%.2s.%.2s", d.c_str(), d.c_str() + 2);
+        std::snprintf(a.percentual, sizeof a.percentual, "%.2s%c%.2s", d.c_str(), perfil().separador_aliquota,
+                      d.c_str() + 2);
       }
     }
   }

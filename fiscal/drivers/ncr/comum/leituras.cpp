@@ -258,13 +258,15 @@ int le_fabricacao() {
   f[7] = bcd(crz.c_str() + 2);
   f[9] = 0x14;
   f[11] = 0x15;
-  // What is left of the printer's reductions: 2200 less those made.
-  int resta = 2200 - std::atoi(crz.c_str());
-  if (resta < 0) resta = 0;
-  char t[8];
-  std::snprintf(t, sizeof t, "%04d", resta % 10000);
-  f[12] = bcd(t);
-  f[13] = bcd(t + 2);
+  if (perfil().fabricacao_com_crz) {
+    // What is left of the printer's reductions: 2200 less those made.
+    int resta = 2200 - std::atoi(crz.c_str());
+    if (resta < 0) resta = 0;
+    char t[8];
+    std::snprintf(t, sizeof t, "%04d", resta % 10000);
+    f[12] = bcd(t);
+    f[13] = bcd(t + 2);
+  }
   f[16] = 0x22;
   std::memcpy(ECFIF_retornado, f, sizeof f);
   ECFIF_tam_retorno = sizeof f;
@@ -321,7 +323,7 @@ int pega_configuracao() {
   const int r = ECFIF_le_configuracao(ECFIF_cfg);
   if (r != 0) {
     std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
-    ECFIF_cfg[5] = static_cast<uint8_t>(ECFNCR_colunas_ecf);
+    ECFIF_cfg[5] = perfil().cfg_byte5 != 0 ? perfil().cfg_byte5 : static_cast<uint8_t>(ECFNCR_colunas_ecf);
     ECFIF_cfg[6] = 1;
     ECFIF_cfg[7] = 1;
     ECFIF_cfg[8] = '-';

@@ -27,6 +27,9 @@ struct Perfil {
   int tentativas_rz;            // tries of each command of ECFIF_le_rz
   int numero_log_rz;            // the number in "redu_z,%d:[%s]"
   bool codigos_mil;             // information codes 900, 930 and 960
+  bool fabricacao_com_crz;      // bytes 12-13 of the manufacturing record: 2200 less the CRZ (else 0)
+  char separador_aliquota;      // of the percentage text of a tax-rate record ('.' or ',')
+  uint8_t cfg_byte5;            // byte 5 of ECFIF_cfg when the configuration cannot be read (0: the columns)
   int espera_estado;            // seconds between the state reads that fail
 
   // The block beyond its head.
@@ -213,6 +216,7 @@ int fixa(const char *nome, int resposta);   // logs "<nome>()" and answers
 
 constexpr int kTamLinhas = 242;       // characters the pending report lines hold
 constexpr int kTamAreaLinhas = 344;   // the copy handed to command 204
+constexpr int kTamLinhasTexto = 223;  // the free text lines the linked library's driver gathers
 
 int versao();
 int apenas_versao();

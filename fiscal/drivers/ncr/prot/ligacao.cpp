@@ -99,7 +99,7 @@ fpcomum::Driver g_driver = {
 const Perfil kPerfil = {
     /*desloc*/ 0, kTamProtocolo, LOG_QUADRO, /*marca_movimento*/ 16, /*x_marca_movimento*/ false,
     /*recuperacao_responde_10*/ true, /*tentativas_rz*/ 3, /*numero_log_rz*/ 417, /*codigos_mil*/ true,
-    /*espera_estado*/ 5, NCRLOCAL_d.linhas, NCRLOCAL_d.arg_cnf, &NCRLOCAL_d.contador_cnf, &NCRLOCAL_d.movimento,
+    /*fabricacao_com_crz*/ true, '.', /*cfg_byte5*/ 0, /*espera_estado*/ 5, NCRLOCAL_d.linhas, NCRLOCAL_d.arg_cnf, &NCRLOCAL_d.contador_cnf, &NCRLOCAL_d.movimento,
     &NCRLOCAL_d.documento,
 };
 
