@@ -251,7 +251,9 @@ int ECFIF_reducao_z(void) {
   const int r = comando(17, argumento);
   log(LOG_RESULTADO, "reducao_z()=%d.", r);
   if (r != 0 && r != 11 && r != kLinkCaiu) return r;
+  // The day's movement ends with its reduction: the next one is due only after a new movement.
   NCRLOCAL_d.comum.qtd_pagamentos = 0;
+  NCRLOCAL_d.movimento = 0;
   marca_alterado();
   retardo(kEsperaReducao);
   bool terminou = false;

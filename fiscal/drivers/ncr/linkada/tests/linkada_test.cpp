@@ -203,6 +203,8 @@ TEST_P(Acerto, ReducaoCorrigeORelogio) {
   confere({std::string("017(\"") + GetParam().argumento + "\")=0"});
   EXPECT_GE(segundos_esperados(), GetParam().espera);
   EXPECT_THAT(avisos(), Contains("3:Esperando RZ."));
+  EXPECT_EQ(NCRLOCAL_d.movimento, 0) << "a reduction clears the movement mark";
+  EXPECT_EQ(ECFIF_pode_reduzir(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Diferencas, Acerto,
@@ -274,6 +276,35 @@ TEST_F(Linkada, MfdPorDataECoo) {
   ASSERT_EQ(ECFIF_mfd_em_arq_por_coo("C.TXT", &tamanho, "001233001233"), 0);
   EXPECT_EQ(chamadas("060"), 1) << "the latest reduction holds the COO";
   EXPECT_THAT(conteudo("C.TXT"), HasSubstr("MFD COO"));
+}
+
+TEST_F(Linkada, ReducaoPassadaComCincoTentativas) {
+  pronto();
+  BIN8 registro[ECFIF_RZ_SLOTS] = {};
+  ASSERT_EQ(ECFIF_le_rz(registro, 7), 0);
+  uint64_t coo = 0;
+  std::memcpy(&coo, registro[ECFIF_RZ_COO], sizeof coo);
+  EXPECT_EQ(coo, 799u);
+  falha("060", 0x0101, 5);
+  EXPECT_EQ(ECFIF_le_rz(registro, 7), 2);
+  falha("060", 0x0101, 4);
+  EXPECT_EQ(ECFIF_le_rz(registro, 7), 0);
+}
+
+// The kept payment and the trailer lines survive a restart from the saved block.
+TEST_F(Linkada, ReiniciaDoBlocoSalvo) {
+  dia_aberto();
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFNCR_registra_item("1", "A", "1000", "UN", "1000", "T01", "1000"), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(2, "1000", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_publicit(1, "VOLTE"), 0);
+  ASSERT_TRUE(app_->salva_se_alterado());
+  ASSERT_EQ(app_->reinicia_e_restaura(), 0);
+  EXPECT_EQ(ECFIF_nvmem.tamanho, 2154);
+  NCRSIM_limpa_diario();
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  EXPECT_THAT(diario(), HasSubstr("204(\"VOLTE"));
+  EXPECT_EQ(ECFIF_cnf_vinculado(), 0);
 }
 
 TEST_F(Linkada, AtoCotepeComDadosNaPosicao5) {
