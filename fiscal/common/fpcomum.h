@@ -109,6 +109,8 @@ struct Driver {
   const uint8_t *cfg_padrao = nullptr;
   // The line logged when the COO-of-day file is missing (with its name).
   const char *coo_inexistente = "%s nao existe.";
+  // Whether a configuration read that succeeds makes sure of the COO-of-day file.
+  bool cfg_garante_coo = false;
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
