@@ -97,8 +97,13 @@ int ECFIF_mfd_em_arq_por_coo(const char *arquivo, int *saida, const char *faixa)
   log(LOG_FORNECEDOR, "CRZ=%ld.", crz);
   const std::string f = faixa;
   const long primeiro = std::atol(f.substr(0, 6).c_str());
-  // The reduction whose day holds the first COO: the latest one whose first COO is not above it.
-  std::string data = "000000";
+  // The reduction whose day holds the first COO: the latest one whose first COO is not above it; before any
+  // reduction, the printer's own date.
+  std::string data;
+  if (crz <= 0) {
+    if ((r = comando(12)) != 0) return r;
+    data = pedaco(dados(), 1, 6);
+  }
   for (; crz > 0; --crz) {
     char argumento[16];
     std::snprintf(argumento, sizeof argumento, "%04ld\\", crz % 10000);

@@ -276,6 +276,12 @@ TEST_F(Linkada, MfdPorDataECoo) {
   ASSERT_EQ(ECFIF_mfd_em_arq_por_coo("C.TXT", &tamanho, "001233001233"), 0);
   EXPECT_EQ(chamadas("060"), 1) << "the latest reduction holds the COO";
   EXPECT_THAT(conteudo("C.TXT"), HasSubstr("MFD COO"));
+  // Before any reduction the printer's date stands for the reduction's.
+  impressora().crz = 0;
+  NCRSIM_limpa_diario();
+  ASSERT_EQ(ECFIF_mfd_em_arq_por_coo("C.TXT", nullptr, "000001000002"), 0);
+  EXPECT_EQ(chamadas("060"), 0);
+  confere({"012(null)=0", "238(\"101226\\000001\\000002\\\")=0"});
 }
 
 TEST_F(Linkada, ReducaoPassadaComCincoTentativas) {
