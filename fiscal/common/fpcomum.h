@@ -216,6 +216,21 @@ int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m,
 // fatia_lista with the driver's separators, logged "DadoColetado=%02d:[%s]." with n.
 int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
 
+// ---- Numbered informations ---------------------------------------------------------------------------------
+// Code page 850's upper half folded to plain characters (a blank where there is none); below 128 unchanged.
+int converte_carac(int caracter);
+char *converte_texto(char *texto);   // in place; the text
+// n bytes of an answer field and a terminator, folded when the option *filtra (0..1, else 0) is 1, trailing
+// blanks cut; logs "filtra_carac=%d." under the driver's entry bit.
+void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, int n, const int32_t *filtra);
+// The information cache of tamanho zeroed bytes, made on first use: false when it cannot be had. Freed so that the
+// next query reads the printer again.
+bool aloca_cache_info(uint8_t **cache, int tamanho);
+void libera_cache_info(uint8_t **cache);
+// The Ato COTEPE context's work buffer of tamanho zeroed bytes: 0, 2 without a context, 42 without memory; logs
+// "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
+int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);
+
 // ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
 int bcd4_para_int(uint16_t valor);
 void incrementa_bcd(uint8_t *bcd);

@@ -27,6 +27,9 @@ long tempo_sistema();
 bool linha_ativa(int porta, Linha linha);
 // Both rings emptied, then every byte still arriving read until none waits.
 void limpa_buffers(int porta);
+// The port set up for a printer: 8 data bits, one stop bit, the speed index and parity given; reopened, DTR and RTS
+// raised, both rings emptied.
+void configura_porta(int porta, int velocidade, int paridade);
 
 // One byte queued while the line is on: 0; 36 when the port refused it; 37 when it was not queued within the
 // deadline ("Timeout tx byte"). Each turn runs the serial layer and the application's waiting hook.

@@ -20,6 +20,17 @@ void limpa_buffers(int porta) {
   }
 }
 
+void configura_porta(int porta, int velocidade, int paridade) {
+  nSERIALconf(porta, velocidade, 1, paridade, 8, 0);
+  n_ativaSERIAL(porta);
+  nSERIALreset(porta);
+  nSERIALativaDTR(porta);
+  nSERIALmodoRTS(porta, 0);
+  nSERIALativaRTS(porta);
+  nSERIALiniciaTX(porta);
+  nSERIALiniciaRX(porta);
+}
+
 int transmite_byte(int porta, const Fluxo &f, uint8_t byte) {
   const long prazo = tempo_sistema() + f.prazo_byte_s;
   for (;;) {

@@ -41,15 +41,7 @@ int porta() { return ECFIF_porta_serial; }
 
 void configura_porta() {
   if (g_porta_configurada) return;
-  const int p = porta();
-  nSERIALconf(p, ECFIF_veloc_serial, 1, ECFIF_paridade, 8, 0);
-  n_ativaSERIAL(p);
-  nSERIALreset(p);
-  nSERIALativaDTR(p);
-  nSERIALmodoRTS(p, 0);
-  nSERIALativaRTS(p);
-  nSERIALiniciaTX(p);
-  nSERIALiniciaRX(p);
+  fpserial::configura_porta(porta(), ECFIF_veloc_serial, ECFIF_paridade);
   g_porta_configurada = true;
 }
 

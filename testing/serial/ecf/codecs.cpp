@@ -4,6 +4,7 @@
 namespace simecf {
 
 std::unique_ptr<Codec> cria_kqv();
+std::unique_ptr<Codec> cria_daruma();
 
 namespace {
 
@@ -14,6 +15,7 @@ struct Protocolo {
 
 const Protocolo kProtocolos[] = {
     {"kqv", &cria_kqv},
+    {"daruma", &cria_daruma},
 };
 
 }  // namespace

@@ -1,0 +1,201 @@
+// The Daruma serial driver's X and Z readings: the X reading printed or captured from the serial port, the Z
+// reduction with its optional clock adjustment and its wait for the printer, and the last reduction's totals.
+#include <cstdio>
+#include <cstring>
+
+#include "darumaser_internal.h"
+#include "pvclock.h"
+#include "pvvalue.h"
+
+namespace darumaser {
+
+namespace {
+
+constexpr int kAjusteMinimo = 60;
+constexpr int kAjusteMaximo = 293;
+constexpr int kEsperaInicial = 16;
+constexpr int kEsperaStatus = 4;
+constexpr int kTentativasStatus = 1950;
+
+bool documento_aberto(const char *status) { return status[3] == '1' || status[3] == '3'; }
+
+// The reduction with the printer's clock moved towards the computer's by at most 293 s.
+int reduz_ajustando_relogio() {
+  uint8_t ecf[6];
+  int r = fpcomum::relogio_do_ecf(ecf);
+  if (r != 0) return r;
+  uint8_t cpu[BIOSRTC_TAMANHO_DATA] = {};
+  BIOSRTC_le(cpu);
+  const long diferenca = static_cast<long>(BIOSRTC_calc_momento(cpu)) - static_cast<long>(BIOSRTC_calc_momento(ecf));
+  log(LOG_FALHA, "ECF: %2x/%02x/%02x %2x:%02x:%02x    CPU: %2x/%02x/%02x %2x:%02x:%02x    Diferenca:%7ld segundos",
+      ecf[0], ecf[1], ecf[2], ecf[3], ecf[4], ecf[5], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], diferenca);
+  if (diferenca < -kAjusteMinimo) {
+    fpcomum::atrasa_relogio(ecf, diferenca < -kAjusteMaximo ? kAjusteMaximo : static_cast<int>(-diferenca));
+  } else if (diferenca > kAjusteMinimo) {
+    fpcomum::adianta_relogio(ecf, diferenca > kAjusteMaximo ? kAjusteMaximo : static_cast<int>(diferenca));
+  }
+  char argumento[16];
+  std::snprintf(argumento, sizeof argumento, "%02X%02X%02X%02X%02X%02X", ecf[0], ecf[1], ecf[2], ecf[3], ecf[4],
+                ecf[5]);
+  return executa('F', 234, argumento);
+}
+
+// One value of the reduction answer, as decimal digits, logged.
+void extrai_campo_rz(BIN8 *registro, int campo, const char *r, int posicao, int largura) {
+  char texto[24];
+  std::memcpy(texto, r + posicao, static_cast<size_t>(largura));
+  texto[largura] = '\0';
+  log(LOG_DETALHE, "redu_z,%d:[%s]", 305, texto);
+  _ato8(registro[campo], texto);
+}
+
+void soma_campos(BIN8 *registro, int campo, const char *r, int a, int b) {
+  BIN8 x = {}, y = {};
+  extrai_campo_rz(&x, 0, r, a, 14);
+  extrai_campo_rz(&y, 0, r, b, 14);
+  _8soma(registro[campo], x, y);
+}
+
+}  // namespace
+
+}  // namespace darumaser
+
+using namespace darumaser;
+
+extern "C" {
+
+int ECFIF_leitura_x(void) {
+  log(LOG_DETALHE, "leitura_x()");
+  return executa('F', 235, "0");
+}
+
+int ECFDARUMA_leitura_x_pela_serial(void) {
+  log(LOG_DETALHE, "leitura_x_pela_serial()");
+  return executa('F', 235, "1");
+}
+
+int ECFIF_leit_x_troca1(void) { return fpcomum::leit_x_troca(driver, 1); }
+int ECFIF_leit_x_troca2(void) { return fpcomum::leit_x_troca(driver, 2); }
+
+int ECFIF_reducao_z(void) {
+  log(LOG_DETALHE, "ECFIF_reducao_z()");
+  zera_pendente();
+  driver.grava_coo_inicial(2);
+  int r;
+  bool passo_falhou = false;
+  if (opcoes().acerta_relogio != 0) {
+    r = executa(6, 0);
+    if (r != 0) {
+      passo_falhou = true;
+    } else {
+      r = reduz_ajustando_relogio();
+      log(LOG_FALHA, "reduz_ajustando_relogio()=%d.", r);
+    }
+  } else {
+    char atuais[15] = {};
+    r = ECFDARUMA_info_atuais(atuais);
+    if (r == 0) r = executa(6, 0);
+    if (r != 0) {
+      passo_falhou = true;
+    } else {
+      char argumento[13];
+      std::snprintf(argumento, sizeof argumento, "%.4s%.2s%.6s", atuais, atuais + 6, atuais + 8);
+      r = executa('F', 234, argumento);
+      log(LOG_DETALHE, "reducao_z()=%d.", r);
+    }
+  }
+  if (passo_falhou || (r != 0 && r != 11 && r != 18 && r != 37)) {
+    marca_pendente(PEND_REDUCAO_Z);
+    return r;
+  }
+  if (r != 0) log(LOG_FALHA, "reducao_z()=%d, tratado como OK.", r);
+  Bloco &b = bloco();
+  b.qtd_guardados = 0;
+  b.dia_aberto = 0;
+  marca_alterado();
+  espera_segundos(kEsperaInicial);
+  for (int i = 0; i < kTentativasStatus; ++i) {
+    if (executa(6, 0) == 0 && !documento_aberto(resposta())) break;
+    espera_segundos(kEsperaStatus);
+  }
+  if (b.verao_pendente == VERAO_ENTRA || b.verao_pendente == VERAO_SAI) {
+    if ((b.verao_pendente == VERAO_ENTRA ? ECFIF_entra_verao() : ECFIF_sai_verao()) == 0) {
+      b.verao_pendente = VERAO_NADA;
+      marca_alterado();
+    }
+  }
+  return 0;
+}
+
+int ECFIF_rz_sem_esperar(void) {
+  log(LOG_DETALHE, "rz_sem_esperar()");
+  return ECFIF_reducao_z();
+}
+
+int ECFIF_le_rz(BIN8 *registro, int reducao) {
+  log(LOG_DETALHE, "le_rz(,%d)", reducao);
+  if (registro == nullptr) return FALHA_ARGUMENTO;
+  char coo[8] = {};
+  if (fpcomum::le_coo_inicial(driver, coo) != 0 || coo[0] == '\0') std::strcpy(coo, "0");
+  _ato8(registro[19], coo);
+  const int r = ECFDARUMA_executa_leitura("140");
+  if (r != 0) return r;
+  // The answer must hold every field read below.
+  if (ECFIF_tam_resposta_ecf < 993) return FALHA_ECO;
+  const char *a = resposta();
+  struct Campo {
+    int campo, posicao, largura;
+  } campos[] = {
+      {0, 5, 8},   {1, 939, 6}, {2, 931, 4}, {3, 927, 4},  {4, 989, 4},  {5, 31, 18}, {6, 13, 18},
+      {7, 105, 14}, {8, 119, 14}, {9, 77, 14}, {10, 91, 14}, {11, 49, 14}, {12, 63, 14},
+  };
+  for (const Campo &c : campos) extrai_campo_rz(registro, c.campo, a, c.posicao, c.largura);
+  for (int k = 0; k < 6; ++k) soma_campos(registro, 13 + k, a, 357 + 28 * k, 371 + 28 * k);
+  int icms = 0, iss = 0;
+  for (int s = 0; s < 16; ++s) {
+    const char tipo = a[847 + 5 * s];
+    if (tipo == '1' && icms < 20) {
+      extrai_campo_rz(registro, 40 + icms, a, 133 + 14 * s, 14);
+      extrai_campo_rz(registro, 60 + icms, a, 848 + 5 * s, 4);
+      ++icms;
+    } else if (tipo == '2' && iss < 20) {
+      extrai_campo_rz(registro, 80 + iss, a, 133 + 14 * s, 14);
+      extrai_campo_rz(registro, 100 + iss, a, 848 + 5 * s, 4);
+      ++iss;
+    }
+  }
+  driver.grava_coo_inicial(2);
+  return 0;
+}
+
+int ECFIF_pode_reduzir(void) {
+  int r = 1;
+  if (executa(6, 0) == 0) {
+    const char *s = resposta();
+    const bool aberto = bloco().dia_aberto == DIA_ABERTO;
+    if ((s[3] == '0' || s[3] == '2') && !aberto) {
+      r = 0;
+    } else if (s[4] == '8' || s[4] == 'A' || s[4] == 'B') {
+      r = aberto ? 1 : 0;
+    }
+  }
+  log(LOG_FALHA, "pode_reduzir=%d.", r);
+  return r;
+}
+
+int ECFIF_pode_ler_rz(void) {
+  log(LOG_DETALHE, "pode_ler_rz()");
+  return 1;
+}
+
+int ECFIF_pode_ler_dados_antes_da_rz(void) {
+  log(LOG_DETALHE, "pode_ler_dados_antes_da_rz()");
+  return 1;
+}
+
+int ECFIF_espera_terminar_reducao(void) {
+  log(LOG_DETALHE, "espera_terminar_reducao()");
+  return 0;
+}
+
+}  // extern "C"
