@@ -100,8 +100,11 @@ class Daruma : public Codec {
     std::strcpy(m.formas[3].nome, "Cartao Debito");
     m.formas[3].vincula = 1;
     m.n_formas = 4;
+    static const char *const kNaoFiscais[] = {"Recebimento 3", "Recebimento 4", "Recebimento 5", "Recebimento 6"};
+    for (int i = 2; i < 6; ++i) std::strcpy(m.nao_fiscais[i].nome, kNaoFiscais[i - 2]);
+    m.n_nao_fiscais = 6;
     e.registros["fiscalizacao"] = "100";
-    e.registros["vinculo"] = "03";
+    e.registros["vinculo"] = "01";
     e.registros["guilhotina"] = "1";
     cmc7_ = 0;
   }
@@ -281,6 +284,34 @@ class Daruma : public Codec {
     return s;
   }
 
+  // The last reduction (information "140"), positions from the answer's ':': 5 its date DDMMYYYY, 13 the grand
+  // total, 31 the grand total at the day's start, 49 + 14i thirty-four totals (i 0 to 5 cancellations, discounts
+  // and surcharges by tax, ICMS first; 6 to 21 the rate slots' totals; 22 to 33 the fixed totals F, I, N, FS, IS,
+  // NS, two each); 525 to 846 reserved; 847 + 5s the sixteen rate slots (type '1' ICMS or '2' ISS, four digits);
+  // 927 CRO, 931 CRZ, 935 reserved, 939 the COO, 945 to 988 reserved, 989 the reductions left.
+  static std::string reducao(const Estado &e) {
+    const SIMECF_REDUCAO &z = e.ecf.leituras.ultima;
+    std::string s = data_longa(z.data);
+    s += num(z.grande_total, 18) + num(z.grande_total - z.venda_bruta, 18);
+    const int64_t geral[6] = {z.cancelamentos[0], z.cancelamentos[1], z.descontos[0], z.descontos[1],
+                              z.acrescimos[0], z.acrescimos[1]};
+    for (int64_t v : geral) s += num(v, 14);
+    for (int i = 0; i < 16; ++i) s += num(i < z.n_aliquotas ? z.aliquotas[i].total : 0, 14);
+    for (int i = 0; i < SIMECF_FIXOS; ++i) s += num(z.fixos[i], 14) + num(0, 14);
+    s.resize(847 - 5, '0');
+    for (int i = 0; i < 16; ++i) {
+      if (i < z.n_aliquotas) {
+        s += (z.aliquotas[i].issqn != 0 ? '2' : '1') + num(z.aliquotas[i].percentual, 4);
+      } else {
+        s += "00000";
+      }
+    }
+    s += num(z.cro, 4) + num(z.crz, 4) + "0000" + num(z.coo, 6);
+    s.resize(989 - 5, '0');
+    s += num(9999 - z.crz, 4);
+    return s;
+  }
+
   // ---- Informations ('R' 200) and tables ('R' 201).
   std::string informacao(const std::string &codigo, const Estado &e, bool *achou) {
     const SIMECF_ESTADO &m = e.ecf;
@@ -327,10 +358,17 @@ class Daruma : public Codec {
       case 47:
       case 48:
       case 49: return num(0, 12);
-      case 56: return std::string(1, m.documento == SIMECF_DOC_NENHUM ? '0' : m.documento == SIMECF_DOC_CUPOM ? '0'
-                                         : m.documento == SIMECF_DOC_VINCULADO ? '3'
-                                         : m.documento == SIMECF_DOC_RELATORIO ? '4' : '0');
-      case 57: return std::string(1, m.documento != SIMECF_DOC_CUPOM ? '0' : m.fase <= 1 ? '1' : '2');
+      case 56: {
+        static const char kDocumentos[] = {'0', '1', '2', '3', '4'};
+        return std::string(1, kDocumentos[m.documento >= 0 && m.documento <= 4 ? m.documento : 0]);
+      }
+      case 57: {
+        // The phase of the open receipt: '1' items, '2' totalled, '3' paying, '4' paid; '5' a non-fiscal receipt.
+        if (m.documento == SIMECF_DOC_CNF) return "5";
+        if (m.documento != SIMECF_DOC_CUPOM) return "0";
+        return std::string(1, static_cast<char>('1' + (m.fase < 0 ? 0 : m.fase > 3 ? 3 : m.fase)));
+      }
+      case 58: return num(m.n_itens, 3);
       case 66: return data + hora;
       case 70: return data_longa(m.data_movimento);
       case 78: return campo(m.numero_serie, 20);
@@ -339,11 +377,11 @@ class Daruma : public Codec {
       case 83: return campo(m.firmware, 6);
       case 85:
       case 93: return data + hora + campo("", 4) + "001";
-      case 87: return campo(m.documentos.cnpj, 40);
+      case 87: return campo(m.leituras.cnpj, 40);
       case 89: return campo(m.leituras.cliche, 69);
       case 90:
       case 91:
-      case 92: return campo(n == 90 ? m.documentos.cnpj : n == 91 ? m.documentos.ie : "", 20);
+      case 92: return campo(n == 90 ? m.leituras.cnpj : n == 91 ? m.leituras.ie : "", 20);
       case 94: return "01";
       case 103: return num(9999 - m.crz, 5);
       case 107: return campo(e.registros.at("fiscalizacao"), 3);
@@ -375,7 +413,7 @@ class Daruma : public Codec {
       }
       case 132: return campo(m.leituras.cliche, 219);
       case 133: return e.registros.at("vinculo");
-      case 140: return num(m.grande_total, 18) + num(0, 18) + std::string(34 * 14, '0');
+      case 140: return reducao(e);
       default: break;
     }
     *achou = false;
@@ -572,11 +610,218 @@ class Daruma : public Codec {
         {'V', 0, &Daruma::cheque_valor, true},
         {'t', 0, &Daruma::cheque_texto, true},
         {'r', 0, &Daruma::inicia_cmc7, false},
+        {'p', 0, &Daruma::abre_gaveta, false},
+        {'Y', 0, &Daruma::autentica, true},
+        {'N', 202, &Daruma::corta, true},
+        {'F', 200, &Daruma::abre_cupom, true},
+        {'F', 201, &Daruma::vende, true},
+        {'F', 207, &Daruma::vende, true},
+        {'F', 202, &Daruma::ajusta_item, true},
+        {'F', 203, &Daruma::cancela_item, true},
+        {'F', 206, &Daruma::ajusta_subtotal, true},
+        {'F', 223, &Daruma::ajusta_subtotal, true},
+        {'F', 209, &Daruma::paga, true},
+        {'F', 225, &Daruma::paga, true},
+        {'F', 210, &Daruma::fecha, true},
+        {'F', 226, &Daruma::fecha, true},
+        {'F', 229, &Daruma::fecha, true},
+        {'F', 211, &Daruma::cancela, true},
+        {'F', 212, &Daruma::abre_vinculado, true},
+        {'F', 213, &Daruma::linhas_em_documento, true},
+        {'F', 231, &Daruma::linhas_em_documento, true},
+        {'F', 214, &Daruma::fecha, true},
+        {'F', 232, &Daruma::fecha, true},
+        {'F', 216, &Daruma::segunda_via, true},
+        {'F', 217, &Daruma::reimpressao, true},
+        {'F', 219, &Daruma::abre_nao_fiscal, true},
+        {'F', 220, &Daruma::item_nao_fiscal, true},
+        {'F', 227, &Daruma::sangria, true},
+        {'F', 236, &Daruma::suprimento, true},
+        {'F', 221, &Daruma::cancela_item_nao_fiscal, true},
+        {'F', 230, &Daruma::abre_relatorio, true},
     };
     for (const Trata &t : tabela) {
       if (t.tipo == tipo && t.numero == numero) return &t;
     }
     return nullptr;
+  }
+
+  // ---- The sale receipt and the other documents. The numbers in the handlers' arguments are the command's.
+  static std::vector<std::string> campos_ff(const std::string &a) {
+    std::vector<std::string> v;
+    size_t i = 0;
+    for (;;) {
+      const size_t f = a.find('\xFF', i);
+      if (f == std::string::npos) break;
+      std::string c = a.substr(i, f - i);
+      while (!c.empty() && c.back() == ' ') c.pop_back();
+      v.push_back(c);
+      i = f + 1;
+    }
+    return v;
+  }
+  static bool digitos(const std::string &t) {
+    for (char c : t) {
+      if (c < '0' || c > '9') return false;
+    }
+    return !t.empty();
+  }
+  static int64_t n64(const std::string &t) { return std::atoll(t.c_str()); }
+  static int numero_do(const std::string &q) { return std::atoi(q.c_str()); }
+
+  int abre_cupom(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (e.ecf.z_pendente != 0) return ERRO_REDUCAO_PENDENTE;
+    const std::vector<std::string> c = campos_ff(a);
+    if (c.size() != 3) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::abre_cupom(c[0].c_str(), c[1].c_str(), c[2].c_str()));
+  }
+  int vende(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (a.size() < 49) return ERRO_ARGUMENTO;
+    const std::string tributo = a.substr(0, 2), quantidade = a.substr(2, 7), preco = a.substr(9, 8);
+    const std::string desconto = a.substr(18, 11), codigo = a.substr(31, 14);
+    std::string unidade = a.substr(45, 3);
+    size_t k = 48;
+    if (a[k] == 'T' || a[k] == 'A') {
+      e.registros["arredondamento"] = std::string(1, a[k]);
+      ++k;
+    }
+    std::string descricao = a.substr(k, a.size() - k - 1);
+    if (!digitos(tributo) || !digitos(quantidade) || !digitos(preco) || !digitos(desconto)) return ERRO_ARGUMENTO;
+    const int t = numero_do(tributo);
+    if (t < 1 || t > e.ecf.n_aliquotas) return ERRO_ARGUMENTO;
+    e.registros["ultimo_item"] = a;
+    while (!descricao.empty() && descricao.back() == ' ') descricao.pop_back();
+    while (!unidade.empty() && unidade.back() == ' ') unidade.pop_back();
+    int r = erro_de(simnucleo::vende(codigo.c_str(), descricao.c_str(), tributo.c_str(), n64(quantidade),
+                                     n64(preco) * 10, unidade.c_str()));
+    if (r == OK && n64(desconto) > 0) r = erro_de(simnucleo::ajusta_item(e.ecf.n_itens, true, n64(desconto), true));
+    return r;
+  }
+  int ajusta_item(const std::string &a, Estado &, std::string *, Resposta *) {
+    if (!digitos(a.substr(0, 3)) || (a[3] != '1' && a[3] != '3') || !digitos(a.substr(4))) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::ajusta_item(numero_do(a.substr(0, 3)), a[3] == '1', n64(a.substr(4)), true));
+  }
+  int cancela_item(const std::string &a, Estado &, std::string *, Resposta *) {
+    if (!digitos(a)) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::cancela_item(numero_do(a)));
+  }
+  int cancela_item_nao_fiscal(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (!digitos(a)) return ERRO_ARGUMENTO;
+    return e.ecf.documento == SIMECF_DOC_CNF ? OK : ERRO_ESTADO;
+  }
+  int ajusta_subtotal(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (a[0] < '0' || a[0] > '3' || !digitos(a.substr(1))) return ERRO_ARGUMENTO;
+    const int documento = e.ecf.documento == SIMECF_DOC_CNF ? SIMECF_DOC_CNF : SIMECF_DOC_CUPOM;
+    int64_t v = n64(a.substr(1));
+    // A value discount of zero totals the receipt.
+    if (v == 0) return erro_de(simnucleo::totaliza(documento, true));
+    if (a[0] == '0' || a[0] == '2') v = simnucleo::devido() * v / 10000;
+    return erro_de(simnucleo::ajusta_subtotal(a[0] <= '1' ? 'D' : 'A', v, true, SIMECF_FASE_TOTALIZADO));
+  }
+  int paga(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (a.size() < 15 || !digitos(a.substr(0, 2)) || !digitos(a.substr(2, 12))) return ERRO_ARGUMENTO;
+    const int forma = numero_do(a.substr(0, 2));
+    if (forma < 1 || forma > e.ecf.n_formas) return ERRO_ARGUMENTO;
+    const int documento = e.ecf.documento == SIMECF_DOC_CNF ? SIMECF_DOC_CNF : SIMECF_DOC_CUPOM;
+    int r = erro_de(simnucleo::totaliza(documento, true));
+    if (r != OK) return r;
+    const std::string texto = a.substr(14, a.size() - 15);
+    return erro_de(simnucleo::paga(forma, n64(a.substr(2, 12)), true, texto.c_str()));
+  }
+  int fecha(const std::string &a, Estado &e, std::string *, Resposta *) {
+    std::string m = a;
+    if (!m.empty() && m.back() == '\xFF') m.pop_back();
+    if (!m.empty() && m[0] == '0' && e.ecf.documento == SIMECF_DOC_CUPOM) m.erase(0, 1);
+    switch (e.ecf.documento) {
+      case SIMECF_DOC_CUPOM: {
+        const int r = erro_de(simnucleo::fecha_cupom(m.c_str()));
+        if (r == OK) apura_cupom(e);
+        return r;
+      }
+      case SIMECF_DOC_CNF: return erro_de(simnucleo::fecha_recebimento(m.c_str()));
+      case SIMECF_DOC_VINCULADO: return erro_de(simnucleo::fecha_vinculado());
+      case SIMECF_DOC_RELATORIO: return erro_de(simnucleo::fecha_relatorio());
+      default: return ERRO_SEM_DOCUMENTO;
+    }
+  }
+  int cancela(const std::string &, Estado &e, std::string *, Resposta *) {
+    if (e.ecf.documento == SIMECF_DOC_CNF) return erro_de(simnucleo::cancela_recebimento());
+    return erro_de(simnucleo::cancela_cupom(true, true, -1));
+  }
+  int abre_vinculado(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (a.size() < 22 || !digitos(a.substr(0, 4)) || !digitos(a.substr(4, 6)) || !digitos(a.substr(10, 12))) {
+      return ERRO_ARGUMENTO;
+    }
+    const std::vector<std::string> c = campos_ff(a.substr(22));
+    if (c.size() != 3) return ERRO_ARGUMENTO;
+    const int forma = numero_do(a.substr(0, 2)) - 1;
+    const int coo = numero_do(a.substr(4, 6));
+    if (forma < 0 || forma >= e.ecf.n_formas || e.ecf.formas[forma].vincula == 0) return ERRO_ARGUMENTO;
+    if (coo < 1 || coo > e.ecf.coo) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::abre_vinculado(forma, c[0].c_str(), c[1].c_str(), c[2].c_str()));
+  }
+  int linhas_em_documento(const std::string &a, Estado &e, std::string *, Resposta *) {
+    std::string t;
+    for (char c : a) {
+      if (c == '\xFF') break;
+      if (c != 20 && c != 14) t += c;
+    }
+    size_t i = 0;
+    while (i < t.size()) {
+      const size_t f = t.find('\n', i);
+      const std::string l = t.substr(i, (f == std::string::npos ? t.size() : f + 1) - i);
+      const simnucleo::Recusa r = e.ecf.documento == SIMECF_DOC_VINCULADO ? simnucleo::linha_de_vinculado(l.c_str())
+                                  : e.ecf.documento == SIMECF_DOC_RELATORIO ? simnucleo::linha_de_relatorio(l.c_str(), false)
+                                                                            : simnucleo::Recusa::estado;
+      if (r != simnucleo::Recusa::nenhuma) return erro_de(r);
+      if (f == std::string::npos) break;
+      i = f + 1;
+    }
+    return OK;
+  }
+  int segunda_via(const std::string &, Estado &, std::string *, Resposta *) {
+    return erro_de(simnucleo::copia_vinculado(true));
+  }
+  int reimpressao(const std::string &, Estado &, std::string *, Resposta *) {
+    return erro_de(simnucleo::copia_vinculado(false));
+  }
+  int abre_nao_fiscal(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (e.ecf.z_pendente != 0) return ERRO_REDUCAO_PENDENTE;
+    if (e.ecf.z_feita != 0) return ERRO_DIA_ENCERRADO;
+    const std::vector<std::string> c = campos_ff(a);
+    if (c.size() != 3) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::abre_recebimento(c[0].c_str(), c[1].c_str(), c[2].c_str()));
+  }
+  // 'F' 220: totalizer (two digits), value (11), '1' and eleven zeros.
+  int item_nao_fiscal(const std::string &a, Estado &, std::string *, Resposta *) {
+    if (a.size() != 25 || !digitos(a.substr(0, 13))) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::recebe_nao_fiscal(numero_do(a.substr(0, 2)), n64(a.substr(2, 11)), true));
+  }
+  // The withdrawal (totalizer 1) and the supply (2): the value (11) and 0xFF.
+  int retirada(const std::string &a, int totalizador) {
+    if (a.size() != 12 || !digitos(a.substr(0, 11))) return ERRO_ARGUMENTO;
+    return erro_de(simnucleo::recebe_nao_fiscal(totalizador, n64(a.substr(0, 11)), true));
+  }
+  int sangria(const std::string &a, Estado &, std::string *, Resposta *) { return retirada(a, 1); }
+  int suprimento(const std::string &a, Estado &, std::string *, Resposta *) { return retirada(a, 2); }
+  int abre_relatorio(const std::string &a, Estado &e, std::string *, Resposta *) {
+    if (!digitos(a)) return ERRO_ARGUMENTO;
+    const int n = numero_do(a);
+    if (n < 1 || n > e.ecf.comprovantes.tipos_relatorio) return ERRO_ARGUMENTO;
+    if (e.ecf.z_pendente != 0) return ERRO_REDUCAO_PENDENTE;
+    return erro_de(simnucleo::abre_relatorio(n));
+  }
+  int abre_gaveta(const std::string &, Estado &e, std::string *, Resposta *) {
+    e.ecf.gaveta = 1;
+    return OK;
+  }
+  int autentica(const std::string &a, Estado &, std::string *, Resposta *) {
+    simnucleo::imprime((a.substr(0, a.size() - 1) + "\n").c_str());
+    return OK;
+  }
+  int corta(const std::string &, Estado &, std::string *, Resposta *) {
+    simnucleo::corta_papel();
+    return OK;
   }
 
   int verao(const std::string &a, Estado &e, std::string *, Resposta *) {

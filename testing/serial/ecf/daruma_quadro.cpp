@@ -97,7 +97,7 @@ Forma forma_de(uint8_t inicio, int tipo, int numero, const std::string &a) {
       case 'V': return fixo(12);      // amount
       case 't': return campos(1);     // one or two text lines, then 0xFF
       case 'r': return fixo(0);       // CMC-7 reading
-      case 'p': return campos(1);     // text on the authentication slip
+      case 'p': return fixo(3);       // the drawer
       case 'Y': return campos(1);     // bar code
       default: break;
     }
@@ -119,6 +119,33 @@ Forma forma_de(uint8_t inicio, int tipo, int numero, const std::string &a) {
     case 'F' * 1000 + 234: return fixo(12);                    // Z reduction with the printer's time
     case 'F' * 1000 + 233: return fixo(13);                    // fiscal-memory reading: kind and range
     case 'N' * 1000 + 200: return fixo(0);                     // the CMC-7 text read
+    // The sale receipt and the other documents.
+    case 'F' * 1000 + 200: return campos(3);                   // opening: the consumer's three fields
+    case 'F' * 1000 + 201:
+    case 'F' * 1000 + 207: return campos(1);                   // item: fixed fields, description, 0xFF
+    case 'F' * 1000 + 202: return fixo(15);                    // item discount or surcharge
+    case 'F' * 1000 + 203: return fixo(3);                     // item cancellation
+    case 'F' * 1000 + 206: return fixo(13);                    // subtotal discount or surcharge
+    case 'F' * 1000 + 209: return campos(1);                   // payment
+    case 'F' * 1000 + 210: return campos(1);                   // closing with its lines
+    case 'F' * 1000 + 211: return fixo(0);                     // cancellation
+    case 'F' * 1000 + 212: return campos(3);                   // linked receipt
+    case 'F' * 1000 + 213: return campos(1);                   // its lines
+    case 'F' * 1000 + 214:
+    case 'F' * 1000 + 216:
+    case 'F' * 1000 + 217:
+    case 'F' * 1000 + 229:
+    case 'F' * 1000 + 232: return fixo(0);
+    case 'F' * 1000 + 219: return campos(3);                   // non-fiscal receipt
+    case 'F' * 1000 + 220: return fixo(25);                    // its item
+    case 'F' * 1000 + 221: return fixo(3);
+    case 'F' * 1000 + 223: return fixo(13);
+    case 'F' * 1000 + 225:
+    case 'F' * 1000 + 226:
+    case 'F' * 1000 + 227:
+    case 'F' * 1000 + 231:
+    case 'F' * 1000 + 236: return campos(1);
+    case 'F' * 1000 + 230: return fixo(2);                     // management report
     default: break;
   }
   f.livre = true;
