@@ -104,7 +104,14 @@ void copia_resposta() {
 // The entry of a pending operation; -1 for none.
 int executa_pendente(int32_t codigo) {
   switch (codigo) {
+    case PEND_FIM_RELAT: return ECFIF_fim_relat();
+    case PEND_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case PEND_ABRE_COM_RELAT: return ECFIF_abre_com_relat();
+    case PEND_FIM_CNF: return ECFIF_fim_cnf();
+    case PEND_FIM_VENDA: return ECFIF_fim_venda();
+    case PEND_LE_FABRICACAO: return ECFIF_le_fabricacao();
     case PEND_LE_RELOGIO: return ECFIF_le_relogio();
+    case PEND_REDUCAO_Z: return ECFIF_reducao_z();
     default: return -1;
   }
 }

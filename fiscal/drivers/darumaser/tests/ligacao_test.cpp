@@ -159,12 +159,23 @@ TEST_F(Daruma, WaitsForDsr) {
   EXPECT_THAT(pvtest::texto_do_log_fiscal(), HasSubstr("Timeout tx byte"));
   relogio_->avanca(5);
   EXPECT_EQ(ECFIF_leitura_x(), 0);
-  // DSR held after a good answer: 30 s of waiting, the result still 0, the port set up again next time.
+  // DSR held after a good answer: 30 s of waiting, the result still 0, the port set up again next time. The line
+  // drops once the printer has taken the frame, while the driver waits for the answer.
   const unsigned aberturas = sim().dispositivo().aberturas();
-  falha(TipoFalha::ocupado, "F235", 0, 40000);
+  bool ocupou = false;
+  ao_esperar_ = [this, &ocupou] {
+    const std::vector<std::string> d = sim().diario();
+    if (!ocupou && !d.empty() && d.back() == "F235(0)=0") {
+      ocupou = true;
+      sim().ocupa(40000);
+    }
+  };
+  sim().limpa_registros();
   const int depois = relogio_->passados();
   EXPECT_EQ(ECFIF_leitura_x(), 0);
+  EXPECT_TRUE(ocupou);
   EXPECT_GE(relogio_->passados() - depois, 30);
+  ao_esperar_ = nullptr;
   relogio_->avanca(15);
   EXPECT_EQ(ECFIF_leitura_x(), 0);
   EXPECT_GT(sim().dispositivo().aberturas(), aberturas);
