@@ -251,8 +251,9 @@ int relogio_do_ecf(uint8_t *ecf);
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
 int le_arquivo(const Driver &d, const char *caminho, char *buffer, int tamanho);          // 0 or 83
-void acrescenta_em_arquivo(const char *caminho, const char *texto);
-void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
+// Both true when the text was appended whole.
+bool acrescenta_em_arquivo(const char *caminho, const char *texto);
+bool grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
 // The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within maior_linha

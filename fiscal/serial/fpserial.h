@@ -58,6 +58,10 @@ class TextoLog {
   bool aspas_ = false;
 };
 
+// A byte of a streamed reading with the accented letters the printers send folded (151 '-', 193 and 195 'A', 199
+// 'C', 205 'I', 211 and 213 'O', 225 and 227 'a', 231 'c', 245 'o', 250 'u'); any other unchanged.
+int converte_acento(int byte);
+
 // Field campo of section secao of an answer whose sections are separated by ";": secao separators are skipped
 // from the start (at most 3: with 4 the output is "0"), then campo more, then at most maximo characters are
 // copied up to the next ";" or "}". Returns the characters copied.

@@ -162,17 +162,15 @@ class Daruma : public Codec {
     } else {
       codigo = (this->*(t->f))(q.argumentos, e, &dados, &r);
     }
-    if (codigo != OK) {
-      dados.clear();
-      r.espera_host.clear();
-      linhas_.clear();
-    }
-    r.bytes = daruma::resposta(inicio, cabeca(tipo, codigo, aviso(e)) + dados);
-    if (codigo == OK && !linhas_.empty()) {
+    if (codigo != OK) dados.clear();
+    // 'N' answers carry their text alone (the drivers read no error there); the others the error header first.
+    r.bytes = daruma::resposta(inicio, tipo == 'N' && codigo == OK ? dados : cabeca(tipo, codigo, aviso(e)) + dados);
+    if (codigo == OK && com_linhas_) {
       for (const std::string &l : linhas_) r.bytes += l + "\n";
       r.bytes.push_back(static_cast<char>(0xFF));
-      linhas_.clear();
     }
+    linhas_.clear();
+    com_linhas_ = false;
     r.resultado = std::to_string(codigo);
     if (codigo == OK && t != nullptr && t->imprime) r.ocupado_depois_ms = tempo_de_impressao(e, q.comando);
     return r;
@@ -225,7 +223,7 @@ class Daruma : public Codec {
       return "ok";
     }
     if (linha == "daruma cheque") {
-      e.registros["cheque"] = "1";
+      e.registros["cheque"] = "2";
       return "ok";
     }
     return "";
@@ -261,7 +259,7 @@ class Daruma : public Codec {
   // Warning 05: paper low.
   static int aviso(const Estado &e) { return e.ecf.papel == SIMECF_PAPEL_POUCO ? 5 : 0; }
 
-  std::string status(const Estado &e) {
+  std::string status(Estado &e) {
     int c[10] = {};
     if (e.ecf.tampa_aberta != 0) c[1] = 0xC;
     switch (e.ecf.documento) {
@@ -274,8 +272,11 @@ class Daruma : public Codec {
     if (dia_aberto(e)) c[4] |= 4;
     if (reducao_pendente(e)) c[4] |= 8;
     if (e.ecf.gaveta != 0) c[5] = 8;
-    const auto cheque = e.registros.find("cheque");
-    if ((cheque != e.registros.end() && cheque->second == "1") || cmc7_ > 0) c[8] |= 1;
+    // A printed cheque leaves the station after two status requests; a CMC-7 line is read over cmc7_ of them.
+    auto cheque = e.registros.find("cheque");
+    const int no_cheque = cheque != e.registros.end() ? std::atoi(cheque->second.c_str()) : 0;
+    if (no_cheque > 0 || cmc7_ > 0) c[8] |= 1;
+    if (no_cheque > 0) cheque->second = std::to_string(no_cheque - 1);
     if (cmc7_ > 0) --cmc7_;
     if (e.sensores.documento_inserido == 0) c[8] |= 4;
     if (e.sensores.intervencao != 0) c[9] = 1;
@@ -336,15 +337,17 @@ class Daruma : public Codec {
         return num(canc, 13) + num(desc, 13) + num(acr, 13);
       }
       case 6: {
+        // The day's total by payment form, twenty of them.
         std::string s;
-        for (int i = 0; i < 20; ++i) s += num(0, 13);
+        for (int i = 0; i < 20; ++i) s += num(i < m.n_formas ? m.formas[i].total : 0, 13);
         return s;
       }
-      case 7:
-      case 8: return num(0, 13);
+      case 7: return num(77, 13);  // change given
+      case 8: return num(88, 13);  // withdrawals
       case 9: {
+        // The non-fiscal totalizers 1 to 19.
         std::string s;
-        for (int i = 0; i < 19; ++i) s += num(0, 13);
+        for (int i = 1; i < 20; ++i) s += num(i < m.n_nao_fiscais ? m.nao_fiscais[i].total : 0, 13);
         return s;
       }
       case 20: return num(m.cro, 3) + num(m.crz, 4) + num(9999 - m.crz, 4);
@@ -406,7 +409,7 @@ class Daruma : public Codec {
       }
       case 127: {
         std::string s;
-        for (int i = 0; i < 19; ++i) {
+        for (int i = 0; i < 20; ++i) {
           s += i < m.n_nao_fiscais ? campo(m.nao_fiscais[i].nome, 15) : std::string(15, '\xFF');
         }
         return s;
@@ -478,18 +481,17 @@ class Daruma : public Codec {
     return r;
   }
 
-  // Table rows (17 owner substitutions, 18 users, 19 software houses, 20 tax-rate records): the row's fields from
-  // position 5; a row beyond those kept is blank.
+  // Table rows from position 5 (17 firmware versions: the version in 6 digits and its date DDMMYY; 18 users:
+  // number in 6 and date and time; 19 software houses: 10 characters, date and time; 20 the owner's CNPJ in 20); a
+  // row beyond the one kept is blank.
   static std::string linha_de_tabela(const Estado &e, int tabela, int linha) {
-    const SIMECF_ESTADO &m = e.ecf;
-    std::string data = data_longa(m.data_movimento);
-    const std::string aammdd = data.substr(6, 2) + data.substr(2, 2) + data.substr(0, 2);
+    const std::string data = "011226", hora = "093000";
     if (linha != 1) return std::string(30, ' ');
     switch (tabela) {
-      case 17: return "010203" + aammdd + std::string(10, ' ');
-      case 18: return campo("123456", 6) + aammdd + "093000" + std::string(6, ' ');
-      case 19: return campo("SOFTHOUSE", 10) + aammdd + "093000" + std::string(4, ' ');
-      default: return campo("12345678000195", 20) + std::string(10, ' ');
+      case 17: return "010203" + data + std::string(10, ' ');
+      case 18: return campo("    12", 6) + data + hora + std::string(6, ' ');
+      case 19: return campo("SOFTHOUSE", 10) + data + hora + std::string(4, ' ');
+      default: return campo(e.ecf.leituras.cnpj, 20) + std::string(10, ' ');
     }
   }
 
@@ -855,12 +857,14 @@ class Daruma : public Codec {
   }
   int memoria_fiscal_impressa(const std::string &a, Estado &e, std::string *, Resposta *) {
     if (a[0] < '0' || a[0] > '3') return ERRO_ARGUMENTO;
-    std::string texto;
+    std::string texto = "LEITURA DA MEMORIA FISCAL\n";
     for (const SIMECF_REDUCAO &z : e.memoria_fiscal) {
       texto += "CRZ " + num(z.crz, 4) + " " + z.data + " GT " + num(z.grande_total, 14) + "\n";
     }
     if (a[0] == '0' || a[0] == '1') {
+      // To the port: the lines, then one holding a zero byte, the reading's end.
       linhas_de(texto);
+      linhas_.push_back(std::string(1, '\0'));
     } else {
       simnucleo::imprime(texto.c_str());
     }
@@ -880,7 +884,7 @@ class Daruma : public Codec {
       if (c < '0' || c > '9') return ERRO_ARGUMENTO;
     }
     simnucleo::imprime(("CHEQUE " + a + "\n").c_str());
-    e.registros["cheque"] = "1";
+    e.registros["cheque"] = "2";
     return OK;
   }
   int cheque_texto(const std::string &a, Estado &, std::string *, Resposta *) {
@@ -897,6 +901,7 @@ class Daruma : public Codec {
   }
 
   void linhas_de(const std::string &texto) {
+    com_linhas_ = true;
     size_t i = 0;
     while (i < texto.size()) {
       const size_t f = texto.find('\n', i);
@@ -908,6 +913,7 @@ class Daruma : public Codec {
 
   daruma::Decodificador dec_;
   std::vector<std::string> linhas_;  // report lines that follow the answer
+  bool com_linhas_ = false;
   std::string dump_, primeiro_;
   size_t pos_ = 0;
   int blocos_ = 0;

@@ -2,9 +2,6 @@
 // receipts and closing; a failed closing run again by the next command; non-fiscal receipts; linked receipts and
 // the management report with their buffered lines; the Z reduction with its clock adjustment, its polls and the
 // deferred summer time; the reduction's record.
-#include <fstream>
-#include <sstream>
-
 #include "darumaser_teste.h"
 #include "pvvalue.h"
 
@@ -14,20 +11,6 @@ namespace {
 using simecf::TipoFalha;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// The argument text of the last frame the printer took of a command ("F201"), from the journal.
-std::string argumentos(const std::vector<std::string> &diario, const std::string &comando) {
-  for (auto it = diario.rbegin(); it != diario.rend(); ++it) {
-    if (it->compare(0, comando.size() + 1, comando + "(") == 0) {
-      return it->substr(comando.size() + 1, it->rfind(")=") - comando.size() - 1);
-    }
-  }
-  return "<nenhum>";
-}
-
-bool tem(const std::vector<std::string> &diario, const std::string &comando) {
-  return argumentos(diario, comando) != "<nenhum>";
-}
 
 class Dia : public Daruma {
  protected:

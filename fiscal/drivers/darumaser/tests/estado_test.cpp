@@ -1,8 +1,5 @@
 // The Daruma serial driver's options, identification, configuration, clock, summer time, COO-of-day file and
 // information codes against the simulated printer.
-#include <fstream>
-#include <sstream>
-
 #include "darumaser_teste.h"
 
 namespace darumasertest {
@@ -10,13 +7,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string arquivo(const char *nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TEST_F(Daruma, TakesItsStartUpOptions) {
   const std::vector<int> r = app_->passa_argumentos(

@@ -1,9 +1,6 @@
 // The Daruma serial driver's link and executor against the simulated printer: the frames byte for byte, answers
 // with and without their check byte, noise, damaged answers and silence, the printer's error numbers, error 140,
 // the echo of informations, DSR, report lines, block transfers and the pending operation.
-#include <fstream>
-#include <sstream>
-
 #include "darumaser_teste.h"
 
 // The operating system's sleep of the error-140 retry, on the faked clock.
@@ -19,13 +16,6 @@ namespace {
 using simecf::TipoFalha;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-std::string arquivo(const char *nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TEST_F(Daruma, SendsTheWorkedFramesByteForByte) {
   struct Caso {
@@ -165,12 +155,14 @@ TEST_F(Daruma, WaitsForDsr) {
   bool ocupou = false;
   ao_esperar_ = [this, &ocupou] {
     const std::vector<std::string> d = sim().diario();
-    if (!ocupou && !d.empty() && d.back() == "F235(0)=0") {
+    if (!ocupou && !d.empty() && d.back().compare(0, 5, "F235(") == 0) {
       ocupou = true;
       sim().ocupa(40000);
     }
   };
   sim().limpa_registros();
+  // The answer a second late on the faked clock: the driver waits for it, and the hook sees the frame taken.
+  falha(TipoFalha::atraso, "F235", 0, 1000);
   const int depois = relogio_->passados();
   EXPECT_EQ(ECFIF_leitura_x(), 0);
   EXPECT_TRUE(ocupou);
@@ -192,30 +184,6 @@ TEST_F(Daruma, CapturesTheXReadingsLinesIntoAFile) {
   std::remove("ARQ_LX.TXT");
   ASSERT_EQ(ECFIF_leitura_x(), 0);
   EXPECT_EQ(arquivo("ARQ_LX.TXT"), "");
-}
-
-std::vector<std::string> &progressos() {
-  static std::vector<std::string> v;
-  return v;
-}
-int progresso(const char *t) {
-  progressos().push_back(t);
-  return 0;
-}
-int para_no_segundo(const char *t) {
-  progressos().push_back(t);
-  return progressos().size() >= 3 ? 1 : 0;
-}
-
-void fita(simecf::Estado &e) {
-  for (int i = 1; i <= 6; ++i) {
-    simecf::Documento d;
-    d.coo = i;
-    d.data = "101226";
-    d.hora = "093000";
-    d.texto = "DOCUMENTO " + std::to_string(i) + " " + std::string(60, 'x') + "\n";
-    e.fita.push_back(d);
-  }
 }
 
 TEST_F(Daruma, ReceivesABlockTransferIntoAFile) {
@@ -242,13 +210,14 @@ TEST_F(Daruma, EndsABlockTransferThatIsStoppedOrWrong) {
     int resultado;
     const char *registro;
   } casos[] = {
-      {7, &para_no_segundo, 45, "MFD,bloco("},
+      {7, &para, 45, "MFD,bloco("},
       {8, nullptr, 41, "MFD:esperava 56, veio 55."},
   };
   for (const Caso &c : casos) {
     sim().reinicia();
     com_estado([](simecf::Estado &e) { fita(e); return 0; });
     progressos().clear();
+    parar_em() = 3;
     EXPECT_EQ(ECFDARUMA_exec_argum_bloco('R', 201, "0072000001000006", c.tipo, "MFD.BIN", c.progresso, nullptr),
               c.resultado);
     EXPECT_THAT(pvtest::texto_do_log_fiscal(), HasSubstr(c.registro));
