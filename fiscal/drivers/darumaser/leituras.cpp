@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "darumaser_internal.h"
+#include "reducao.h"
 #include "pvclock.h"
 #include "pvvalue.h"
 
@@ -38,22 +39,6 @@ int reduz_ajustando_relogio() {
   std::snprintf(argumento, sizeof argumento, "%02X%02X%02X%02X%02X%02X", ecf[0], ecf[1], ecf[2], ecf[3], ecf[4],
                 ecf[5]);
   return executa('F', 234, argumento);
-}
-
-// One value of the reduction answer, as decimal digits, logged.
-void extrai_campo_rz(BIN8 *registro, int campo, const char *r, int posicao, int largura) {
-  char texto[24];
-  std::memcpy(texto, r + posicao, static_cast<size_t>(largura));
-  texto[largura] = '\0';
-  log(LOG_DETALHE, "redu_z,%d:[%s]", 305, texto);
-  _ato8(registro[campo], texto);
-}
-
-void soma_campos(BIN8 *registro, int campo, const char *r, int a, int b) {
-  BIN8 x = {}, y = {};
-  extrai_campo_rz(&x, 0, r, a, 14);
-  extrai_campo_rz(&y, 0, r, b, 14);
-  _8soma(registro[campo], x, y);
 }
 
 }  // namespace
@@ -140,28 +125,19 @@ int ECFIF_le_rz(BIN8 *registro, int reducao) {
   _ato8(registro[19], coo);
   const int r = ECFDARUMA_executa_leitura("140");
   if (r != 0) return r;
-  // The answer must hold every field read below.
-  if (ECFIF_tam_resposta_ecf < 993) return FALHA_ECO;
-  const char *a = resposta();
-  struct Campo {
-    int campo, posicao, largura;
-  } campos[] = {
-      {0, 5, 8},   {1, 939, 6}, {2, 931, 4}, {3, 927, 4},  {4, 989, 4},  {5, 31, 18}, {6, 13, 18},
-      {7, 105, 14}, {8, 119, 14}, {9, 77, 14}, {10, 91, 14}, {11, 49, 14}, {12, 63, 14},
-  };
-  for (const Campo &c : campos) extrai_campo_rz(registro, c.campo, a, c.posicao, c.largura);
-  for (int k = 0; k < 6; ++k) soma_campos(registro, 13 + k, a, 357 + 28 * k, 371 + 28 * k);
-  int icms = 0, iss = 0;
-  for (int s = 0; s < 16; ++s) {
-    const char tipo = a[847 + 5 * s];
-    if (tipo == '1' && icms < 20) {
-      extrai_campo_rz(registro, 40 + icms, a, 133 + 14 * s, 14);
-      extrai_campo_rz(registro, 60 + icms, a, 848 + 5 * s, 4);
-      ++icms;
-    } else if (tipo == '2' && iss < 20) {
-      extrai_campo_rz(registro, 80 + iss, a, 133 + 14 * s, 14);
-      extrai_campo_rz(registro, 100 + iss, a, 848 + 5 * s, 4);
-      ++iss;
+  TextoRz textos[kMaxTextosRz];
+  const int n = fatia_rz(resposta(), ECFIF_tam_resposta_ecf, textos);
+  // An answer too short to hold the record's fields fills nothing.
+  if (n == 0) return FALHA_ECO;
+  for (int i = 0; i < n; ++i) {
+    const TextoRz &t = textos[i];
+    log(LOG_DETALHE, "redu_z,%d:[%s]", 305, t.texto);
+    if (t.soma) {
+      BIN8 x = {};
+      _ato8(x, t.texto);
+      _8soma(registro[t.campo], registro[t.campo], x);
+    } else {
+      _ato8(registro[t.campo], t.texto);
     }
   }
   driver.grava_coo_inicial(2);

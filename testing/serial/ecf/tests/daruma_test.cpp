@@ -180,5 +180,65 @@ TEST_F(Daruma, TransfersTheTapeMemoryInAcknowledgedBlocks) {
   EXPECT_TRUE(coincidencia);
 }
 
+// Every command and information the drivers send: none is refused as unknown (error 14). Some are refused for the
+// state the printer is in; the point is that each is known.
+TEST_F(Daruma, KnowsEveryCommandOurDriverSends) {
+  const std::string ff = "\xFF";
+  const std::string consumidor = "123" + ff + ff + ff;
+  struct Caso {
+    int tipo, numero;
+    std::string argumentos;
+    bool linhas;  // report lines follow the answer
+  } casos[] = {
+      {6, 0, "", false}, {5, 0, "", false},
+      {'C', 200, "0", false}, {'C', 214, std::string(84, 'A'), false},
+      {'F', 200, consumidor, false},
+      {'F', 201, "01000100000000100100000000000000000000000000001UN X" + std::string(28, ' ') + ff, false},
+      {'F', 207, "01000100000000100100000000000000000000000000001UN AX" + std::string(28, ' ') + ff, false},
+      {'F', 202, "0011" + std::string(10, '0') + "1", false}, {'F', 203, "001", false},
+      {'F', 206, "1000000000000", false}, {'F', 209, "01000000000500" + ff, false},
+      {'F', 210, "0" + ff, false}, {'F', 211, "", false},
+      {'F', 212, "0201001233000000000100" + consumidor, false}, {'F', 213, "\x14L\n" + ff, false},
+      {'F', 214, "", false}, {'F', 216, "", false}, {'F', 217, "", false},
+      {'F', 219, consumidor, false}, {'F', 220, "0500000001250100000000000", false}, {'F', 221, "001", false},
+      {'F', 223, "1000000000000", false}, {'F', 225, "01000000000500" + ff, false}, {'F', 226, ff, false},
+      {'F', 227, "00000000500" + ff, false}, {'F', 236, "00000000500" + ff, false}, {'F', 229, "", false},
+      {'F', 230, "01", false}, {'F', 231, "\x14L\n" + ff, false}, {'F', 232, "", false},
+      {'F', 233, "3000012000015", false}, {'F', 233, "1011226311226", true}, {'F', 235, "0", false},
+      {'F', 235, "1", true}, {'F', 234, "101226093000", false},
+      {'N', 202, "", false}, {'N', 202, "1", false}, {'N', 200, "", false},
+      {'p', 0, "000", false}, {'Y', 0, "AUT" + ff, false},
+      {'b', 0, "001", false}, {'c', 0, "FULANO" + ff, false}, {'d', 0, "10122026", false},
+      {'f', 0, "CEM" + ff, false}, {'V', 0, "000000001000", false}, {'t', 0, "LINHA" + ff, false},
+      {'r', 0, "", false}, {0, 24, "", false},
+      {'R', 201, "0010000", false}, {'R', 201, "01701", false}, {'R', 201, "01801", false},
+      {'R', 201, "01901", false}, {'R', 201, "02001", false}, {'R', 201, "023000001000002", true},
+      {'R', 201, "024011226311226111111111111111111110000000000000", true},
+  };
+  for (const Caso &c : casos) {
+    host_->envia(quadro(c.tipo, c.numero, c.argumentos));
+    std::string r = resposta(simecf::daruma::inicio_de(c.tipo) != 0x1B);
+    ASSERT_FALSE(r.empty()) << c.tipo << "/" << c.numero;
+    // Lines follow an accepted answer only ('F' answers carry their error at 3-5).
+    const bool aceito = c.tipo == 'R' || r.substr(3, 3) == "000";
+    for (int vezes = 0; c.linhas && aceito && static_cast<uint8_t>(r.back()) != 0xFF; ++vezes) {
+      ASSERT_LT(vezes, 400) << c.tipo << "/" << c.numero;
+      r += host_->recebe(5);
+    }
+  }
+  const char *const informacoes[] = {"001", "002", "003", "004", "005", "006", "007", "008", "009", "020", "021",
+                                     "022", "025", "026", "045", "047", "048", "049", "056", "057", "058", "066",
+                                     "070", "078", "080", "081", "083", "085", "087", "089", "090", "091", "092",
+                                     "093", "094", "103", "107", "108", "109", "113", "125", "126", "127", "132",
+                                     "133", "140"};
+  for (const char *i : informacoes) EXPECT_EQ(troca('R', 200, i).substr(0, 5), std::string(":R") + i);
+  const std::vector<std::string> d = sim_->diario();
+  EXPECT_EQ(d.size(), sizeof casos / sizeof casos[0] + sizeof informacoes / sizeof informacoes[0]);
+  for (const std::string &linha : d) EXPECT_NE(linha.substr(linha.rfind('=')), "=14") << linha;
+  // The tape memory in blocks starts with its header.
+  host_->envia(quadro('R', 201, "0072000001000002"));
+  EXPECT_EQ(host_->recebe(60).substr(0, 7), std::string(":\xC9" "007\r\xC9", 7));
+}
+
 }  // namespace
 }  // namespace simecftest
