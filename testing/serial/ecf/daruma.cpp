@@ -355,7 +355,12 @@ class Daruma : public Codec {
         return num(m.coo, 6) + num(m.gnf, 6) + num(m.grg, 6) + num(m.cdc, 6) + num(m.ccf, 6) + num(0, 6) +
                num(m.cfd, 6) + num(m.cdc, 6) + num(0, 6) + num(m.crz, 6) + num(m.coo, 6);
       case 22: return num(0, 4) + num(0, 4) + num(m.crz, 4) + num(0, 12);
-      case 25: return std::string(1, static_cast<char>(e.registros.count("mf_cheia") != 0 ? 0x80 : '0'));
+      case 25: {
+        // The fiscal memory full: its reductions reached the capacity (a setting, 1830 by default).
+        const auto cap = e.registros.find("mf_capacidade");
+        const size_t capacidade = cap != e.registros.end() ? std::strtoul(cap->second.c_str(), nullptr, 10) : 1830;
+        return std::string(1, static_cast<char>(e.memoria_fiscal.size() >= capacidade ? 0x80 : '0'));
+      }
       case 26: return num(m.coo, 6);
       case 45: return num(m.cdc, 4);
       case 47:

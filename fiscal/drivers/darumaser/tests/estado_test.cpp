@@ -208,7 +208,7 @@ TEST_F(Daruma, AnswersTheInformationCodes) {
   EXPECT_EQ(trib[0], 'c');
   EXPECT_EQ(ECFIF_le_tributacao(19, trib), 19);
   EXPECT_EQ(ECFIF_mf_dia_livre(), 0);
-  com_estado([](simecf::Estado &e) { return e.registros["mf_cheia"] = "1"; });
+  com_estado([](simecf::Estado &e) { return e.registros["mf_capacidade"] = "0"; });
   EXPECT_EQ(ECFIF_mf_dia_livre(), 5);
 }
 

@@ -2,6 +2,7 @@
 // with and without their check byte, noise, damaged answers and silence, the printer's error numbers, error 140,
 // the echo of informations, DSR, report lines, block transfers and the pending operation.
 #include "darumaser_teste.h"
+#include "receptor.h"
 
 // The operating system's sleep of the error-140 retry, on the faked clock.
 extern "C" unsigned int sleep(unsigned int segundos) {
@@ -251,6 +252,35 @@ TEST_F(Daruma, LogsTheProtocolTextOnlyUnderItsBit) {
   const size_t antes = pvtest::texto_do_log_fiscal().size();
   ASSERT_EQ(ECFDARUMA_exec_argum('C', 200, "0"), 0);
   EXPECT_EQ(pvtest::texto_do_log_fiscal().find("C200>\"0\"", antes), std::string::npos);
+}
+
+// The receiver alone: a report line longer than the room after the answer's header ends the answer with 46 and
+// nothing is stored past the buffer; an answer that would not fit with its carriage return and check byte, too.
+TEST(Receptor, EndsOverlongLinesAndAnswersWithinItsBuffer) {
+  using darumaser::Receptor;
+  std::vector<char> buffer(Receptor::kCapacidade + 16, '#');
+  Receptor rx(buffer.data(), 0x1C, 0);
+  const std::string resposta = std::string(":F000000\r") + static_cast<char>(darumaser::calcula_bcc(":F000000\r", 10));
+  int ev = 0;
+  for (char c : resposta) ev = rx.recebe(static_cast<uint8_t>(c));
+  ASSERT_EQ(ev, Receptor::CONFERIDA);
+  rx.espera_linhas();
+  for (char c : std::string("LINHA\n")) ev = rx.recebe(static_cast<uint8_t>(c));
+  ASSERT_EQ(ev, Receptor::LINHA);
+  EXPECT_EQ(std::string(rx.linha(), static_cast<size_t>(rx.tamanho_linha())), "LINHA\n");
+  rx.volta_linha();
+  int n = 0;
+  while ((ev = rx.recebe('x')) == Receptor::RENOVA) ++n;
+  EXPECT_EQ(ev, 46);
+  EXPECT_EQ(n, Receptor::kCapacidade - 1 - 10);
+  EXPECT_EQ(buffer[Receptor::kCapacidade], '#');
+  // An answer body that leaves no room for its end.
+  Receptor outro(buffer.data(), 0x1C, 0);
+  outro.recebe(':');
+  n = 0;
+  while ((ev = outro.recebe('y')) == Receptor::CONTINUA) ++n;
+  EXPECT_EQ(ev, 46);
+  EXPECT_EQ(n, Receptor::kCapacidade - 4);
 }
 
 }  // namespace
