@@ -1,10 +1,10 @@
 /* A fiscal day as a point-of-sale application runs it through a vendor-library driver (the Bematech one, the
-   Epson one when built with PV_DIA_EPSON, the Daruma one with PV_DIA_DARUMA, or the Sweda one with PV_DIA_SWEDA):
-   the printer's version, the
-   opening, a supply of change, two sales with discounts and payments (the card one with its linked receipt), the
-   cancellation of the last sale, a withdrawal, an X reading and the Z reduction. Each call is printed with its
-   result and the printer state that follows. While a driver waits for the printer, the application's waiting
-   hook serves its main loop (here it only sleeps a little). */
+   Epson one when built with PV_DIA_EPSON, the Daruma one with PV_DIA_DARUMA, the Sweda one with PV_DIA_SWEDA, or
+   the E4 one with PV_DIA_E4): the printer's version, the opening, a supply of change, two sales with discounts
+   and payments (the card one with its linked receipt), the cancellation of the last sale, a withdrawal, an X
+   reading and the Z reduction. Each call is printed with its result and the printer state that follows. While a
+   driver waits for the printer, the application's waiting hook serves its main loop (here it only sleeps a
+   little). */
 #define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,6 +43,14 @@ static int registra_item(const char *codigo, const char *descricao, const char *
 }
 #define ECFIF_forma_de_pagamento(forma, valor, texto1, texto2) ECFSW_pagamento((int)(forma), valor, texto1)
 #define ECFIF_registra_em_cnf(totalizador, valor) ECFSW_registra_em_cnf((int)(totalizador), valor)
+#elif defined(PV_DIA_E4)
+#include "pvfpe4.h"
+/* The receipt opens without arguments; the consumer, when there is one, is given before. */
+#define inicia_cf(documento, nome, endereco) ECFIF_inicio_venda()
+#define registra_item ECFITA_registra_item
+/* The printer's non-fiscal totalizers, in a non-fiscal document paid like a sale. */
+#define SUPRIMENTO 2
+#define SANGRIA 1
 #else
 #include "pvfpbematech.h"
 #define inicia_cf ECFBEMAT2_inicia_cf

@@ -24,6 +24,8 @@ int pega_configuracao(const Driver &d) {
       ECFIF_cfg[7] = 1;
       ECFIF_cfg[8] = '-';
     }
+  } else if (d.cfg_garante_coo) {
+    garante_coo_inicial(d);
   }
   log(d.bit_resultado, "pega_configuracao()=%d", r);
   return r;

@@ -109,6 +109,8 @@ struct Driver {
   const uint8_t *cfg_padrao = nullptr;
   // The line logged when the COO-of-day file is missing (with its name).
   const char *coo_inexistente = "%s nao existe.";
+  // Whether a configuration read that succeeds makes sure of the COO-of-day file.
+  bool cfg_garante_coo = false;
 };
 
 // ---- Log ------------------------------------------------------------------------------------------------
@@ -223,10 +225,6 @@ char *converte_texto(char *texto);   // in place; the text
 // n bytes of an answer field and a terminator, folded when the option *filtra (0..1, else 0) is 1, trailing
 // blanks cut; logs "filtra_carac=%d." under the driver's entry bit.
 void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, int n, const int32_t *filtra);
-// The information cache of tamanho zeroed bytes, made on first use: false when it cannot be had. Freed so that the
-// next query reads the printer again.
-bool aloca_cache_info(uint8_t **cache, int tamanho);
-void libera_cache_info(uint8_t **cache);
 // The Ato COTEPE context's work buffer of tamanho zeroed bytes: 0, 2 without a context, 42 without memory; logs
 // "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
 int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);

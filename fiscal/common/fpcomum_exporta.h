@@ -23,17 +23,21 @@
   const char *ECFIF_versao_da_biblioteca(void) { return ECFIF_texto_id_versao; }   \
   }
 
-// The answer buffer of 513 bytes with the protocol buffer the driver names and their accessors.
-#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo)                                \
-  FPCOMUM_DEFINE_RESPOSTA(513, versao)                                             \
+// The protocol buffer the driver names, the largest answer copied and their accessors.
+#define FPCOMUM_DEFINE_PROTOCOLO(protocolo, maxtam)                                \
   extern "C" {                                                                     \
   char *ECFIF_buffer_protocolo = protocolo;                                        \
-  int32_t ECFIF_maxtam_resposta = 512;                                             \
+  int32_t ECFIF_maxtam_resposta = maxtam;                                          \
   int32_t ECFIF_tam_resposta_ecf = 0;                                              \
   char **ECFIF_aponta_buffer_protocolo(void) { return &ECFIF_buffer_protocolo; }   \
   int32_t *ECFIF_aponta_maxtam_resposta(void) { return &ECFIF_maxtam_resposta; }   \
   int32_t *ECFIF_aponta_tam_resposta_ecf(void) { return &ECFIF_tam_resposta_ecf; } \
   }
+
+// The answer buffer of 513 bytes with the protocol buffer the driver names and their accessors.
+#define FPCOMUM_DEFINE_RESPOSTAS(versao, protocolo) \
+  FPCOMUM_DEFINE_RESPOSTA(513, versao)              \
+  FPCOMUM_DEFINE_PROTOCOLO(protocolo, 512)
 
 // The driver-prefixed variables of the template (P_ultima_falha, P_colunas_ecf, P_tipo_relger and
 // P_unidade_do_item of the given size) and their accessors; P is the driver's prefix (ECFEPSON2).

@@ -1,6 +1,5 @@
-// The routines of the drivers that answer numbered informations from a cache and hand texts to the application
-// folded to plain letters: the folding table of code page 850's upper half, the filtered answer copy, the
-// information cache and the Ato COTEPE work buffer.
+// The routines of the drivers that hand the printer's texts to the application folded to plain letters (the
+// folding table of code page 850's upper half, the filtered answer copy) and the Ato COTEPE work buffer.
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +43,9 @@ int converte_carac(int caracter) {
 }
 
 char *converte_texto(char *texto) {
-  for (char *p = texto; p != nullptr && *p != '\0'; ++p) *p = static_cast<char>(converte_carac(static_cast<uint8_t>(*p)));
+  for (char *p = texto; p != nullptr && *p != '\0'; ++p) {
+    *p = static_cast<char>(converte_carac(static_cast<uint8_t>(*p)));
+  }
   return texto;
 }
 
@@ -56,17 +57,6 @@ void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, in
   log(d.bit_entrada, "filtra_carac=%d.", f);
   if (f == 1) converte_texto(saida);
   tira_brancos_finais(saida);
-}
-
-bool aloca_cache_info(uint8_t **cache, int tamanho) {
-  if (*cache != nullptr) return true;
-  *cache = static_cast<uint8_t *>(std::calloc(1, static_cast<size_t>(tamanho)));
-  return *cache != nullptr;
-}
-
-void libera_cache_info(uint8_t **cache) {
-  std::free(*cache);
-  *cache = nullptr;
 }
 
 int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho) {

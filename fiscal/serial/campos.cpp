@@ -91,22 +91,4 @@ void copia_valor(char *saida, const char *resposta, int posicao, int n) {
   }
 }
 
-int converte_acento(int byte) {
-  switch (byte & 0xFF) {
-    case 151: return '-';
-    case 193:
-    case 195: return 'A';
-    case 199: return 'C';
-    case 205: return 'I';
-    case 211:
-    case 213: return 'O';
-    case 225:
-    case 227: return 'a';
-    case 231: return 'c';
-    case 245: return 'o';
-    case 250: return 'u';
-    default: return byte & 0xFF;
-  }
-}
-
 }  // namespace fpserial

@@ -1,11 +1,14 @@
 // Routines that the drivers speaking a printer's own serial protocol share (the KQV driver's link routines, which
 // the other serial drivers' Parts name): deadlines in whole seconds, the port flush, one byte sent under the
-// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, and the
-// readers of ";"-separated answer fields. Built into each such driver, hidden.
+// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, the
+// readers of ";"-separated answer fields; what the readings into files and callbacks need is in fpserial_leituras.h.
+// Built into each such driver, hidden.
 #ifndef FPSERIAL_H
 #define FPSERIAL_H
 
 #include <cstdint>
+
+#include "fpserial_leituras.h"
 
 namespace fpserial {
 
@@ -27,7 +30,7 @@ long tempo_sistema();
 bool linha_ativa(int porta, Linha linha);
 // Both rings emptied, then every byte still arriving read until none waits.
 void limpa_buffers(int porta);
-// The port set up for a printer: 8 data bits, one stop bit, the speed index and parity given; reopened, DTR and RTS
+// The port set up for a printer: its speed and parity, one stop bit and 8 data bits, opened and reset, DTR and RTS
 // raised, both rings emptied.
 void configura_porta(int porta, int velocidade, int paridade);
 
@@ -57,10 +60,6 @@ class TextoLog {
   int n_ = 0;
   bool aspas_ = false;
 };
-
-// A byte of a streamed reading with the accented letters the printers send folded (151 '-', 193 and 195 'A', 199
-// 'C', 205 'I', 211 and 213 'O', 225 and 227 'a', 231 'c', 245 'o', 250 'u'); any other unchanged.
-int converte_acento(int byte);
 
 // Field campo of section secao of an answer whose sections are separated by ";": secao separators are skipped
 // from the start (at most 3: with 4 the output is "0"), then campo more, then at most maximo characters are

@@ -256,6 +256,9 @@ int roda_cada_caso_num_processo(const char *programa) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  // A preloaded faked clock names its shared state in the environment, and the first case process to exit removes
+  // it: the programs a case starts make their own instead of failing to open it.
+  unsetenv("FAKETIME_SHARED");
   testing::InitGoogleTest(&argc, argv);
   // Listing, and the run of a death test that GoogleTest starts again in a new process, stay plain.
   const bool simples = GTEST_FLAG_GET(list_tests) || !GTEST_FLAG_GET(internal_run_death_test).empty();

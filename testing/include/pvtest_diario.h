@@ -1,4 +1,5 @@
-// Tests' look at a simulated library's journal of calls: lines expected in a given order.
+// Tests' look at a simulated library's journal of calls: lines expected in a given order, and how often a text
+// occurs.
 #ifndef PVTEST_DIARIO_H
 #define PVTEST_DIARIO_H
 
@@ -19,6 +20,13 @@ inline bool em_ordem(const std::string &diario, const std::vector<std::string> &
     pos = achado + l.size();
   }
   return true;
+}
+
+// How many times a text occurs in another.
+inline int ocorrencias(const std::string &texto, const std::string &procurado) {
+  int n = 0;
+  for (size_t pos = texto.find(procurado); pos != std::string::npos; pos = texto.find(procurado, pos + 1)) ++n;
+  return n;
 }
 
 }  // namespace pvtest

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "darumaser_internal.h"
+#include "fpserial_leituras.h"
 #include "fpcomum_exporta.h"
 
 namespace darumaser {
@@ -139,12 +140,7 @@ int grava_coo(int incremento) {
     log(LOG_FALHA, "gr(%s,%s)=%d.", kArquivoCoo, "", r);
     return r;
   }
-  long coo = std::atol(std::string(resposta() + 5, 6).c_str());
-  for (int i = 0; i < incremento; ++i) {
-    coo = (coo + 1) % 1000000;
-    if (coo == 0) coo = 1;
-  }
-  return fpcomum::grava_coo_inicial(driver, static_cast<uint64_t>(coo), 0);
+  return fpserial::grava_coo_do_dia(driver, std::atol(std::string(resposta() + 5, 6).c_str()), incremento);
 }
 
 int verao_(int entra) {

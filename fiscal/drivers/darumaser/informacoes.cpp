@@ -7,6 +7,7 @@
 #include <string>
 
 #include "darumaser_internal.h"
+#include "fpserial_leituras.h"
 #include "pvvalue.h"
 
 namespace darumaser {
@@ -37,7 +38,7 @@ uint8_t g_estado = 0;
 
 // The record's bytes in the cache, read from the printer when its flag is clear; null with *r set on failure.
 const char *do_cache(const RegistroCache &c, int *r) {
-  if (!fpcomum::aloca_cache_info(&g_cache, kTamCache)) {
+  if (!fpserial::aloca_area(reinterpret_cast<void **>(&g_cache), kTamCache)) {
     *r = 42;
     return nullptr;
   }
@@ -61,7 +62,9 @@ void copia(char *saida, const char *campo, int n) {
 }
 
 // The number in n characters of a text.
-unsigned long long numero(const char *t, int n) { return std::strtoull(std::string(t, static_cast<size_t>(n)).c_str(), nullptr, 10); }
+unsigned long long numero(const char *t, int n) {
+  return std::strtoull(std::string(t, static_cast<size_t>(n)).c_str(), nullptr, 10);
+}
 
 int le_campo(char *saida, const char *codigo, int posicao, int n) {
   const int r = ECFDARUMA_executa_leitura(codigo);
@@ -356,7 +359,7 @@ int nome_de_tabela(int indice, const char *codigo, const char *prefixo, char *sa
 
 }  // namespace
 
-void libera_cache() { fpcomum::libera_cache_info(&g_cache); }
+void libera_cache() { fpserial::libera_area(reinterpret_cast<void **>(&g_cache)); }
 
 }  // namespace darumaser
 

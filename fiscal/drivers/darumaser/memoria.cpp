@@ -5,6 +5,7 @@
 #include <string>
 
 #include "darumaser_internal.h"
+#include "fpserial_leituras.h"
 
 namespace darumaser {
 
@@ -18,7 +19,6 @@ constexpr uint8_t kFim = 0xFF;
 ECFIF_PFUNC_CARACTER g_caracter = nullptr;
 ECFIF_PFUNC_PROGRESSO g_progresso = nullptr;
 long g_linhas = 0;
-std::FILE *g_leitura = nullptr;
 
 // Each line of a serial reading, from the answer's header to its line feed.
 bool trata_linha(const char *linha, int n) {
@@ -82,21 +82,13 @@ int mfd_por_data(const char *faixa) {
   return em_linhas('R', 201, (std::string("024") + faixa + "111111111111111111110000000000000").c_str());
 }
 
-int grava_carac(int c) {
-  if (g_leitura == nullptr) return 1;
-  return std::fputc(c, g_leitura) == EOF ? 1 : 0;
-}
-
 // A reading into "GER_LEIT.TXT", signed into the destination.
 template <typename F>
 int em_arquivo(const char *destino, int *saida, F leitura) {
   if (destino != nullptr) std::remove(destino);
-  if (g_leitura == nullptr) g_leitura = std::fopen(kArquivoLeitura, "wb");
+  fpserial::abre_arquivo_leitura(kArquivoLeitura);
   int r = leitura();
-  if (g_leitura != nullptr) {
-    if (std::fclose(g_leitura) != 0 && r == 0) r = FALHA_ARQUIVO;
-    g_leitura = nullptr;
-  }
+  if (!fpserial::fecha_arquivo_leitura() && r == 0) r = FALHA_ARQUIVO;
   if (r == 0) r = ECFIF_assina_paf(kArquivoLeitura, destino);
   if (saida != nullptr) *saida = 0;
   return r;
@@ -382,26 +374,33 @@ int ECFIF_c85_mfd_le_por_coo(const char *faixa) {
 }
 
 int ECFIF_mf_em_arq_por_data(const char *arquivo, int *saida, const char *faixa, int completa) {
-  const int r = em_arquivo(arquivo, saida, [&] { return ECFIF_mf_em_disco_por_data(&grava_carac, nullptr, faixa, completa); });
+  const int r = em_arquivo(arquivo, saida, [&] {
+    return ECFIF_mf_em_disco_por_data(&fpserial::grava_carac_leitura, nullptr, faixa, completa);
+  });
   log(LOG_FALHA, "mf_em_arq_por_data(%s,%s,%d)=%d.", ou_null(arquivo), ou_null(faixa), completa, r);
   return r;
 }
 
 int ECFIF_mf_em_arq_por_reducao(const char *arquivo, int *saida, const char *faixa, int completa) {
-  const int r =
-      em_arquivo(arquivo, saida, [&] { return ECFIF_mf_em_disco_por_reducao(&grava_carac, nullptr, faixa, completa); });
+  const int r = em_arquivo(arquivo, saida, [&] {
+    return ECFIF_mf_em_disco_por_reducao(&fpserial::grava_carac_leitura, nullptr, faixa, completa);
+  });
   log(LOG_FALHA, "mf_em_arq_por_reducao(%s,%s,%d)=%d.", ou_null(arquivo), ou_null(faixa), completa, r);
   return r;
 }
 
 int ECFIF_mfd_em_arq_por_coo(const char *arquivo, int *saida, const char *faixa) {
-  const int r = em_arquivo(arquivo, saida, [&] { return ECFIF_mfd_em_disco_por_coo(&grava_carac, nullptr, faixa); });
+  const int r = em_arquivo(arquivo, saida, [&] {
+    return ECFIF_mfd_em_disco_por_coo(&fpserial::grava_carac_leitura, nullptr, faixa);
+  });
   log(LOG_FALHA, "mfd_em_arq_por_coo(%s,%s)=%d.", ou_null(arquivo), ou_null(faixa), r);
   return r;
 }
 
 int ECFIF_mfd_em_arq_por_data(const char *arquivo, int *saida, const char *faixa) {
-  const int r = em_arquivo(arquivo, saida, [&] { return ECFIF_mfd_em_disco_por_data(&grava_carac, nullptr, faixa); });
+  const int r = em_arquivo(arquivo, saida, [&] {
+    return ECFIF_mfd_em_disco_por_data(&fpserial::grava_carac_leitura, nullptr, faixa);
+  });
   log(LOG_FALHA, "mfd_em_arq_por_data(%s,%s)=%d.", ou_null(arquivo), ou_null(faixa), r);
   return r;
 }

@@ -239,7 +239,8 @@ int ECFDARUMA_registra_item(const char *codigo, const char *descricao, const cha
 
 int ECFDARUMA_registra_item_desc(const char *codigo, const char *descricao, const char *quantidade,
                                  const char *unidade, const char *preco, const char *tributo, const char *desconto) {
-  const int r = registra(codigo, descricao, quantidade, unidade, preco, tributo, desconto != nullptr ? desconto : "", 0);
+  const int r =
+      registra(codigo, descricao, quantidade, unidade, preco, tributo, desconto != nullptr ? desconto : "", 0);
   log(LOG_FALHA, "registra_item_desc(%s,%s,%s,%s,%s,%s,%s)=%d.", ou_null(codigo), ou_null(descricao),
       ou_null(quantidade), ou_null(unidade), ou_null(preco), ou_null(tributo), ou_null(desconto), r);
   return r;
@@ -462,8 +463,12 @@ int ECFIF_pode_acres_item(void) { return fpcomum::pode_acres_item(driver); }
 int ECFIF_suporta_desc_item_pos(void) { return 1; }
 int ECFIF_canc_desconto(const char *texto_) { return fpcomum::canc_desconto(driver, texto_); }
 int ECFIF_cancela(const char *texto_) { return fpcomum::cancela(driver, texto_); }
-int ECFIF_guarda_subtotal(const char *texto_) { return fpcomum::so_registra(driver, "guarda_subtotal(%s)", ou_null(texto_)); }
+int ECFIF_guarda_subtotal(const char *texto_) {
+  return fpcomum::so_registra(driver, "guarda_subtotal(%s)", ou_null(texto_));
+}
 int ECFIF_troco(const char *texto_) { return fpcomum::so_registra(driver, "troco(%s)", ou_null(texto_)); }
-int ECFIF_consiste_linha(const char *texto_) { return fpcomum::so_registra(driver, "consiste_linha(%s)", ou_null(texto_)); }
+int ECFIF_consiste_linha(const char *texto_) {
+  return fpcomum::so_registra(driver, "consiste_linha(%s)", ou_null(texto_));
+}
 
 }  // extern "C"

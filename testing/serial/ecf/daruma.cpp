@@ -521,7 +521,9 @@ class Daruma : public Codec {
       if (por_coo) {
         dentro = d.coo >= std::atoi(de.c_str()) && d.coo <= std::atoi(ate.c_str());
       } else {
-        auto chave = [](const std::string &ddmmyy) { return ddmmyy.substr(4, 2) + ddmmyy.substr(2, 2) + ddmmyy.substr(0, 2); };
+        auto chave = [](const std::string &ddmmyy) {
+          return ddmmyy.substr(4, 2) + ddmmyy.substr(2, 2) + ddmmyy.substr(0, 2);
+        };
         dentro = chave(d.data) >= chave(de) && chave(d.data) <= chave(ate);
       }
       if (!dentro) continue;
@@ -777,9 +779,9 @@ class Daruma : public Codec {
     while (i < t.size()) {
       const size_t f = t.find('\n', i);
       const std::string l = t.substr(i, (f == std::string::npos ? t.size() : f + 1) - i);
-      const simnucleo::Recusa r = e.ecf.documento == SIMECF_DOC_VINCULADO ? simnucleo::linha_de_vinculado(l.c_str())
-                                  : e.ecf.documento == SIMECF_DOC_RELATORIO ? simnucleo::linha_de_relatorio(l.c_str(), false)
-                                                                            : simnucleo::Recusa::estado;
+      simnucleo::Recusa r = simnucleo::Recusa::estado;
+      if (e.ecf.documento == SIMECF_DOC_VINCULADO) r = simnucleo::linha_de_vinculado(l.c_str());
+      if (e.ecf.documento == SIMECF_DOC_RELATORIO) r = simnucleo::linha_de_relatorio(l.c_str(), false);
       if (r != simnucleo::Recusa::nenhuma) return erro_de(r);
       if (f == std::string::npos) break;
       i = f + 1;

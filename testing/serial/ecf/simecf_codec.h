@@ -72,6 +72,9 @@ class Codec {
 
 // The codec of a protocol name, or null.
 std::unique_ptr<Codec> cria_codec(const std::string &protocolo);
+// A codec that lives outside this library (a printer with a folder of its own under testing/serial/), known by its
+// name from then on.
+void registra_codec(const std::string &protocolo, std::unique_ptr<Codec> (*cria)());
 
 // ---- State routines the codecs share (called with the state locked) ---------------------------------------
 

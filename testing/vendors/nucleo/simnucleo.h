@@ -288,6 +288,7 @@ class Chamada {
   Chamada &saida_marcada();              // an output argument: "&"
   bool bloqueada(int *resultado);
   int fim(int resultado);
+  const char *funcao() const { return funcao_; }
  private:
   char linha_[1024];
   int tam_;

@@ -1,0 +1,415 @@
+// What the E4 driver tells of the printer and its devices: the configuration record, the version and model,
+// the fabrication answer, the names of tax rates, payment forms and non-fiscal totalizers, the sensors and the
+// drawer, and the document station (cheque, CMC-7, authentication).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "e4_internal.h"
+#include "textos.h"
+
+namespace e4 {
+
+namespace {
+
+constexpr int kTamVersao = 24;
+constexpr int kTamNomeModelo = 20;
+constexpr int kMaiorNome = 18;
+
+uint8_t bcd(char a, char b) { return static_cast<uint8_t>(((a & 0x0F) << 4) | (b & 0x0F)); }
+
+// The last digitos characters of the text (filled with '0' on the left) as packed BCD.
+void em_bcd(uint8_t *saida, const char *texto, int digitos) {
+  char d[24];
+  const int n = static_cast<int>(std::strlen(texto));
+  for (int i = 0; i < digitos; ++i) {
+    const int j = n - digitos + i;
+    d[i] = j >= 0 ? texto[j] : '0';
+  }
+  for (int i = 0; i < digitos / 2; ++i) saida[i] = bcd(d[2 * i], d[2 * i + 1]);
+}
+
+// A name of the E4VerRP register into at most 18 characters from its first non-space one.
+int le_nome(int registro, char *nome, char *tipo, const char *prefixo) {
+  configura();
+  char texto[128] = {}, caracter[8] = {};
+  const int r = mapeia(E4VerRP(registro, texto, caracter), "E4VerRP");
+  texto[sizeof texto - 1] = '\0';
+  log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", registro, texto, caracter, r);
+  if (r != 0) {
+    log(LOG_E4, "%s r=%d.", prefixo, r);
+    return r;
+  }
+  const char *p = texto;
+  while (*p == ' ') ++p;
+  fpcomum::copia_limitado(nome, p, kMaiorNome);
+  if (tipo != nullptr) *tipo = caracter[0];
+  log(LOG_E4, "%s [%s]", prefixo, nome);
+  return 0;
+}
+
+void escreve_tributo(uint8_t *registro, uint8_t tipo, const char *reg, const char *taxa) {
+  std::memset(registro, 0, 10);
+  registro[0] = tipo;
+  std::memcpy(registro + 1, reg, 2);
+  std::memcpy(registro + 4, taxa, 5);
+}
+
+void nao_programado(uint8_t *registro) {
+  std::memset(registro, 0, 10);
+  registro[0] = 99;
+}
+
+bool digito(char c) { return c >= '0' && c <= '9'; }
+
+int configuracao_do_ecf(uint8_t *cfg) {
+  int r = ECFIF_versao();
+  if (r != 0) return r;
+  std::memcpy(cfg + 2, ECFIF_retornado, static_cast<size_t>(ECFIF_tam_retorno < kTamVersao ? ECFIF_tam_retorno : kTamVersao));
+  const uint16_t versao = static_cast<uint16_t>((cfg[2] << 8) | cfg[3]);
+  std::memcpy(cfg, &versao, 2);
+  r = ECFIF_le_fabricacao();
+  if (r != 0) return r;
+  std::memcpy(cfg + 26, ECFIF_retornado,
+              static_cast<size_t>(ECFIF_tam_retorno < ECFIF_TAM_FABRICACAO ? ECFIF_tam_retorno : ECFIF_TAM_FABRICACAO));
+  char texto[24] = {};
+  r = ECFITA_info_fiscalizacao(texto);
+  if (r != 0) return r;
+  em_bcd(cfg + 44, texto, 4);
+  char data[9], hora[5], dia[9];
+  uint8_t verao = 0;
+  r = le_data(data, hora, &verao, dia);
+  if (r != 0) return r;
+  cfg[47] = bcd(dia[0], dia[1]);
+  cfg[48] = bcd(dia[2], dia[3]);
+  cfg[49] = bcd(dia[6], dia[7]);
+  r = ECFITA_info_contador_coo(texto);
+  if (r != 0) return r;
+  em_bcd(cfg + 50, texto, 6);
+  r = ECFIF_le_estado_do_ecf(cfg + 46);
+  if (r != 0) return r;
+  const Modelo *m = modelo_atual();
+  std::snprintf(reinterpret_cast<char *>(cfg + 53), 21, "%-20s", "ITAUTEC");
+  std::snprintf(reinterpret_cast<char *>(cfg + 74), 21, "%-20s", m != nullptr ? m->nome : "Modelo desconhecido");
+  return 0;
+}
+
+}  // namespace
+
+namespace {
+
+// Polls the status every second with the notice up while the station is as the test says.
+int espera_estacao(int aviso, bool (*enquanto)(const char *status)) {
+  char status[32];
+  int r = le_status(status);
+  if (r != 0) return r;
+  while (enquanto(status)) {
+    ECFIF_avisa_txt_motivo(aviso, nullptr);
+    espera_segundos(1);
+    r = le_status(status);
+    if (r != 0) break;
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  return r;
+}
+
+}  // namespace
+
+int espera_documento() {
+  return espera_estacao(ECFIF_AVISO_INSIRA_DOC, [](const char *s) { return s[3] != '1'; });
+}
+
+int espera_retirada() {
+  return espera_estacao(ECFIF_AVISO_RETIRE_DOC, [](const char *s) { return s[2] == '1' || s[3] == '1'; });
+}
+
+}  // namespace e4
+
+using namespace e4;
+
+extern "C" {
+
+int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(driver); }
+
+int ECFIF_le_configuracao(uint8_t *cfg) {
+  log(LOG_ENTRADA, "le_configuracao()...");
+  ECFITA_indice_fpag_vinc = 1;
+  if (cfg == nullptr) return R_ARGUMENTO;
+  std::memset(cfg, 0, ECFIF_TAM_CFG);
+  const int r = configuracao_do_ecf(cfg);
+  if (r != 0) return r;
+  log(LOG_ENTRADA, "le_configuracao():v%02x %s %s %02x%02x %02x%02x%02x COO=%02x%02x%02x e%u.", cfg[2],
+      reinterpret_cast<const char *>(cfg + 53), reinterpret_cast<const char *>(cfg + 74), cfg[44], cfg[45], cfg[47],
+      cfg[48], cfg[49], cfg[50], cfg[51], cfg[52], static_cast<unsigned>(cfg[46]));
+  return 0;
+}
+
+int ECFIF_apenas_versao(void) {
+  log(LOG_ENTRADA, "ECFIF_apenas_versao()");
+  if (ECFIF_versao_firmware != 0) return 0;
+  configura();
+  char texto[128] = {};
+  const int r = mapeia(E4InfEspECF(8, texto), "E4InfEspECF");
+  texto[sizeof texto - 1] = '\0';
+  log(LOG_E4, "E4InfEspECF(%u,%s)=%d.", 8u, texto, r);
+  if (r != 0 || std::strlen(texto) < 9) {
+    ECFIF_versao_firmware = 0;
+    return R_SEM_VERSAO;
+  }
+  // "V01.01.03": characters 2-3 and 8-9 as BCD.
+  ECFIF_versao_firmware = (bcd(texto[1], texto[2]) << 8) | bcd(texto[7], texto[8]);
+  return 0;
+}
+
+int ECFIF_versao(void) {
+  ECFIF_tam_retorno = 0;
+  log(LOG_ENTRADA, "ECFIF_versao()");
+  int r = ECFIF_apenas_versao();
+  if (r != 0) return r;
+  configura();
+  char texto[128] = {};
+  r = mapeia(E4InfEspECF(7, texto), "E4InfEspECF");
+  texto[kTamNomeModelo] = '\0';
+  log(LOG_E4, "[%s]", texto);
+  if (r != 0) return r;
+  const Geracao &g = geracao();
+  const Modelo *m = nullptr;
+  for (int i = 0; i < g.n_modelos; ++i) {
+    if (std::strcmp(texto, g.modelos[i].nome) == 0) m = &g.modelos[i];
+  }
+  if (m != nullptr) ECFITA_modelo_ecf = m->numero;
+  log(LOG_E4, "Modelo=%d.", static_cast<int>(ECFITA_modelo_ecf));
+  if (m == nullptr) return R_SEM_VERSAO;
+  const bool corte = ECFITAAUX_desativa_corte != 0;
+  const bool byte18 = (m->flags & MODELO_BYTE18) != 0;
+  const uint8_t resposta[kTamVersao] = {
+      static_cast<uint8_t>(ECFIF_versao_firmware >> 8), static_cast<uint8_t>(ECFIF_versao_firmware & 0xFF), 131, 56,
+      static_cast<uint8_t>(corte ? 3 : 0), 1, 45, static_cast<uint8_t>(corte ? 1 : 3), m->flags, 0, 1, 0, 0, 2, 2, 15, 19,
+      1, static_cast<uint8_t>(byte18 ? 1 : 0), static_cast<uint8_t>(byte18 ? 50 : 0), 15, 4,
+      static_cast<uint8_t>((m->flags & MODELO_ESTACAO) != 0 ? 1 : 0), 0};
+  std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
+  ECFIF_tam_retorno = kTamVersao;
+  return 0;
+}
+
+int ECFIF_le_fabricacao(void) {
+  char cro[24] = {}, crz[24] = {}, fabricacao[24] = {};
+  int r = ECFITA_info_contador_cro(cro);
+  if (r == 0) r = ECFITA_info_contador_crz(crz);
+  if (r == 0) r = ECFITA_info_nfabr(fabricacao);
+  if (r != 0) return r;
+  uint8_t f[ECFIF_TAM_FABRICACAO] = {};
+  em_bcd(f, fabricacao, 8);
+  em_bcd(f + 4, cro, 4);
+  em_bcd(f + 6, crz, 4);
+  f[9] = 20;
+  f[11] = 21;
+  f[16] = 33;
+  f[17] = 144;
+  std::memcpy(ECFIF_retornado, f, sizeof f);
+  ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
+  log(LOG_E4,
+      "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.", f[8],
+      f[9], f[10], f[11], f[12], f[13], f[4], f[5], f[6], f[7], f[0], f[1], f[2], f[3]);
+  return 0;
+}
+
+int ECFIF_le_tributacao(int indice, void *entrada) {
+  static const struct {
+    uint8_t tipo;
+    const char *registro;
+  } kFixos[] = {{4, "11"}, {5, "12"}, {6, "13"}};
+  char prefixo[24];
+  std::snprintf(prefixo, sizeof prefixo, "le_trib(%d):", indice);
+  auto *registro = static_cast<uint8_t *>(entrada);
+  if (registro == nullptr) return R_ARGUMENTO;
+  if (indice >= 19 && indice <= 21) {
+    escreve_tributo(registro, kFixos[indice - 19].tipo, kFixos[indice - 19].registro, "00.00");
+    return 0;
+  }
+  if (indice < 0 || indice > 21) {
+    log(LOG_E4, "%s r=%d.", prefixo, R_INDICE);
+    return R_INDICE;
+  }
+  configura();
+  const uint8_t tipo = indice <= 14 ? 0 : 20;
+  const int numero = indice <= 14 ? indice + 20 : indice + 21;
+  char reg[3];
+  std::snprintf(reg, sizeof reg, "%02d", numero);
+  char texto[128] = {}, caracter[8] = {};
+  const int r = mapeia(E4VerRP(numero, texto, caracter), "E4VerRP");
+  texto[sizeof texto - 1] = '\0';
+  log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", numero, texto, caracter, r);
+  if (r == R_INDICE) {
+    nao_programado(registro);
+    return 0;
+  }
+  if (r != 0) {
+    log(LOG_E4, "%s r=%d.", prefixo, r);
+    return r;
+  }
+  texto[kMaiorNome] = '\0';
+  if (static_cast<uint8_t>(texto[0]) == 255) {
+    nao_programado(registro);
+    log(LOG_E4, "%s nao programado.", prefixo);
+    return 0;
+  }
+  const int n = static_cast<int>(std::strlen(texto));
+  char taxa[6];
+  if (n == 4 && digito(texto[0]) && texto[1] == ',' && digito(texto[2]) && digito(texto[3])) {
+    std::snprintf(taxa, sizeof taxa, "0%c.%c%c", texto[0], texto[2], texto[3]);
+  } else if (n == 5 && digito(texto[0]) && digito(texto[1]) && texto[2] == ',' && digito(texto[3]) &&
+             digito(texto[4])) {
+    std::snprintf(taxa, sizeof taxa, "%c%c.%c%c", texto[0], texto[1], texto[3], texto[4]);
+  } else {
+    nao_programado(registro);
+    log(LOG_E4, "%s recusando tam=%d.", prefixo, n);
+    return 0;
+  }
+  escreve_tributo(registro, tipo, reg, taxa);
+  log(LOG_E4, "%s%d %s %s%%.", prefixo, tipo, reg, taxa);
+  return 0;
+}
+
+int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
+  char prefixo[24];
+  std::snprintf(prefixo, sizeof prefixo, "le_fpag(%d):", indice);
+  if (nome == nullptr) return R_ARGUMENTO;
+  if (indice < 0 || indice > 18) return R_INDICE;
+  return le_nome(indice + 60, nome, nullptr, prefixo);
+}
+
+int ECFIF_le_cnf(int indice, void *registro) {
+  char prefixo[24];
+  std::snprintf(prefixo, sizeof prefixo, "le_cnf(%d):", indice);
+  auto *r = static_cast<char *>(registro);
+  if (r == nullptr) return R_ARGUMENTO;
+  if (indice < 0 || indice > 14) return R_INDICE;
+  char nome[kMaiorNome + 1];
+  const int c = le_nome(indice + 40, nome, nullptr, prefixo);
+  if (c != 0) return c;
+  std::memset(r, 0, 20);
+  r[0] = 2;
+  std::memcpy(r + 1, nome, std::strlen(nome));
+  return 0;
+}
+
+int ECFIF_le_sensores(void) {
+  log(LOG_ENTRADA, "ECFIF_le_sensores()");
+  configura();
+  unsigned char gaveta = 0;
+  int r = mapeia(E4StatGv(&gaveta), "E4StatGv");
+  log(LOG_E4, "E4StatGv(%u)=%d.", gaveta, r);
+  if (r != 0) return r;
+  char status[32];
+  r = le_status(status);
+  if (r != 0) return r;
+  if (ECFITAAUX_logica_gaveta != 0) gaveta = gaveta != 0 ? 0 : 1;
+  const uint8_t sensores[ECFIF_TAM_SENSORES] = {
+      static_cast<uint8_t>(gaveta == 1 ? 1 : 0), static_cast<uint8_t>(sem_papel(status) ? 1 : 0),
+      static_cast<uint8_t>(status[3] != '1' ? 1 : 0), static_cast<uint8_t>(status[10] == '0' ? 1 : 0), 0};
+  std::memcpy(ECFIF_retornado, sensores, sizeof sensores);
+  ECFIF_tam_retorno = ECFIF_TAM_SENSORES;
+  return 0;
+}
+
+int ECFIF_abre_gaveta(void) {
+  configura();
+  log(LOG_ENTRADA, "ECFIF_abre_gaveta()");
+  return mapeia(E4OpenGv(), "E4OpenGv");
+}
+
+int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
+                          const char *valor, const char *texto1, const char *texto2, const char *texto3) {
+  if (bloco().estado_dia != kDiaAberto) return R_BLOQUEADO;
+  log(LOG_ENTRADA, "ECFCHQ_imprime_cheque(%s,%s,%s,%s,%s,%s,%s,%s)", ou_null(favorecido), ou_null(cidade),
+      ou_null(data), ou_null(banco), ou_null(valor), ou_null(texto1), ou_null(texto2), ou_null(texto3));
+  int r = ECFIF_pega_configuracao();
+  if (r != 0) return r;
+  if ((ECFIF_cfg[10] & MODELO_CHEQUE) == 0) return R_SEM_CHEQUE;
+  configura();
+  r = espera_documento();
+  if (r != 0) return r;
+  r = ITALOCAL_imprime_cheque(favorecido, cidade, data, banco, valor, texto1, texto2, texto3);
+  if (r != 0) return r;
+  r = espera_retirada();
+  if (r != 0) return r;
+  std::memset(ECFIF_retornado, 0, 3);
+  ECFIF_tam_retorno = 3;
+  return 0;
+}
+
+int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
+                            const char *valor, const char *texto1, const char *texto2, const char *) {
+  using fpcomum::CAMPO_COMPLETO;
+  auto campo = [](char *saida, const char *texto, int largura) {
+    char filtrado[128];
+    fpcomum::copia_ajustando(filtrado, texto, static_cast<int>(sizeof filtrado) - 1);
+    char *c = saida;
+    fpcomum::formata_campo(&c, filtrado, CAMPO_COMPLETO, largura, 0);
+    fpcomum::tira_brancos_finais(saida);
+  };
+  char fav[46], cid[21], ban[4], t1[51], t2[51], quantia[24];
+  campo(fav, favorecido, 45);
+  campo(cid, cidade, 20);
+  campo(ban, banco, 3);
+  campo(t1, texto1, 50);
+  campo(t2, texto2, 50);
+  char d[7] = "000000";
+  if (data != nullptr) {
+    for (int i = 0; i < 6 && data[i] != '\0'; ++i) d[i] = data[i];
+  }
+  char data8[9];
+  std::snprintf(data8, sizeof data8, "%.4s20%.2s", d, d + 4);
+  texto_valor_sem_zeros(quantia, valor);
+  const char *f = favorecido != nullptr ? fav : "#";
+  const char *a = texto1 != nullptr ? t1 : " ";
+  const char *b = texto2 != nullptr ? t2 : " ";
+  const unsigned numero = static_cast<unsigned>(std::atoi(ban));
+  log(LOG_E4, "E4ImpChq(%u;%s;%s;%s;%s;%s;%s)...", numero, f, cid, data8, quantia, a, b);
+  return mapeia(E4ImpChq(static_cast<short>(numero), f, cid, data8, quantia, a, b), "E4ImpChq");
+}
+
+int ECFCHQ_cancela_cheque(void) { return R_SEM_CHEQUE; }
+
+int ECFIF_le_cmc7(char *buffer, int tamanho) {
+  log(LOG_ENTRADA, "ECFIF_le_cmc7()");
+  if (buffer == nullptr) return R_ARGUMENTO;
+  int r = ECFIF_pega_configuracao();
+  if (r != 0) return r;
+  if (ECFIF_cfg[24] != 1) return R_SEM_CMC7;
+  configura();
+  r = espera_documento();
+  if (r != 0) return r;
+  char lido[128] = {};
+  r = mapeia(E4LeCMC7(lido), "E4LeCMC7");
+  lido[sizeof lido - 1] = '\0';
+  log(LOG_E4, "E4LeCMC7(%s)=%d.", lido, r);
+  if (r != 0) return r;
+  int resultado = R_ARGUMENTO;
+  if (tamanho >= kTamCmc7 + 1) {
+    converte_cmc7(buffer, lido);
+    resultado = 0;
+  }
+  log(LOG_E4, "le_cmc7(%s)=%d", resultado == 0 ? buffer : "", resultado);
+  r = espera_retirada();
+  return r != 0 ? r : resultado;
+}
+
+int ECFIF_autenticacao(const char *texto) {
+  log(LOG_ENTRADA, "ECFIF_autenticacao(%s)", ou_null(texto));
+  const Modelo *m = modelo_atual();
+  if (m == nullptr || (m->flags & MODELO_ESTACAO) == 0) return 0;
+  configura();
+  int r = espera_documento();
+  if (r != 0) return r;
+  const char *p = texto != nullptr && texto[0] == '!' ? texto + 1 : texto;
+  char linha[51];
+  fpcomum::copia_ajustando(linha, p, 50);
+  log(LOG_E4, "E4Aut(%s)...", linha);
+  // A failed authentication is not reported to the caller.
+  if (mapeia(E4Aut(linha), "E4Aut") != 0) return 0;
+  return espera_retirada();
+}
+
+}  // extern "C"

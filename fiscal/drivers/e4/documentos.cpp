@@ -1,0 +1,296 @@
+// The E4 driver's documents that are not sale receipts: non-fiscal documents on the printer's totalizers, linked
+// vouchers with their reprint and second copy, management reports, free text held for the open document, and
+// paper feed and cut.
+#include <cstdio>
+#include <cstring>
+
+#include "e4_internal.h"
+
+namespace e4 {
+
+void descricao_com_linhas(char *saida, const char *texto, int largura);
+
+namespace {
+
+constexpr int kTamPendente = sizeof(ITALOCAL_BLOCO::texto_pendente);   // 252
+constexpr int kColunasTexto = 56;
+constexpr char kNormal = 4;
+constexpr char kExpandido = 5;
+
+bool g_disparando = false;
+
+void fecha_nao_fiscal() {
+  limpa_publicidade();
+  bloco().cnf_aberto = 0;
+  marca_alterado();
+}
+
+int cancela() { return mapeia(E4CanCup(), "E4CanCup"); }
+
+int acumula(int tipo, const char *nome, const char *texto) {
+  log(LOG_ENTRADA, "%s(%s)", nome, ou_null(texto));
+  if (texto == nullptr) return R_ARGUMENTO;
+  char *pendente = bloco().texto_pendente;
+  int n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
+  if (n + static_cast<int>(std::strlen(texto)) + 3 > kTamPendente - 1) {
+    const int r = ITALOCAL_dispara_impressao_linhas();
+    if (r != 0) return r;
+    n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
+  }
+  pendente[n++] = tipo == 1 ? kExpandido : kNormal;
+  int k = 0;
+  while (texto[k] != '\0' && k < kColunasTexto && n < kTamPendente - 1) pendente[n++] = texto[k++];
+  // A full line needs no line end.
+  if (texto[k] == '\0' && k < kColunasTexto && n < kTamPendente - 1) pendente[n++] = '\n';
+  pendente[n] = '\0';
+  marca_alterado();
+  return 0;
+}
+
+int fecha_relatorio_uma_vez() {
+  log(LOG_E4, "E4FimCup()...");
+  return mapeia(E4FimCup(), "E4FimCup");
+}
+
+}  // namespace
+
+}  // namespace e4
+
+using namespace e4;
+
+extern "C" {
+
+int ECFIF_inicia_cnf(unsigned int argumento) {
+  log(LOG_ENTRADA, "ECFIF_inicia_cnf()");
+  configura();
+  repeticao(REP_NADA);
+  bloco().argumento_inicia_cnf = static_cast<int32_t>(argumento);
+  marca_alterado();
+  identifica_consumidor_no_ecf();
+  log(LOG_E4, "E4IniCup(19)...");
+  const int r = mapeia(E4IniCup(19), "E4IniCup");
+  if (r == 0) {
+    limpa_pagamentos();
+    bloco().cnf_aberto = 1;
+    bloco().estado_dia = kDiaAberto;
+    marca_alterado();
+    return 0;
+  }
+  if (r == 1 || r == 18) return 1;
+  repeticao(REP_INICIA_CNF);
+  return r;
+}
+
+int ECFIF_registra_em_cnf(unsigned int totalizador, const char *valor) {
+  log(LOG_ENTRADA, "ECFIF_registra_em_cnf(%u,%s)", totalizador, ou_null(valor));
+  configura();
+  char nome[128] = {}, tipo[8] = {};
+  const int registro = static_cast<int>(totalizador) + 39;
+  const int r = mapeia(E4VerRP(registro, nome, tipo), "E4VerRP");
+  nome[sizeof nome - 1] = '\0';
+  log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", registro, nome, tipo, r);
+  if (r != 0) return r;
+  return ITALOCAL_registra_em_cnf(static_cast<unsigned>(registro), tipo, nome, valor);
+}
+
+int ITALOCAL_registra_em_cnf(unsigned int totalizador, const char *tipo, const char *nome, const char *valor) {
+  const char t[2] = {tipo != nullptr && tipo[0] != '\0' ? tipo[0] : ' ', '\0'};
+  char descricao[256];
+  descricao_com_linhas(descricao, nome, geracao().largura_descricao);
+  fpcomum::tira_brancos_finais(descricao);
+  char quantia[24];
+  texto_quantia(quantia, valor);
+  ECFITAAUX_limpa_linhas(bloco().descritivas, kSlotsDescritivas);
+  log(LOG_E4, "E4OpeCNF(%u;%s;%s;%s)...", totalizador, t, descricao, quantia);
+  return mapeia(E4OpeCNF(static_cast<unsigned char>(totalizador), t, descricao, quantia), "E4OpeCNF");
+}
+
+int ECFIF_fim_cnf(void) {
+  log(LOG_ENTRADA, "ECFIF_fim_cnf()");
+  configura();
+  repeticao(REP_NADA);
+  const int r = fecha_com_publicidade();
+  if (r == 0) {
+    fecha_nao_fiscal();
+    return 0;
+  }
+  if (r == 1) {
+    uint8_t documento = 0, reducao = 0;
+    if (le_estados(&documento, &reducao) == 0 && documento == 23) {
+      // An empty document: cancelled, which leaves nothing the application believes recorded.
+      fecha_nao_fiscal();
+      const int c = cancela();
+      log(LOG_E4, "ECFIF_fim_cnf()=%d, tratado como OK", c);
+      return c;
+    }
+    repeticao(REP_FIM_CNF);
+    return 1;
+  }
+  if (r == 2) {
+    // The document is cancelled with its entries: the caller must learn they are gone.
+    fecha_nao_fiscal();
+    const int c = cancela();
+    return c != 0 ? c : r;
+  }
+  repeticao(REP_FIM_CNF);
+  return r;
+}
+
+int ECFIF_cnf_vinculado(void) {
+  log(LOG_ENTRADA, "ECFIF_cnf_vinculado()");
+  configura();
+  ITALOCAL_BLOCO &b = bloco();
+  std::memset(b.texto_pendente, 0, sizeof b.texto_pendente);
+  for (;;) {
+    marca_alterado();
+    if (b.qtd_pagamentos == 0) return 1;
+    ITALOCAL_PAGAMENTO &p = b.pagamentos[b.qtd_pagamentos - 1];
+    char digitos[3] = {static_cast<char>('0' + p.indice / 10 % 10), static_cast<char>('0' + p.indice % 10), '\0'};
+    log(LOG_E4, "E4IniCP(%d,%s)...", 18, digitos);
+    int r = mapeia(E4IniCP(18, digitos), "E4IniCP");
+    if (r == 1 || r == 2) {
+      log(LOG_E4, "E4IniCP(%d,%s)...", 17, digitos);
+      r = mapeia(E4IniCP(17, digitos), "E4IniCP");
+      if (r != 0) return r;
+    } else if (r == 18 || r == 19) {
+      // That payment takes no voucher: the one before it is tried.
+      std::memset(&p, 0, sizeof p);
+      --b.qtd_pagamentos;
+      continue;
+    } else if (r != 0) {
+      return r;
+    }
+    std::memset(&p, 0, sizeof p);
+    --b.qtd_pagamentos;
+    marca_alterado();
+    return 0;
+  }
+}
+
+int ECFIF_fim_cnf_vinc(void) {
+  log(LOG_ENTRADA, "ECFIF_fim_cnf_vinc()");
+  configura();
+  repeticao(REP_NADA);
+  if (bloco().texto_pendente[0] != '\0') {
+    const int r = ITALOCAL_dispara_impressao_linhas();
+    if (r != 0) {
+      repeticao(REP_FIM_CNF_VINC);
+      return r;
+    }
+  }
+  const int r = fecha_com_publicidade();
+  if (r == 0) {
+    fecha_nao_fiscal();
+  } else {
+    repeticao(REP_FIM_CNF_VINC);
+  }
+  return r;
+}
+
+int ECFIF_copia_de_cnf_vinculado(void) {
+  configura();
+  log(LOG_ENTRADA, "ECFIF_copia_de_cnf_vinculado()");
+  return ECFITA_cnfcd_reimpressao();
+}
+
+int ECFITA_cnfcd_reimpressao(void) {
+  configura();
+  log(LOG_ENTRADA, "ECFNCR_cnfcd_reimpressao()");
+  return mapeia(E4IniCup(21), "E4IniCup");
+}
+
+int ECFITA_cnfcd_segunda_via(void) {
+  log(LOG_ENTRADA, "ECFNCR_cnfcd_segunda_via()");
+  return mapeia(E4IniCup(23), "E4IniCup");
+}
+
+int ECFIF_abre_relatorio(void) {
+  int indice = ECFITAAUX_relat_indice_padrao;
+  configura();
+  char status[32];
+  if (le_status(status) == 0 && sem_papel(status)) return R_PAPEL;
+  int32_t numero = 0;
+  char digitos[8];
+  int r;
+  const bool pelo_arquivo = fpcomum::tipo_do_relatorio(&numero) != 0;
+  if (pelo_arquivo || ECFITAAUX_relat_indice_padrao >= 1) {
+    indice = pelo_arquivo ? (numero > 0 ? numero - 1 : 0) : ECFITAAUX_relat_indice_padrao - 1;
+    std::snprintf(digitos, sizeof digitos, "%02d", indice % 100);
+    log(LOG_E4, "E4IniCP(%d,%s)...", 20, digitos);
+    r = mapeia(E4IniCP(20, digitos), "E4IniCP");
+    if (r == R_DIA) r = 0;
+  } else {
+    log(LOG_E4, "E4IniCup(20)...");
+    r = mapeia(E4IniCup(20), "E4IniCup");
+    if (r == R_ARGUMENTO) {
+      indice = 1;
+      log(LOG_E4, "E4IniCP(%d,%s)...", 20, "1");
+      r = mapeia(E4IniCP(20, "1"), "E4IniCP");
+    } else if (r == R_DIA) {
+      r = 0;
+    }
+  }
+  log(LOG_E4, "abre_relatorio(%d)=%d.", indice, r);
+  return r;
+}
+
+int ECFIF_imprime_linha(const char *texto) { return acumula(0, "imprime_linha", texto); }
+
+int ECFIF_imprime_expandido(const char *texto) { return acumula(1, "imprime_expandido", texto); }
+
+int ITALOCAL_dispara_impressao_linhas(void) {
+  ITALOCAL_BLOCO &b = bloco();
+  if (g_disparando || b.texto_pendente[0] == '\0') return 0;
+  g_disparando = true;
+  char texto[kTamPendente];
+  fpcomum::copia_ajustando(texto, b.texto_pendente, kTamPendente - 1);
+  log(LOG_E4, "E4Print(%s)...", texto);
+  int r = mapeia(E4Print(texto), "E4Print");
+  // 1, 14 and 24 leave nothing to print again.
+  if (r == 0 || r == 1 || r == 14 || r == 24) {
+    std::memset(b.texto_pendente, 0, sizeof b.texto_pendente);
+    marca_alterado();
+    r = 0;
+  }
+  g_disparando = false;
+  return r;
+}
+
+int ECFIF_fim_relat(void) {
+  log(LOG_ENTRADA, "ECFIF_fim_relat()");
+  configura();
+  repeticao(REP_NADA);
+  int r = ITALOCAL_dispara_impressao_linhas();
+  if (r != 0) {
+    repeticao(REP_FIM_RELAT);
+    return r;
+  }
+  r = fechado_pelo_estado(retenta_fechamento(fecha_relatorio_uma_vez(), &fecha_relatorio_uma_vez));
+  if (r != 0) repeticao(REP_FIM_RELAT);
+  return r;
+}
+
+int ECFIF_espaceja(int linhas) {
+  log(LOG_ENTRADA, "ECFIF_espaceja(%d)", linhas);
+  const int n = linhas < 1 ? 3 : linhas;
+  configura();
+  const int r = ITALOCAL_dispara_impressao_linhas();
+  if (r != 0) return r;
+  if (linhas < 1 && ECFITAAUX_desativa_corte != 0) {
+    mapeia(E4AvancaPapel(0, 3), "E4AvancaPapel");
+    if (mapeia(E4CortaPapel(), "E4CortaPapel") != 0) {
+      ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "ImpressoraFalhou");
+      espera_segundos(5);
+      ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+    }
+    return 0;
+  }
+  log(LOG_E4, "E4AvancaPapel(%d,%d)...", 0, n);
+  return mapeia(E4AvancaPapel(0, n), "E4AvancaPapel");
+}
+
+int ECFIF_inicio_nao_icms(void) { return fpcomum::inicio_nao_icms(driver); }
+
+int ECFIF_final_nao_icms(void) { return fpcomum::final_nao_icms(driver); }
+
+}  // extern "C"

@@ -1,0 +1,144 @@
+// The E4 drivers' frame as every source uses it: the generation's table (what differs between the library
+// generations), the call pattern with its result mapping, the persistent block, the replay codes, the shared
+// reads (states, status, clock, item counter) and the amount texts.
+#ifndef E4_INTERNAL_H
+#define E4_INTERNAL_H
+
+#include <cstdint>
+
+#include "e4api.h"
+#include "fpcomum.h"
+#include "pvfpe4.h"
+#include "pvfplog.h"
+
+namespace e4 {
+
+// ---- Log bits ------------------------------------------------------------------------------------------------
+enum : uint8_t { LOG_E4 = 1, LOG_ENTRADA = 2, LOG_INFO = 4, LOG_ATOCOTEPE = 16, LOG_ITENS = 32 };
+
+using fpcomum::log;
+using fpcomum::ou_null;
+
+// ---- The generation ------------------------------------------------------------------------------------------
+
+// One row of the result table: an E4 result and the driver code it gives.
+struct Resultado {
+  int16_t e4;
+  int16_t codigo;
+};
+
+// A printer model the driver knows by the name of E4InfEspECF(7).
+struct Modelo {
+  const char *nome;
+  uint32_t numero;       // ECFITA_modelo_ecf
+  uint8_t flags;         // MODELO_*
+  const char *codigo_37; // information 37
+  const char *codigo_62; // information 62
+};
+// bit 1: cheques; bit 2: version bytes 18 and 19; bit 8: a document station that reads CMC-7 and authenticates.
+enum : uint8_t { MODELO_CHEQUE = 1, MODELO_BYTE18 = 2, MODELO_ESTACAO = 8 };
+
+struct Geracao {
+  const char *prefixo;          // start-up options
+  const char *arquivo_coo;      // COO-of-day file
+  int tam_cache;                // information cache
+  const Resultado *resultados;
+  int n_resultados;
+  const Modelo *modelos;
+  int n_modelos;
+  bool zero_antes_da_virgula;   // amount texts keep one '0' before the comma ("0,50")
+  int largura_descricao;        // item and non-fiscal descriptions
+  const char *alfabeto_gt;      // the GT code of the E05 record: one character per digit 0 to 9
+  const char *firmwares[2];     // firmware texts of information 63 ("01", "02")
+};
+const Geracao &geracao();
+const Modelo *modelo_atual();   // the row of ECFITA_modelo_ecf, null when none
+
+// ---- Driver record, block, replay ----------------------------------------------------------------------------
+
+extern fpcomum::Driver driver;
+constexpr int kColunas = 56;
+constexpr int kSlotsPublicidade = 8;
+constexpr int kSlotsDescritivas = 3;
+
+inline ITALOCAL_BLOCO &bloco() { return ITALOCAL_d; }
+void marca_alterado();
+int32_t colunas();
+void zera_repeticao();
+void marca_repeticao(int32_t codigo);
+
+enum Repeticao : uint32_t {
+  REP_NADA = 0, REP_INICIA_CNF = 1, REP_FIM_CNF = 2, REP_INICIO_VENDA = 3, REP_FIM_VENDA = 4, REP_FIM_RELAT = 5,
+  REP_FIM_CNF_VINC = 6, REP_PAGAMENTO = 7
+};
+void repeticao(uint32_t codigo);
+
+constexpr uint8_t kDiaAberto = 2;
+
+// ---- Results and calls ---------------------------------------------------------------------------------------
+
+// Results the driver produces itself.
+enum : int {
+  R_OK = 0, R_ARGUMENTO = 2, R_PAPEL = 11, R_DIA = 16, R_BLOQUEADO = 18, R_INDICE = 19, R_RELOGIO_CURTO = 30,
+  R_SEM_VERSAO = 39, R_SEM_MEMORIA = 42, R_SEM_CHEQUE = 61, R_SEM_CMC7 = 69
+};
+
+inline int mapeia(int resultado, const char *funcao) { return ECFITAAUX_trata_retorno_aux(resultado, funcao); }
+inline void configura() { ECFITAAUX_configura_porta(); }
+void espera_segundos(int segundos);
+
+// E4StaECF, logged: 0 or the mapped failure.
+int le_estados(uint8_t *documento, uint8_t *reducao);
+// E4Status into at least 32 bytes, logged.
+int le_status(char *status);
+// Paper out by the status text (position 5; with PAPEL= also position 4).
+bool sem_papel(const char *status);
+// E4RdData into the caller's texts (9 bytes each for the dates, 5 for the time).
+int le_data(char *data, char *hora, uint8_t *verao, char *data_dia);
+// The number of the last item (E4InfCup 505), logged "E4InfCup(%d,%s)=%d.".
+int le_ultimo_item(int *item);
+
+// ---- Texts ---------------------------------------------------------------------------------------------------
+
+// The E4 amount text of a digit string (leading '0's dropped): width 16 with 2 decimals for amounts, 9 with 3
+// for quantities, then the field's leading '0's removed but one before the comma (as the generation has it).
+void texto_valor(char *saida, const char *digitos, int largura, int casas);
+void texto_quantia(char *saida, const char *digitos);     // 16, 2 decimals
+void texto_quantidade(char *saida, const char *digitos);  // 9, 3 decimals
+// The amount with all its leading '0' characters removed (1234: "12,34"; 50: ",50").
+void texto_valor_sem_zeros(char *saida, const char *digitos);
+// A text laid out for the printer in largura characters: each through the character filter, a '!' at its start
+// spacing the rest out (each character followed by a space), spaces after its end; terminated. The count written.
+int monta_texto(char *saida, const char *texto, int largura);
+// True when the digit text's value is zero (every digit '0', or none).
+bool valor_zero(const char *texto);
+
+// ---- Shared operations ---------------------------------------------------------------------------------------
+
+void limpa_consumidor();
+// E4Cons with the stored consumer when a document number is stored (emptied when it succeeds).
+void identifica_consumidor_no_ecf();
+void limpa_pagamentos();
+// The closing with the eight closing-message slots (ECFITA_fecha_cupom).
+int fecha_com_publicidade();
+void limpa_publicidade();
+// A closing that failed with 39, tried up to three more times 2 seconds apart: 0 at the first success, else the
+// last result.
+template <typename F>
+int retenta_fechamento(int r, F fecha) {
+  for (int tentativa = 0; r == 39 && tentativa < 3; ++tentativa) {
+    espera_segundos(2);
+    r = fecha();
+  }
+  return r;
+}
+// A closing that failed with 1, 11, 12, 37 or 71 while the printer shows no open document (state 1 or 2) is
+// taken as done: 0, else the result.
+int fechado_pelo_estado(int r);
+// Waits for a document in the station and for its removal, polling E4Status every second.
+int espera_documento();
+int espera_retirada();
+
+}  // namespace e4
+
+#endif

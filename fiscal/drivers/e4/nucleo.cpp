@@ -1,0 +1,290 @@
+// The E4 driver's core: its variables and persistent block, the port set-up, the result mapping, the waits, the
+// text slots, the COO-of-day file, the start-up options, the replay, the protocol end and the reads every part
+// of the driver shares.
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "e4_internal.h"
+#include "fpcomum_exporta.h"
+#include "pvfpbase.h"
+
+extern "C" {
+
+ITALOCAL_BLOCO ITALOCAL_d;
+int32_t ECFITAAUX_porta_configurada = 0;
+int32_t ECFITAAUX_acerta_relogio = 0;
+int32_t ECFITAAUX_desativa_corte = 0;
+int32_t ECFITAAUX_logica_gaveta = 0;
+uint8_t ECFITAAUX_forca_multiplicacao = 0;
+uint8_t ECFITAAUX_modo_papel = 0;
+int32_t ECFITAAUX_regitem_1linha = 0;
+int32_t ECFITAAUX_relat_indice_padrao = 0;
+uint32_t ECFITAAUX_o_que_repetir = 0;
+int32_t ECFITAAUX_incrementa_crz = 0;
+int32_t ECFITA_ultima_falha = 0;
+uint32_t ECFITA_modelo_ecf = 0;
+char ECFITA_unidade_do_item[3] = "UN";
+uint32_t ECFITA_indice_fpag_vinc = 0;
+
+}  // extern "C"
+
+namespace e4 {
+
+namespace {
+
+constexpr int kFalhaDesconhecida = 177;
+constexpr int kSemLinha = 1000;   // added to the last failure when the result is in no row
+
+// The options kept in one byte.
+bool opcao_de_um_byte(const char *resto) {
+  static const struct {
+    const char *nome;
+    uint8_t *valor;
+  } kBytes[] = {{"MULTIPLIC=", &ECFITAAUX_forca_multiplicacao}, {"PAPEL=", &ECFITAAUX_modo_papel}};
+  for (const auto &o : kBytes) {
+    const size_t n = std::strlen(o.nome);
+    if (strncasecmp(resto, o.nome, n) == 0) {
+      *o.valor = static_cast<uint8_t>(std::strtol(resto + n, nullptr, 10));
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t colunas() { return kColunas; }
+void zera_repeticao() { ECFITAAUX_o_que_repetir = REP_NADA; }
+void marca_repeticao(int32_t codigo) { ECFITAAUX_o_que_repetir = static_cast<uint32_t>(codigo); }
+
+void marca_alterado() { ECFIF_nvmem.flags |= ECFIF_NVMEM_ALTERADO; }
+
+void repeticao(uint32_t codigo) { ECFITAAUX_o_que_repetir = codigo; }
+
+void espera_segundos(int segundos) { ECFITAAUX_retardo(segundos); }
+
+int le_estados(uint8_t *documento, uint8_t *reducao) {
+  unsigned char d = 0, r = 0;
+  const int c = mapeia(E4StaECF(&d, &r), "E4StaECF");
+  log(LOG_E4, "E4StaECF(%u,%u)=%d.", d, r, c);
+  *documento = d;
+  *reducao = r;
+  return c;
+}
+
+int le_status(char *status) {
+  std::memset(status, 0, 32);
+  const int c = mapeia(E4Status(status), "E4Status");
+  status[31] = '\0';
+  log(LOG_E4, "E4Status(%s)=%d.", status, c);
+  return c;
+}
+
+bool sem_papel(const char *status) {
+  return status[5] == '1' || (ECFITAAUX_modo_papel != 0 && status[4] == '1');
+}
+
+int le_data(char *data, char *hora, uint8_t *verao, char *data_dia) {
+  char d[16] = {}, h[16] = {}, dia[16] = {};
+  unsigned char v = 0, outro = 0;
+  const int c = mapeia(E4RdData(d, h, &v, dia, &outro), "E4RdData");
+  log(LOG_E4, "E4RdData(%s,%s,%u,%s,%u)=%d.", d, h, v, dia, outro, c);
+  fpcomum::copia_limitado(data, d, 8);
+  fpcomum::copia_limitado(hora, h, 4);
+  fpcomum::copia_limitado(data_dia, dia, 8);
+  *verao = v;
+  return c;
+}
+
+int le_ultimo_item(int *item) {
+  char texto[32] = {};
+  const int c = mapeia(E4InfCup(505, texto), "E4InfCup");
+  texto[31] = '\0';
+  log(LOG_E4, "E4InfCup(%d,%s)=%d.", 505, texto, c);
+  if (c != 0) return c;
+  char numero[4];
+  fpcomum::copia_limitado(numero, texto, 3);
+  fpcomum::tira_brancos_finais(numero);
+  *item = std::atoi(numero);
+  return 0;
+}
+
+void texto_valor(char *saida, const char *digitos, int largura, int casas) {
+  const char *p = digitos != nullptr ? digitos : "";
+  while (*p == '0') ++p;
+  char campo[40];
+  char *cursor = campo;
+  fpcomum::formata_valor(&cursor, p, largura, casas + 1);   // the comma counts among the last positions
+  int zeros = 0;
+  while (campo[zeros] == '0') ++zeros;
+  if (zeros > 0 && geracao().zero_antes_da_virgula) --zeros;
+  std::strcpy(saida, campo + zeros);
+}
+
+void texto_quantia(char *saida, const char *digitos) { texto_valor(saida, digitos, 16, 2); }
+
+void texto_quantidade(char *saida, const char *digitos) { texto_valor(saida, digitos, 9, 3); }
+
+void texto_valor_sem_zeros(char *saida, const char *digitos) {
+  char campo[40];
+  texto_valor(campo, digitos, 16, 2);
+  const char *p = campo;
+  while (*p == '0') ++p;
+  std::strcpy(saida, p);
+}
+
+int monta_texto(char *saida, const char *texto, int largura) {
+  int n = 0;
+  const bool espacado = texto != nullptr && texto[0] == '!';
+  for (const char *p = espacado ? texto + 1 : texto; p != nullptr && *p != '\0' && n < largura; ++p) {
+    saida[n++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*p)));
+    if (espacado && n < largura) saida[n++] = ' ';
+  }
+  while (n < largura) saida[n++] = ' ';
+  saida[n] = '\0';
+  return n;
+}
+
+bool valor_zero(const char *texto) {
+  for (const char *p = texto != nullptr ? texto : ""; *p != '\0'; ++p) {
+    if (*p >= '1' && *p <= '9') return false;
+  }
+  return true;
+}
+
+}  // namespace e4
+
+using namespace e4;
+
+FPCOMUM_DEFINE_RESPOSTA(4098, "ECFIF 1.2.4")
+FPCOMUM_DEFINE_PROTOCOLO(nullptr, 4097)
+FPCOMUM_DEFINE_BLOCO(ITALOCAL_d)
+FPCOMUM_DEFINE_FIXAS(e4::driver)
+
+extern "C" {
+
+int32_t *ECFITAAUX_configura_porta(void) {
+  if (ECFITAAUX_porta_configurada == 0) {
+    // The port opens once per process: a failed opening is not tried again.
+    mapeia(E4Open(static_cast<unsigned char>(ECFIF_porta_serial & 0xFF), 1), "E4Open");
+    mapeia(E4CorteImp(ECFITAAUX_desativa_corte != 0 ? 0 : 1), "E4CorteImp");
+    log(LOG_E4, "CorteImp=%d", ECFITAAUX_desativa_corte);
+    mapeia(E4ImpItem(ECFITAAUX_regitem_1linha != 0 ? 1 : 0), "E4ImpItem");
+    log(LOG_E4, "ImpItem=%d", ECFITAAUX_regitem_1linha);
+  }
+  ECFITAAUX_porta_configurada = 1;
+  return &ECFITAAUX_porta_configurada;
+}
+
+int ECFITAAUX_trata_retorno_aux(int resultado, const char *funcao) {
+  const int16_t r = static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned>(resultado) & 0xFFFFu));
+  log(LOG_E4, "%s()=%d.", ou_null(funcao), static_cast<int>(static_cast<uint16_t>(r)));
+  ECFITA_ultima_falha = kFalhaDesconhecida;
+  if (r == 0) return 0;
+  const Geracao &g = geracao();
+  for (int i = 0; i < g.n_resultados; ++i) {
+    if (g.resultados[i].e4 == r) {
+      ECFITA_ultima_falha = g.resultados[i].codigo;
+      log(LOG_E4, "err=%d:%d", r, ECFITA_ultima_falha);
+      return ECFITA_ultima_falha;
+    }
+  }
+  log(LOG_E4, "err=%d:%d", r, kFalhaDesconhecida + kSemLinha);
+  return kFalhaDesconhecida + kSemLinha;
+}
+
+void ECFITAAUX_retardo(int segundos) { ECFITAAUX_ms_retardo(segundos * 1000); }
+
+void ECFITAAUX_ms_retardo(int milissegundos) { fpcomum::retardo(driver, milissegundos); }
+
+int ECFITAAUX_guarda_linha(void *slots, int n, int indice, const char *texto) {
+  if (indice < 0) return 0;
+  if (indice >= n) return indice;
+  auto *base = static_cast<uint8_t *>(slots);
+  if (indice != 0 || (texto != nullptr && texto[0] != '\0')) {
+    std::memset(base + static_cast<size_t>(indice) * ITALOCAL_TAM_SLOT + 1, 0, ITALOCAL_TAM_SLOT - 1);
+  }
+  fpcomum::guarda_linha(driver, base, n, indice, texto);
+  return 0;
+}
+
+void ECFITAAUX_limpa_linhas(void *slots, int n) { fpcomum::limpa_linhas(driver, static_cast<uint8_t *>(slots), n); }
+
+int ECFITAAUX_grava_coo_inicial(int n) {
+  char coo[8] = {};
+  const int r = ECFITA_info_contador_coo(coo);
+  if (r != 0) return r;
+  uint64_t valor = std::strtoull(coo, nullptr, 10);
+  for (int i = 0; i < n; ++i) {
+    valor = (valor + 1) % 1000000;
+    if (valor == 0) valor = 1;
+  }
+  return fpcomum::grava_coo_inicial(driver, valor, 0);
+}
+
+void ECFITAAUX_garante_coo_inicial(void) { fpcomum::garante_coo_inicial(driver); }
+
+int ECFITAAUX_le_de_arquivo_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto); }
+
+int ECFIF_tratou_argumento(const char *argumento) {
+  static const fpcomum::Opcao kBandeiras[] = {
+      {"ACERTA_RELOGIO", &ECFITAAUX_acerta_relogio},
+      {"DESATIVA_CORTE_AUTOMATICO", &ECFITAAUX_desativa_corte},
+      {"GAVETA_FECHADA", &ECFITAAUX_logica_gaveta},
+      {"REGITEM_1LINHA", &ECFITAAUX_regitem_1linha},
+  };
+  static const fpcomum::Opcao kNumeros[] = {{"RELAT_INDICE_PADRAO=", &ECFITAAUX_relat_indice_padrao}};
+  return fpcomum::trata_argumento(argumento, geracao().prefixo, kBandeiras, 4, kNumeros, 1, &opcao_de_um_byte);
+}
+
+int ECFIF_repete(void) {
+  log(LOG_ENTRADA, "ECFIF_repete()");
+  switch (ECFITAAUX_o_que_repetir) {
+    case REP_INICIA_CNF: return ECFIF_inicia_cnf(static_cast<unsigned>(bloco().argumento_inicia_cnf));
+    case REP_FIM_CNF: return ECFIF_fim_cnf();
+    case REP_INICIO_VENDA: return ECFIF_inicio_venda();
+    case REP_FIM_VENDA: return ECFIF_fim_venda();
+    case REP_FIM_RELAT: return ECFIF_fim_relat();
+    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case REP_PAGAMENTO: return ITALOCAL_exec_pagto();
+    default: return 0;
+  }
+}
+
+void ECFIF_fim_protocolo(void) {
+  log(LOG_ENTRADA, "ECFIF_fim_protocolo()");
+  // The library's own result, not mapped; the port stays marked as set up.
+  const int r = E4Close();
+  log(LOG_E4, "E4Close()=%d.", r);
+}
+
+int ECFIF_envelope_suportado(void) { return 0; }
+
+int ECFIF_modo_multiplicacao(void) {
+  const int forcado = ECFITAAUX_forca_multiplicacao;
+  int r = -1;
+  if (forcado >= 1 && forcado <= 3) {
+    r = forcado - 1;
+  } else {
+    configura();
+    char texto[32] = {};
+    const int c = mapeia(E4ValAtu(105, texto), "E4ValAtu");
+    texto[31] = '\0';
+    log(LOG_E4, "E4ValAtu(%u,%s)=%d.", 105u, texto, c);
+    if (c == 0 && texto[0] == 'A') r = 2;
+    if (c == 0 && texto[0] == 'T') r = 0;
+  }
+  log(LOG_E4, "Multipl=%d(forc=%d)", r, forcado);
+  return r;
+}
+
+int ECFIF_maximo_de_itens(void) {
+  log(LOG_ENTRADA, "maximo_de_itens()");
+  return 999;
+}
+
+int ECFIF_tem_relger(void) { return fpcomum::tem_relger(driver); }
+
+}  // extern "C"

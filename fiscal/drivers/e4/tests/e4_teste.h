@@ -1,0 +1,120 @@
+// The simulated E4 library as the driver tests reach it (linked, as the driver links it) and the fixture that
+// starts each test on a fresh printer with the application's notice and waiting hooks, under a faked clock that
+// moves one second at every wait.
+#ifndef E4_TESTS_E4_TESTE_H
+#define E4_TESTS_E4_TESTE_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "e4sim.h"
+#include "pvfpe4.h"
+#include "pvfplog.h"
+#include "pvtest_aplicacao.h"
+#include "pvtest_conteudo.h"
+#include "pvtest_diario.h"
+#include "pvtest_log_fiscal.h"
+#include "pvtest_relogio.h"
+
+namespace e4test {
+
+// The three models of this generation.
+constexpr const char *kInfoway = "INFOWAY 1E T2";       // model 1: cheques, CMC-7, authentication
+constexpr const char *kKubus = "KUBUS 1EF";             // model 2: none of them
+constexpr const char *kQw = "QW PRINTER 6000 MT2";      // model 3
+
+inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
+inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
+
+using pvtest::em_ordem;
+using pvtest::ocorrencias;
+
+class E4 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::strcpy(ECFLOG_path, ".");
+    ECFLOG_modo = 0;
+    E4SIM_reinicia();
+    // 10 December 2026, 09:30 local time; a second more at every wait of the driver.
+    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
+    app_ = std::make_unique<pvtest::Aplicacao>();
+    app_->instala_aviso();
+    app_->instala_escalador();
+    app_->ao_esperar([this] { relogio_->avanca(); });
+  }
+
+  void TearDown() override {
+    app_.reset();
+    relogio_.reset();
+  }
+
+  // The printer of the model with its version read by the driver, the journal, the waits and notices cleared.
+  void pronto(const char *modelo = kInfoway) {
+    E4SIM_modelo(modelo);
+    ECFIF_versao_firmware = 0;
+    ASSERT_EQ(ECFIF_versao(), 0);
+    limpa();
+  }
+
+  // pronto, and the fiscal day opened by the driver.
+  void dia_aberto(const char *modelo = kInfoway) {
+    pronto(modelo);
+    ASSERT_EQ(ECFIF_abre(), 0);
+    limpa();
+  }
+
+  // A receipt with one item of 10,00 under tax 01, open.
+  void cupom_com_item() {
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    ASSERT_EQ(ECFITA_registra_item("1", "ARROZ", "1000", "UN", "1000", "01"), 0);
+  }
+
+  void limpa() {
+    E4SIM_limpa_diario();
+    app_->esquece();
+    inicio_ = relogio_->passados();
+  }
+
+  void confere(const std::vector<std::string> &linhas) {
+    std::string falta;
+    EXPECT_TRUE(em_ordem(diario(), linhas, &falta)) << "missing: " << falta << "\njournal:\n" << diario();
+    E4SIM_limpa_diario();
+  }
+
+  static E4SIM_ESTADO &impressora() { return *E4SIM_estado(); }
+  static std::string diario() { return E4SIM_diario(); }
+  static int chamadas(const char *funcao) { return E4SIM_chamadas(funcao); }
+  static void falha(const char *funcao, int vezes, int resultado) { E4SIM_falha(funcao, vezes, resultado, 0); }
+  static void falha_executando(const char *funcao, int resultado) { E4SIM_falha(funcao, 1, resultado, 1); }
+
+  static uint8_t *bloco() { return reinterpret_cast<uint8_t *>(&ITALOCAL_d); }
+  static std::string texto_do_bloco(int offset) { return reinterpret_cast<const char *>(bloco() + offset); }
+
+  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
+  // Seconds the driver waited since the test's printer was made ready.
+  int segundos_esperados() const { return relogio_->passados() - inicio_; }
+
+  std::unique_ptr<pvtest::RelogioFixo> relogio_;
+  std::unique_ptr<pvtest::Aplicacao> app_;
+  int inicio_ = 0;
+};
+
+// The same on each of the three models.
+class E4Modelos : public E4, public ::testing::WithParamInterface<const char *> {};
+
+inline std::string nome_do_modelo(const ::testing::TestParamInfo<const char *> &info) {
+  std::string n = info.param;
+  for (char &c : n) {
+    if (c == ' ') c = '_';
+  }
+  return n;
+}
+
+}  // namespace e4test
+
+#endif

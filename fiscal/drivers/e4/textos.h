@@ -1,0 +1,34 @@
+// The E4 drivers' readers of the library's texts, apart from any library call: the value cleaning of the
+// information getters, the header lines, the identification fields, the reduction record and the CMC-7 line.
+#ifndef E4_TEXTOS_H
+#define E4_TEXTOS_H
+
+#include "pvvalue.h"
+
+namespace e4 {
+
+// The getter's normalised text of an E4 value text, at most min(n, 20) characters: '.' and ',' left out, and
+// the trailing spaces cut before the last character (one character fewer when a comma was seen). Terminated.
+void limpa_valor(char *saida, const char *texto, int n);
+
+// The first header line (at most 56 characters) and the following ones (at most 112, line ends as spaces) of
+// the header text, control bytes 4 and 5 left out, through ECFIF_ajusta_carac. Terminated.
+constexpr int kTamCabecalho = 512;   // the header text is read within this many bytes
+void cabecalho_primeira_linha(char *saida, const char *cabecalho);
+void cabecalho_linhas_seguintes(char *saida, const char *cabecalho);
+
+// The three identification fields of a 60-byte text, each ended by a zero byte (at most 20 characters each).
+void campos_identificacao(char campos[3][21], const char *texto);
+
+// The slots of the interface's reduction record from the 1,500-byte reduction record of the library; each
+// field copied is handed to registra (when given) before it is read.
+constexpr int kTamRegistroReducao = 1500;
+void recorta_reducao(BIN8 *slots, const char *registro, void (*registra)(const char *campo));
+
+// The 34 characters of a CMC-7 reading: one space skipped where one stands, '=' '/' '^' as '<' ':' '>'.
+constexpr int kTamCmc7 = 34;
+void converte_cmc7(char *saida, const char *lido);
+
+}  // namespace e4
+
+#endif
