@@ -245,6 +245,9 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
 int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera);
 // The printer's clock (ECFIF_le_relogio) as those six BCD bytes: 0, its failure, or 30 when the answer is too short.
 int relogio_do_ecf(uint8_t *ecf);
+// The printer's clock read as relogio_do_ecf does and the computer's clock minus it, in seconds, logged
+// "ECF: ... CPU: ... Diferenca:%7ld segundos" under bit: 0 or the clock read's failure.
+int diferenca_do_relogio(uint8_t bit, uint8_t *ecf, long *diferenca);
 
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82

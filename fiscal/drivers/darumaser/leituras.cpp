@@ -5,7 +5,6 @@
 
 #include "darumaser_internal.h"
 #include "reducao.h"
-#include "pvclock.h"
 #include "pvvalue.h"
 
 namespace darumaser {
@@ -23,13 +22,9 @@ bool documento_aberto(const char *status) { return status[3] == '1' || status[3]
 // The reduction with the printer's clock moved towards the computer's by at most 293 s.
 int reduz_ajustando_relogio() {
   uint8_t ecf[6];
-  int r = fpcomum::relogio_do_ecf(ecf);
+  long diferenca = 0;
+  const int r = fpcomum::diferenca_do_relogio(LOG_FALHA, ecf, &diferenca);
   if (r != 0) return r;
-  uint8_t cpu[BIOSRTC_TAMANHO_DATA] = {};
-  BIOSRTC_le(cpu);
-  const long diferenca = static_cast<long>(BIOSRTC_calc_momento(cpu)) - static_cast<long>(BIOSRTC_calc_momento(ecf));
-  log(LOG_FALHA, "ECF: %2x/%02x/%02x %2x:%02x:%02x    CPU: %2x/%02x/%02x %2x:%02x:%02x    Diferenca:%7ld segundos",
-      ecf[0], ecf[1], ecf[2], ecf[3], ecf[4], ecf[5], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], diferenca);
   if (diferenca < -kAjusteMinimo) {
     fpcomum::atrasa_relogio(ecf, diferenca < -kAjusteMaximo ? kAjusteMaximo : static_cast<int>(-diferenca));
   } else if (diferenca > kAjusteMinimo) {
