@@ -54,19 +54,20 @@ int le_arquivo(const Driver &d, const char *caminho, char *buffer, int tamanho) 
   return 0;
 }
 
-void acrescenta_em_arquivo(const char *caminho, const char *texto) {
+bool acrescenta_em_arquivo(const char *caminho, const char *texto) {
   FILE *f = std::fopen(caminho, "ab");
-  if (f == nullptr) return;
-  std::fwrite(texto, 1, std::strlen(texto), f);
-  std::fclose(f);
+  if (f == nullptr) return false;
+  const size_t n = std::strlen(texto);
+  const bool escrito = std::fwrite(texto, 1, n, f) == n;
+  return std::fclose(f) == 0 && escrito;
 }
 
-void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim) {
+bool grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim) {
   *fim = '\0';
   log(d.bit_resultado, "atocotepe(%s)[%s]", tipo, registro);
   fim[0] = '\n';
   fim[1] = '\0';
-  acrescenta_em_arquivo(arquivo, registro);
+  return acrescenta_em_arquivo(arquivo, registro);
 }
 
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n) {

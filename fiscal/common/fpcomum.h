@@ -218,6 +218,17 @@ int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m,
 // fatia_lista with the driver's separators, logged "DadoColetado=%02d:[%s]." with n.
 int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
 
+// ---- Numbered informations ---------------------------------------------------------------------------------
+// Code page 850's upper half folded to plain characters (a blank where there is none); below 128 unchanged.
+int converte_carac(int caracter);
+char *converte_texto(char *texto);   // in place; the text
+// n bytes of an answer field and a terminator, folded when the option *filtra (0..1, else 0) is 1, trailing
+// blanks cut; logs "filtra_carac=%d." under the driver's entry bit.
+void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, int n, const int32_t *filtra);
+// The Ato COTEPE context's work buffer of tamanho zeroed bytes: 0, 2 without a context, 42 without memory; logs
+// "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
+int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);
+
 // ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
 int bcd4_para_int(uint16_t valor);
 void incrementa_bcd(uint8_t *bcd);
@@ -234,12 +245,16 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
 int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera);
 // The printer's clock (ECFIF_le_relogio) as those six BCD bytes: 0, its failure, or 30 when the answer is too short.
 int relogio_do_ecf(uint8_t *ecf);
+// The printer's clock read as relogio_do_ecf does and the computer's clock minus it, in seconds, logged
+// "ECF: ... CPU: ... Diferenca:%7ld segundos" under bit: 0 or the clock read's failure.
+int diferenca_do_relogio(uint8_t bit, uint8_t *ecf, long *diferenca);
 
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
 int le_arquivo(const Driver &d, const char *caminho, char *buffer, int tamanho);          // 0 or 83
-void acrescenta_em_arquivo(const char *caminho, const char *texto);
-void grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
+// Both true when the text was appended whole.
+bool acrescenta_em_arquivo(const char *caminho, const char *texto);
+bool grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
 // The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within maior_linha

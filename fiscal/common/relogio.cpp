@@ -27,15 +27,21 @@ int relogio_do_ecf(uint8_t *ecf) {
   return 0;
 }
 
-int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera) {
-  int r = relogio_do_ecf(ecf);
+int diferenca_do_relogio(uint8_t bit, uint8_t *ecf, long *diferenca) {
+  const int r = relogio_do_ecf(ecf);
   if (r != 0) return r;
   uint8_t cpu[BIOSRTC_TAMANHO_DATA] = {};
   BIOSRTC_le(cpu);
-  const long diferenca = static_cast<long>(BIOSRTC_calc_momento(cpu)) - static_cast<long>(BIOSRTC_calc_momento(ecf));
-  log(d.bit_fornecedor,
-      "ECF: %2x/%02x/%02x %2x:%02x:%02x    CPU: %2x/%02x/%02x %2x:%02x:%02x    Diferenca:%7ld segundos", ecf[0],
-      ecf[1], ecf[2], ecf[3], ecf[4], ecf[5], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], diferenca);
+  *diferenca = static_cast<long>(BIOSRTC_calc_momento(cpu)) - static_cast<long>(BIOSRTC_calc_momento(ecf));
+  log(bit, "ECF: %2x/%02x/%02x %2x:%02x:%02x    CPU: %2x/%02x/%02x %2x:%02x:%02x    Diferenca:%7ld segundos", ecf[0],
+      ecf[1], ecf[2], ecf[3], ecf[4], ecf[5], cpu[0], cpu[1], cpu[2], cpu[3], cpu[4], cpu[5], *diferenca);
+  return 0;
+}
+
+int relogio_corrigido(const Driver &d, uint8_t *ecf, bool rele_apos_espera) {
+  long diferenca = 0;
+  int r = diferenca_do_relogio(d.bit_fornecedor, ecf, &diferenca);
+  if (r != 0) return r;
   if (diferenca < -kTolerancia) {
     // The printer's clock cannot go back past documents it already printed: wait the correction out first.
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "AjustandoRelogio");

@@ -41,6 +41,8 @@ int transmite_byte(int porta, const Fluxo &f, uint8_t byte);
 // (each window with the line seen off gives another); *reconfigura is set then, so that the port is set up
 // again at the next command.
 int espera_tx_vazio(int porta, const Fluxo &f, bool *reconfigura);
+// A frame's bytes one by one, then the drain wait: the first failure's code, or the drain's result.
+int transmite_bytes(int porta, const Fluxo &f, const char *bytes, int n, bool *reconfigura);
 
 // A frame as log text: printable bytes inside double quotes (bell to carriage return as \a \b \t \n \v \f \r, a
 // backslash doubled), every other byte outside them as two upper-case hexadecimal digits; at most limite

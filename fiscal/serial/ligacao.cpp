@@ -69,4 +69,12 @@ int espera_tx_vazio(int porta, const Fluxo &f, bool *reconfigura) {
   return 0;
 }
 
+int transmite_bytes(int porta, const Fluxo &f, const char *bytes, int n, bool *reconfigura) {
+  for (int i = 0; i < n; ++i) {
+    const int r = transmite_byte(porta, f, static_cast<uint8_t>(bytes[i]));
+    if (r != 0) return r;
+  }
+  return espera_tx_vazio(porta, f, reconfigura);
+}
+
 }  // namespace fpserial

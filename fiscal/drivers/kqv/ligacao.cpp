@@ -81,12 +81,8 @@ void monta_quadro(const char *comando, const char *argumentos) {
 }
 
 int transmite_bytes(const char *bytes, int n) {
-  for (int i = 0; i < n; ++i) {
-    const int r = fpserial::transmite_byte(porta(), kFluxo, static_cast<uint8_t>(bytes[i]));
-    if (r != 0) return r;
-  }
   bool reconfigura = false;
-  const int r = fpserial::espera_tx_vazio(porta(), kFluxo, &reconfigura);
+  const int r = fpserial::transmite_bytes(porta(), kFluxo, bytes, n, &reconfigura);
   if (reconfigura) g_porta_configurada = false;
   return r;
 }

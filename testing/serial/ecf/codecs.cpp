@@ -8,6 +8,7 @@ namespace simecf {
 std::unique_ptr<Codec> cria_bematech();
 std::unique_ptr<Codec> cria_kqv();
 std::unique_ptr<Codec> cria_epson();
+std::unique_ptr<Codec> cria_daruma();
 
 namespace {
 
@@ -20,6 +21,7 @@ const Protocolo kProtocolos[] = {
     {"bematech", &cria_bematech},
     {"kqv", &cria_kqv},
     {"epson", &cria_epson},
+    {"daruma", &cria_daruma},
 };
 
 std::map<std::string, std::unique_ptr<Codec> (*)()> &registrados() {
