@@ -50,6 +50,22 @@ struct Biblioteca {
 // (20900 alone when the handle could not be made; the next call tries again).
 int liga_funcao(Biblioteca &b, void *funcao, int slot, const char *nome);
 
+// A vendor function and its fixed slot.
+struct Funcao {
+  int slot;
+  const char *nome;
+};
+// The vendor function called with args, its raw result in resultado: 0, or the binding failure (20900 + n) and
+// nothing called.
+template <typename Fn, typename... Args>
+int chama(Biblioteca &b, const Funcao &f, int &resultado, Args... args) {
+  Fn *funcao = nullptr;
+  const int c = liga_funcao(b, &funcao, f.slot, f.nome);
+  if (c != 0) return c;
+  resultado = funcao(args...);
+  return 0;
+}
+
 // ---- Classification of vendor results -------------------------------------------------------------------------
 // One row: the vendor results de..ate give the answer code.
 struct Faixa {
@@ -121,6 +137,9 @@ void imprime_qrcode_como_texto(const char *texto, int colunas);
 void copia(char *destino, const char *texto, size_t n);
 void remove_brancos_finais(char *texto);
 bool arquivo_existe(const char *nome);
+// A CMC-7 line as the core takes it: blanks dropped, each character of de replaced by the one at its place in
+// para, the rest unchanged; destino holds at most tamanho - 1 characters and the terminating NUL.
+void converte_cmc7(const char *linha, char *destino, size_t tamanho, const char *de, const char *para);
 // The device name of a serial port number (1 to 8) from the layer's table of eight; the first for any other.
 const char *nome_porta(const char *const (&tabela)[8], int porta);
 

@@ -37,11 +37,6 @@ constexpr dispimp::Modelo kModelos[] = {
     {4, "KOP-3S01", 40, 56, 1, 6, 0, 0},
 };
 
-// Type, shortest and longest code, digits only, the ESC/POS barcode system.
-constexpr dispimp::TipoCodbar kCodbar[] = {
-    {1, 7, 8, true, 3}, {2, 12, 13, true, 2}, {3, 1, 28, false, 4},
-    {4, 2, 50, false, 73}, {5, 1, 28, false, 6}, {6, 2, 30, true, 5},
-};
 // The "PERTO SELFCHECKOUT" checks only the digits of its table.
 constexpr dispimp::TipoCodbar kCodbarPerto[] = {
     {1, 8, 8, true, 0}, {2, 13, 13, true, 0}, {3, 1, 28, false, 0},
@@ -206,7 +201,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   escpos::modelo_ok();
   if (estado.opcoes.modelo == escpos::kChavePerto) return escpos::imprime_codbar_perto(tipo, codigo);
   if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(escpos::kCodbar, escpos::linhas(escpos::kCodbar), tipo);
+  const dispimp::TipoCodbar *t = dispimp::acha_codbar(escpos::kCodbar, escpos::kTiposCodbar, tipo);
   // This layer refuses a code that is not all digits where it must be.
   if (t == nullptr || dispimp::confere_codbar(*t, codigo) != dispimp::Conferencia::kAceito) return 0;
   escpos::AjustesCodbar a = escpos::le_ajustes_codbar();

@@ -1,0 +1,266 @@
+// The simulated vendor printer libraries, one build of this file per vendor (SIMRECIBO_<VENDOR>): each is its
+// functions' names, argument conventions and success and failure values over the shared printer of
+// simrecibo.h. A build with SIMRECIBO_SEM_<FUNCTION> lacks that function, for the binding tests.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "simrecibo.h"
+
+namespace {
+
+using simrecibo::aspas;
+using simrecibo::chama;
+using simrecibo::impressora;
+using simrecibo::n;
+
+std::string args() { return std::string(); }
+template <typename... R>
+std::string args(const std::string &a, const R &...r) {
+  const std::string resto = args(r...);
+  return a + (resto.empty() ? "" : "," + resto);
+}
+
+[[maybe_unused]] bool legivel(const char *arquivo) { return arquivo != nullptr && access(arquivo, R_OK) == 0; }
+
+[[maybe_unused]] std::string conteudo(const char *arquivo) {
+  std::ifstream f(arquivo, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+#define EXPORTA extern "C" __attribute__((visibility("default")))
+
+#ifdef SIMRECIBO_EPSON
+// ---- libInterfaceEpsonNF.so.1: 1 is success, 0 a closed port or a refusal --------------------------------------
+namespace {
+constexpr int kOk = 1;
+constexpr int kFalha = 0;
+int conectada(int r) { return impressora().conectada ? r : kFalha; }
+int codbar(const char *nome, const char *tipo, const char *codigo) {
+  return chama(nome, aspas(codigo), [=] {
+    if (!impressora().conectada || codigo == nullptr) return kFalha;
+    impressora().papel.grafico(std::string("codbar ") + tipo, codigo);
+    return kOk;
+  });
+}
+}  // namespace
+
+EXPORTA int Habilita_Log(int ligado, const char *pasta) {
+  return chama("Habilita_Log", args(n(ligado), aspas(pasta)), [] { return kOk; });
+}
+EXPORTA int ConfiguraTaxaSerial(int taxa) { return chama("ConfiguraTaxaSerial", n(taxa), [] { return kOk; }); }
+EXPORTA int IniciaPorta(const char *porta) {
+  return chama("IniciaPorta", aspas(porta), [] {
+    impressora().conectada = true;
+    return kOk;
+  });
+}
+EXPORTA int FechaPorta(void) {
+  return chama("FechaPorta", "", [] {
+    impressora().conectada = false;
+    return kOk;
+  });
+}
+EXPORTA int LeModelo(char *registro) {
+  return chama("LeModelo", "", [=] {
+    if (!impressora().conectada) return kFalha;
+    std::snprintf(registro, 32, "%s", impressora().modelo.c_str());
+    return kOk;
+  });
+}
+EXPORTA int Le_Status(void) {
+  return chama("Le_Status", "", [] {
+    const simrecibo::Impressora &i = impressora();
+    if (!i.conectada) return 0;
+    if (i.tampa_aberta) return 9;
+    return i.sensor_papel == SIMRECIBO_PAPEL_FIM ? 32 : (i.sensor_papel == SIMRECIBO_PAPEL_POUCO ? 5 : 24);
+  });
+}
+EXPORTA int Le_Status_Gaveta(void) {
+  return chama("Le_Status_Gaveta", "", [] { return conectada(impressora().gaveta_aberta ? 1 : 2); });
+}
+EXPORTA int Le_Status_Slip(char *estado) {
+  return chama("Le_Status_Slip", "", [=] {
+    if (!impressora().conectada) return kFalha;
+    std::memcpy(estado, simrecibo::documento().c_str(), 3);
+    return kOk;
+  });
+}
+EXPORTA int ImprimeTextoTag(const char *texto) {
+  return chama("ImprimeTextoTag", aspas(texto), [=] {
+    if (!impressora().conectada || texto == nullptr) return kFalha;
+    return simrecibo::tags(texto) ? kOk : kFalha;
+  });
+}
+EXPORTA int ComandoTX(const char *bytes, int tamanho) {
+  std::string hexa;
+  for (int i = 0; i < tamanho; ++i) {
+    char h[4];
+    std::snprintf(h, sizeof h, "%02X", static_cast<unsigned char>(bytes[i]));
+    hexa += (i == 0 ? "" : " ") + std::string(h);
+  }
+  return chama("ComandoTX", args("\"" + hexa + "\"", n(tamanho)), [=] {
+    if (!impressora().conectada) return kFalha;
+    simrecibo::escpos(std::string_view(bytes, static_cast<size_t>(tamanho)));
+    return kOk;
+  });
+}
+EXPORTA int AcionaGaveta(void) {
+  return chama("AcionaGaveta", "", [] {
+    if (!impressora().conectada) return kFalha;
+    ++impressora().acionamentos_gaveta;
+    impressora().papel.grafico("gaveta");
+    return kOk;
+  });
+}
+EXPORTA int AcionaGuilhotina(int modo) {
+  return chama("AcionaGuilhotina", n(modo), [] {
+    if (!impressora().conectada) return kFalha;
+    impressora().papel.corta();
+    return kOk;
+  });
+}
+EXPORTA int ConfiguraCodigoBarras(int altura, int largura, int hri, int fonte, int margem) {
+  return chama("ConfiguraCodigoBarras", args(n(altura), n(largura), n(hri), n(fonte), n(margem)),
+               [] { return conectada(kOk); });
+}
+EXPORTA int ImprimeCodigoBarrasEAN8(const char *c) { return codbar("ImprimeCodigoBarrasEAN8", "ean8", c); }
+EXPORTA int ImprimeCodigoBarrasEAN13(const char *c) { return codbar("ImprimeCodigoBarrasEAN13", "ean13", c); }
+EXPORTA int ImprimeCodigoBarrasCODE39(const char *c) { return codbar("ImprimeCodigoBarrasCODE39", "code39", c); }
+EXPORTA int ImprimeCodigoBarrasCODE128(const char *c) { return codbar("ImprimeCodigoBarrasCODE128", "code128", c); }
+EXPORTA int ImprimeCodigoBarrasCODABAR(const char *c) { return codbar("ImprimeCodigoBarrasCODABAR", "codabar", c); }
+EXPORTA int ImprimeCodigoBarrasITF(const char *c) { return codbar("ImprimeCodigoBarrasITF", "itf", c); }
+EXPORTA int ImprimeAutenticacao(const char *a, const char *b, const char *texto) {
+  return chama("ImprimeAutenticacao", args(aspas(a), aspas(b), aspas(texto)), [=] {
+    if (!impressora().conectada) return kFalha;
+    impressora().papel.grafico("autenticacao", texto);
+    return kOk;
+  });
+}
+EXPORTA int ImprimeCheque(const char *banco, const char *valor, const char *data, const char *favorecido,
+                          const char *cidade, const char *texto) {
+  return chama("ImprimeCheque",
+               args(aspas(banco), aspas(valor), aspas(data), aspas(favorecido), aspas(cidade), aspas(texto)), [=] {
+                 if (!impressora().conectada) return kFalha;
+                 impressora().papel.grafico("cheque banco=" + std::string(banco),
+                                            std::string(valor) + "|" + data + "|" + favorecido + "|" + cidade + "|" +
+                                                texto);
+                 return kOk;
+               });
+}
+EXPORTA int LeMICR(char *linha) {
+  return chama("LeMICR", "", [=] {
+    if (!impressora().conectada) return kFalha;
+    if (impressora().cmc7.empty()) return -1;
+    std::strcpy(linha, impressora().cmc7.c_str());
+    return kOk;
+  });
+}
+#ifndef SIMRECIBO_SEM_SAT
+EXPORTA int EPSON_SAT_Imprimir(const char *caminho, const char *forma) {
+  return chama("EPSON_SAT_Imprimir", args(aspas(caminho), aspas(forma)), [=] {
+    if (!impressora().conectada || !legivel(caminho)) return kFalha;
+    impressora().papel.grafico("extrato sat " + std::string(forma), conteudo(caminho));
+    return kOk;
+  });
+}
+#endif
+#endif  // SIMRECIBO_EPSON
+
+#ifdef SIMRECIBO_DARUMA
+// ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
+namespace {
+constexpr int kOk = 1;
+constexpr int kSemImpressora = -4;
+constexpr int kFechada = -8;
+int guarda(const char *nome, const char *chave, const char *valor) {
+  return chama(nome, args(aspas(chave), aspas(valor)), [=] {
+    simrecibo::chave(chave) = valor;
+    return kOk;
+  });
+}
+int guarda_dual(const char *nome, const char *chave, const char *valor) {
+  return chama(nome, aspas(valor), [=] {
+    simrecibo::chave(chave) = valor;
+    return kOk;
+  });
+}
+}  // namespace
+
+EXPORTA int eBuscarPortaVelocidade_DUAL_DarumaFramework(void) {
+  return chama("eBuscarPortaVelocidade_DUAL_DarumaFramework", "", [] {
+    impressora().conectada = true;
+    simrecibo::chave("DUAL\\PortaComunicacao") = "/dev/ttyUSB0";
+    simrecibo::chave("DUAL\\Velocidade") = "115200";
+    return kOk;
+  });
+}
+EXPORTA int regAlterarValor_Daruma(const char *chave, const char *valor) {
+  return guarda("regAlterarValor_Daruma", chave, valor);
+}
+EXPORTA int regAguardarProcesso_DUAL_DarumaFramework(const char *v) {
+  return guarda_dual("regAguardarProcesso_DUAL_DarumaFramework", "DUAL\\AguardarProcesso", v);
+}
+#ifndef SIMRECIBO_SEM_ENTERFINAL
+EXPORTA int regEnterFinal_DUAL_DarumaFramework(const char *v) {
+  return guarda_dual("regEnterFinal_DUAL_DarumaFramework", "DUAL\\EnterFinal", v);
+}
+#endif
+EXPORTA int regTermica_DUAL_DarumaFramework(const char *v) {
+  return guarda_dual("regTermica_DUAL_DarumaFramework", "DUAL\\Termica", v);
+}
+EXPORTA int regRetornaValorChave_DarumaFramework(const char *produto, const char *chave, char *valor) {
+  return chama("regRetornaValorChave_DarumaFramework", args(aspas(produto), aspas(chave)), [=] {
+    std::snprintf(valor, 100, "%s", simrecibo::chave(std::string(produto) + "\\" + chave).c_str());
+    return kOk;
+  });
+}
+EXPORTA int rConsultaStatusImpressora_DUAL_DarumaFramework(const char *indice, const char *tipo, char *resposta) {
+  return chama("rConsultaStatusImpressora_DUAL_DarumaFramework", args(aspas(indice), aspas(tipo)), [=] {
+    if (!impressora().conectada) return kFechada;
+    resposta[0] = impressora().guilhotina ? '1' : '0';
+    return kOk;
+  });
+}
+EXPORTA int iImprimirTexto_DUAL_DarumaFramework(const char *texto, int tamanho) {
+  return chama("iImprimirTexto_DUAL_DarumaFramework", args(aspas(texto), n(tamanho)), [=] {
+    if (!impressora().conectada) return kFechada;
+    return simrecibo::tags(texto) ? kOk : -1;
+  });
+}
+EXPORTA int rStatusImpressora_DUAL_DarumaFramework(void) {
+  return chama("rStatusImpressora_DUAL_DarumaFramework", "", [] {
+    if (!impressora().conectada) return kSemImpressora;
+    return impressora().sensor_papel == SIMRECIBO_PAPEL_FIM ? -51 : kOk;
+  });
+}
+EXPORTA int rStatusGaveta_DUAL_DarumaFramework(int *estado) {
+  return chama("rStatusGaveta_DUAL_DarumaFramework", "", [=] {
+    if (!impressora().conectada) return kFechada;
+    *estado = impressora().gaveta_aberta ? 1 : 0;
+    return kOk;
+  });
+}
+EXPORTA int iAcionarGaveta_DUAL_DarumaFramework(void) {
+  return chama("iAcionarGaveta_DUAL_DarumaFramework", "", [] {
+    if (!impressora().conectada) return kFechada;
+    ++impressora().acionamentos_gaveta;
+    impressora().papel.grafico("gaveta");
+    return kOk;
+  });
+}
+EXPORTA int iImprimirCFe_SAT_Daruma(const char *caminho, const char *forma) {
+  return chama("iImprimirCFe_SAT_Daruma", args(aspas(caminho), aspas(forma)), [=] {
+    if (!impressora().conectada) return kFechada;
+    if (!legivel(caminho)) return -2;
+    impressora().papel.grafico("extrato sat " + simrecibo::chave("SAT\\ImpressaoCompleta"), conteudo(caminho));
+    return kOk;
+  });
+}
+#endif  // SIMRECIBO_DARUMA
