@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "dispimp.h"
 #include "pvdynlib.h"
@@ -124,6 +125,12 @@ struct TipoCodbar {
 const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo);
 enum class Conferencia { kAceito, kTamanho, kNaoDigito };
 Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo);
+// The checks before a barcode is printed: type 0 becomes padrao, and with sem_digito an EAN-8 code of 8
+// characters or an EAN-13 code of 13 loses its last (the check digit the printer adds itself). The answer when
+// nothing is to be printed (0: a type not in the table or a length refused; 1: a non-digit in a digits-only
+// code), -1 when the code is to be printed.
+int prepara_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, bool sem_digito, int &tipo,
+                   std::string &codigo);
 // True when the code holds decimal digits only (an empty one too).
 bool so_digitos(const char *codigo);
 

@@ -50,4 +50,15 @@ Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo) {
   return Conferencia::kAceito;
 }
 
+int prepara_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, bool sem_digito, int &tipo,
+                   std::string &codigo) {
+  if (tipo == 0) tipo = padrao;
+  const TipoCodbar *t = acha_codbar(tabela, linhas, tipo);
+  if (t == nullptr) return 0;
+  if (sem_digito && ((tipo == 1 && codigo.size() == 8) || (tipo == 2 && codigo.size() == 13))) codigo.pop_back();
+  const Conferencia c = confere_codbar(*t, codigo.c_str());
+  if (c == Conferencia::kTamanho) return 0;
+  return c == Conferencia::kNaoDigito ? 1 : -1;
+}
+
 }  // namespace dispimp

@@ -137,15 +137,10 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
     dispimp::imprime_codbar_como_texto(tipo, codigo, epson::colunas());
     return 1;
   }
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(epson::kTiposCodbar, epson::kNumTipos, tipo);
-  if (t == nullptr) return 0;
   std::string c = codigo;
-  // EAN codes with their check digit: the printer adds its own.
-  if ((tipo == 1 && c.size() == 8) || (tipo == 2 && c.size() == 13)) c.pop_back();
-  const dispimp::Conferencia conf = dispimp::confere_codbar(*t, c.c_str());
-  if (conf == dispimp::Conferencia::kTamanho) return 0;
-  if (conf == dispimp::Conferencia::kNaoDigito) return 1;
+  const int recusa =
+      dispimp::prepara_codbar(epson::kTiposCodbar, epson::kNumTipos, estado.opcoes.tipo_codbar, true, tipo, c);
+  if (recusa >= 0) return recusa;
   const bool perto = estado.tipo == epson::kTipoPerto;
   const bool estreito = estado.tipo == 3 || estado.tipo == 9;
   epson::Barras b{};
