@@ -60,8 +60,8 @@ std::vector<PassoRecibo> roteiro_venda(int colunas);
 
 // What the vendor libraries print beyond the sale script: a CODE 128 code, a QR code with a side text, the logo
 // and a SAT receipt (the files "KT7V_LOGO_C.BMP" and "cfe.xml" are written here), two lines fed and the cut;
-// every answer 0.
-std::vector<PassoRecibo> roteiro_graficos();
+// every answer 0 but the SAT receipt's (19 where the library prints none).
+std::vector<PassoRecibo> roteiro_graficos(int resposta_sat = 0);
 
 // The approved page of a library (a file below the source tree); with PV_APROVA set in the environment the page
 // given becomes the approved one first (to review the change in the tree).

@@ -96,7 +96,7 @@ std::vector<PassoRecibo> roteiro_venda(int n) {
   };
 }
 
-std::vector<PassoRecibo> roteiro_graficos() {
+std::vector<PassoRecibo> roteiro_graficos(int resposta_sat) {
   std::ofstream("KT7V_LOGO_C.BMP") << "BM";
   std::ofstream("cfe.xml") << "<CFe><infCFe/></CFe>";
   return {
@@ -106,7 +106,7 @@ std::vector<PassoRecibo> roteiro_graficos() {
       {'y', "0000LOGO", 0},
       {'y', "9921", 0},
       {'y', "0000cfe.xml", 0},
-      {'y', "9910", 0},
+      {'y', "9910", resposta_sat},
       {'U', "02", 0},
       {'U', "00", 0},
   };

@@ -7,6 +7,7 @@
 
 #include "pvfpbase.h"
 #include "pvktrcb.h"
+#include "descricao.h"
 
 namespace daruma {
 
@@ -132,44 +133,15 @@ int imprime(const char *texto) {
 
 }  // namespace daruma
 
+const dispimp::Camada &dispimp::camada() {
+  using namespace daruma;
+  static const Camada c{estado.opcoes, estado.modelo, modelo_ok, abre, kVariante, kColunasPadrao};
+  return c;
+}
+
 using daruma::estado;
 
 extern "C" {
-
-int DISPIMP_tratou_argumento(const char *opcao) {
-  if (opcao != nullptr) dispimp::trata_opcao(estado.opcoes, opcao);
-  return 1;
-}
-
-void DISPIMP_inicia(void) {
-  daruma::abre();
-  KTRCB_prepara_comando(1);
-}
-
-void DISPIMP_escalador(void) {}
-
-int DISPIMP_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
-  return KTRCB_processa_comando(codigo, texto, resposta, tam_resposta, nullptr);
-}
-
-int DISPIMP_colunas(void) { return daruma::modelo_ok() ? estado.modelo.colunas : daruma::kColunasPadrao; }
-
-int DISPIMP_numero_variante(void) { return daruma::kVariante; }
-
-int DISPIMP_recursos(void) { return daruma::modelo_ok() ? estado.modelo.recursos : 0; }
-
-int DISPIMP_tem_cheque(void) { return DISPIMP_recursos() & 0x01; }
-
-int DISPIMP_tem_guilhotina(void) { return daruma::modelo_ok() ? estado.modelo.guilhotina : 0; }
-
-int DISPIMP_linhas_antes_corte(void) { return daruma::modelo_ok() ? estado.modelo.linhas_corte : 1; }
-
-int DISPIMP_tem_cmc7(void) { return daruma::modelo_ok() ? estado.modelo.cmc7 : 0; }
-
-void DISPIMP_nome_modelo(char *buffer, int tamanho) {
-  if (buffer == nullptr || tamanho <= 0) return;
-  std::snprintf(buffer, static_cast<size_t>(tamanho), "%s", daruma::modelo_ok() ? estado.modelo.nome : "");
-}
 
 void DISPIMP_texto_recursos(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
@@ -206,10 +178,6 @@ void DISPIMP_abre_gaveta(void) {
 }
 
 // No slip station, cheque printer or CMC-7 reader.
-int DISPIMP_prepara_autenticacao(int, int, int, int flag) {
-  KTRCB_guarda_autenticacao(daruma::modelo_ok() ? estado.modelo.colunas : 48, flag != 0 ? 13 : 1);
-  return 0;
-}
 
 int DISPIMP_imprime_autenticacao(const char *) { return 0; }
 

@@ -7,6 +7,7 @@
 
 #include "pvfpbase.h"
 #include "pvktrcb.h"
+#include "descricao.h"
 
 namespace epson {
 
@@ -109,44 +110,15 @@ bool modelo_ok() {
 
 }  // namespace epson
 
+const dispimp::Camada &dispimp::camada() {
+  using namespace epson;
+  static const Camada c{estado.opcoes, estado.modelo, modelo_ok, abre, kVariante, kColunasPadrao};
+  return c;
+}
+
 using epson::estado;
 
 extern "C" {
-
-int DISPIMP_tratou_argumento(const char *opcao) {
-  if (opcao != nullptr) dispimp::trata_opcao(estado.opcoes, opcao);
-  return 1;
-}
-
-void DISPIMP_inicia(void) {
-  epson::abre();
-  KTRCB_prepara_comando(1);
-}
-
-void DISPIMP_escalador(void) {}
-
-int DISPIMP_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
-  return KTRCB_processa_comando(codigo, texto, resposta, tam_resposta, nullptr);
-}
-
-int DISPIMP_colunas(void) { return epson::modelo_ok() ? estado.modelo.colunas : epson::kColunasPadrao; }
-
-int DISPIMP_numero_variante(void) { return epson::kVariante; }
-
-int DISPIMP_recursos(void) { return epson::modelo_ok() ? estado.modelo.recursos : 0; }
-
-int DISPIMP_tem_cheque(void) { return DISPIMP_recursos() & 0x01; }
-
-int DISPIMP_tem_guilhotina(void) { return epson::modelo_ok() ? estado.modelo.guilhotina : 0; }
-
-int DISPIMP_linhas_antes_corte(void) { return epson::modelo_ok() ? estado.modelo.linhas_corte : 1; }
-
-int DISPIMP_tem_cmc7(void) { return epson::modelo_ok() ? estado.modelo.cmc7 : 0; }
-
-void DISPIMP_nome_modelo(char *buffer, int tamanho) {
-  if (buffer == nullptr || tamanho <= 0) return;
-  std::snprintf(buffer, static_cast<size_t>(tamanho), "%s", epson::modelo_ok() ? estado.modelo.nome : "");
-}
 
 void DISPIMP_texto_recursos(char *buffer, int tamanho) {
   if (buffer == nullptr || tamanho <= 0) return;
@@ -194,11 +166,6 @@ void DISPIMP_abre_gaveta(void) {
   int r = 0;
   epson::abre();
   epson::chama<epson::FnVoid>(epson::kAcionaGaveta, r);
-}
-
-int DISPIMP_prepara_autenticacao(int, int, int, int flag) {
-  KTRCB_guarda_autenticacao(epson::modelo_ok() ? estado.modelo.colunas : 48, flag != 0 ? 13 : 1);
-  return 0;
 }
 
 }  // extern "C"

@@ -36,8 +36,8 @@ std::string args(const std::string &a, const R &...r) {
 
 #define EXPORTA extern "C" __attribute__((visibility("default")))
 
-#ifdef SIMRECIBO_EPSON
-// ---- libInterfaceEpsonNF.so.1: 1 is success, 0 a closed port or a refusal --------------------------------------
+#if defined(SIMRECIBO_EPSON) || defined(SIMRECIBO_MP2032)
+// ---- What the libraries answering 1 for success and 0 for a closed port or a refusal share ---------------------
 namespace {
 constexpr int kOk = 1;
 constexpr int kFalha = 0;
@@ -49,11 +49,17 @@ int codbar(const char *nome, const char *tipo, const char *codigo) {
     return kOk;
   });
 }
+std::string hexa(const char *bytes, int tamanho) {
+  std::string h;
+  for (int i = 0; i < tamanho; ++i) {
+    char t[4];
+    std::snprintf(t, sizeof t, "%02X", static_cast<unsigned char>(bytes[i]));
+    h += (i == 0 ? "" : " ") + std::string(t);
+  }
+  return "\"" + h + "\"";
+}
 }  // namespace
 
-EXPORTA int Habilita_Log(int ligado, const char *pasta) {
-  return chama("Habilita_Log", args(n(ligado), aspas(pasta)), [] { return kOk; });
-}
 EXPORTA int ConfiguraTaxaSerial(int taxa) { return chama("ConfiguraTaxaSerial", n(taxa), [] { return kOk; }); }
 EXPORTA int IniciaPorta(const char *porta) {
   return chama("IniciaPorta", aspas(porta), [] {
@@ -66,6 +72,31 @@ EXPORTA int FechaPorta(void) {
     impressora().conectada = false;
     return kOk;
   });
+}
+EXPORTA int AcionaGuilhotina(int modo) {
+  return chama("AcionaGuilhotina", n(modo), [] {
+    if (!impressora().conectada) return kFalha;
+    impressora().papel.corta();
+    return kOk;
+  });
+}
+EXPORTA int ConfiguraCodigoBarras(int altura, int largura, int hri, int fonte, int margem) {
+  return chama("ConfiguraCodigoBarras", args(n(altura), n(largura), n(hri), n(fonte), n(margem)),
+               [] { return conectada(kOk); });
+}
+EXPORTA int ImprimeCodigoBarrasEAN8(const char *c) { return codbar("ImprimeCodigoBarrasEAN8", "ean8", c); }
+EXPORTA int ImprimeCodigoBarrasEAN13(const char *c) { return codbar("ImprimeCodigoBarrasEAN13", "ean13", c); }
+EXPORTA int ImprimeCodigoBarrasCODE39(const char *c) { return codbar("ImprimeCodigoBarrasCODE39", "code39", c); }
+EXPORTA int ImprimeCodigoBarrasCODE128(const char *c) { return codbar("ImprimeCodigoBarrasCODE128", "code128", c); }
+EXPORTA int ImprimeCodigoBarrasCODABAR(const char *c) { return codbar("ImprimeCodigoBarrasCODABAR", "codabar", c); }
+EXPORTA int ImprimeCodigoBarrasITF(const char *c) { return codbar("ImprimeCodigoBarrasITF", "itf", c); }
+#endif
+
+#ifdef SIMRECIBO_EPSON
+// ---- libInterfaceEpsonNF.so.1: 1 is success, 0 a closed port or a refusal --------------------------------------
+
+EXPORTA int Habilita_Log(int ligado, const char *pasta) {
+  return chama("Habilita_Log", args(n(ligado), aspas(pasta)), [] { return kOk; });
 }
 EXPORTA int LeModelo(char *registro) {
   return chama("LeModelo", "", [=] {
@@ -99,13 +130,7 @@ EXPORTA int ImprimeTextoTag(const char *texto) {
   });
 }
 EXPORTA int ComandoTX(const char *bytes, int tamanho) {
-  std::string hexa;
-  for (int i = 0; i < tamanho; ++i) {
-    char h[4];
-    std::snprintf(h, sizeof h, "%02X", static_cast<unsigned char>(bytes[i]));
-    hexa += (i == 0 ? "" : " ") + std::string(h);
-  }
-  return chama("ComandoTX", args("\"" + hexa + "\"", n(tamanho)), [=] {
+  return chama("ComandoTX", args(hexa(bytes, tamanho), n(tamanho)), [=] {
     if (!impressora().conectada) return kFalha;
     simrecibo::escpos(std::string_view(bytes, static_cast<size_t>(tamanho)));
     return kOk;
@@ -119,23 +144,6 @@ EXPORTA int AcionaGaveta(void) {
     return kOk;
   });
 }
-EXPORTA int AcionaGuilhotina(int modo) {
-  return chama("AcionaGuilhotina", n(modo), [] {
-    if (!impressora().conectada) return kFalha;
-    impressora().papel.corta();
-    return kOk;
-  });
-}
-EXPORTA int ConfiguraCodigoBarras(int altura, int largura, int hri, int fonte, int margem) {
-  return chama("ConfiguraCodigoBarras", args(n(altura), n(largura), n(hri), n(fonte), n(margem)),
-               [] { return conectada(kOk); });
-}
-EXPORTA int ImprimeCodigoBarrasEAN8(const char *c) { return codbar("ImprimeCodigoBarrasEAN8", "ean8", c); }
-EXPORTA int ImprimeCodigoBarrasEAN13(const char *c) { return codbar("ImprimeCodigoBarrasEAN13", "ean13", c); }
-EXPORTA int ImprimeCodigoBarrasCODE39(const char *c) { return codbar("ImprimeCodigoBarrasCODE39", "code39", c); }
-EXPORTA int ImprimeCodigoBarrasCODE128(const char *c) { return codbar("ImprimeCodigoBarrasCODE128", "code128", c); }
-EXPORTA int ImprimeCodigoBarrasCODABAR(const char *c) { return codbar("ImprimeCodigoBarrasCODABAR", "codabar", c); }
-EXPORTA int ImprimeCodigoBarrasITF(const char *c) { return codbar("ImprimeCodigoBarrasITF", "itf", c); }
 EXPORTA int ImprimeAutenticacao(const char *a, const char *b, const char *texto) {
   return chama("ImprimeAutenticacao", args(aspas(a), aspas(b), aspas(texto)), [=] {
     if (!impressora().conectada) return kFalha;
@@ -172,6 +180,93 @@ EXPORTA int EPSON_SAT_Imprimir(const char *caminho, const char *forma) {
 }
 #endif
 #endif  // SIMRECIBO_EPSON
+
+#ifdef SIMRECIBO_MP2032
+// ---- libmp2032.so: plain text and the printer's own command bytes ---------------------------------------------
+namespace {
+// The command bytes the library passes on: the few the printer knows; anything else is an error.
+bool comando_bematech(std::string_view b) {
+  pvpapel::Papel &p = impressora().papel;
+  while (!b.empty()) {
+    if (b.substr(0, 3) == std::string_view("\x1B\x33\x12", 3)) {
+      p.espacamento(18);
+      b.remove_prefix(3);
+    } else if (b.substr(0, 2) == "\x1B\x0F") {
+      b.remove_prefix(2);
+    } else if (b.substr(0, 3) == "\x1B\x76\x32") {
+      ++impressora().acionamentos_gaveta;
+      p.grafico("gaveta");
+      b.remove_prefix(3);
+    } else if (b.substr(0, 3) == "\x1B\x61\x31" || b.substr(0, 3) == "\x1B\x61\x30") {
+      p.centraliza(b[2] == '\x31');
+      b.remove_prefix(3);
+    } else if (b.size() >= 9 && b.substr(0, 3) == "\x1D\x6B\x51") {
+      const size_t tamanho = static_cast<unsigned char>(b[7]) + 256u * static_cast<unsigned char>(b[8]);
+      if (b.size() < 9 + tamanho) break;
+      p.grafico("qrcode modulo=" + n(static_cast<unsigned char>(b[4])), std::string(b.substr(9, tamanho)));
+      b.remove_prefix(9 + tamanho);
+    } else {
+      break;
+    }
+  }
+  if (b.empty()) return true;
+  simrecibo::erro("bytes: " + hexa(b.data(), static_cast<int>(b.size())));
+  return false;
+}
+}  // namespace
+
+EXPORTA int ConfiguraModeloImpressora(int modelo) {
+  return chama("ConfiguraModeloImpressora", n(modelo), [] { return kOk; });
+}
+EXPORTA int ComandoTX(const char *bytes, int tamanho) {
+  return chama("ComandoTX", args(hexa(bytes, tamanho), n(tamanho)), [=] {
+    if (!impressora().conectada) return kFalha;
+    return comando_bematech(std::string_view(bytes, static_cast<size_t>(tamanho))) ? kOk : -2;
+  });
+}
+EXPORTA int BematechTX(const char *texto) {
+  return chama("BematechTX", aspas(texto), [=] {
+    if (!impressora().conectada || texto == nullptr) return kFalha;
+    pvpapel::Papel &p = impressora().papel;
+    std::string linha;
+    for (const char *c = texto; *c != '\0'; ++c) {
+      if (*c == '\n') {
+        if (!linha.empty()) p.texto(linha, 1, 0);
+        p.avanca(1);
+        linha.clear();
+      } else {
+        linha += *c;
+      }
+    }
+    if (!linha.empty()) p.texto(linha, 1, 0);
+    p.fecha_linha();
+    return kOk;
+  });
+}
+EXPORTA int Le_Status(void) {
+  return chama("Le_Status", "", [] {
+    return conectada(impressora().sensor_papel == SIMRECIBO_PAPEL_FIM ? 32 : 24);
+  });
+}
+// 1 is a closed drawer here.
+EXPORTA int Le_Status_Gaveta(void) {
+  return chama("Le_Status_Gaveta", "", [] { return conectada(impressora().gaveta_aberta ? 0 : 1); });
+}
+EXPORTA int ImprimeCodigoQRCODE(int a, int modulo, int b, int c, int d, const char *texto) {
+  return chama("ImprimeCodigoQRCODE", args(n(a), n(modulo), n(b), n(c), n(d), aspas(texto)), [=] {
+    if (!impressora().conectada) return kFalha;
+    impressora().papel.grafico("qrcode modulo=" + n(modulo), texto);
+    return kOk;
+  });
+}
+EXPORTA int PrintNVBitmap(int imagem, int modo) {
+  return chama("PrintNVBitmap", args(n(imagem), n(modo)), [=] {
+    if (!impressora().conectada) return kFalha;
+    impressora().papel.grafico("imagem da impressora " + n(imagem));
+    return kOk;
+  });
+}
+#endif  // SIMRECIBO_MP2032
 
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
