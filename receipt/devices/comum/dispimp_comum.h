@@ -139,10 +139,48 @@ bool so_digitos(const char *codigo);
 void imprime_codbar_como_texto(int tipo, const char *codigo, int colunas);
 void imprime_qrcode_como_texto(const char *texto, int colunas);
 
+// ---- Line buffers -----------------------------------------------------------------------------------------------
+// Lines gathered for the vendor library to print as one block (tagged or plain text), never past N characters.
+template <size_t N>
+struct Buffer {
+  char dados[N + 1];
+  size_t tamanho;
+
+  void esvazia() {
+    tamanho = 0;
+    dados[0] = '\0';
+  }
+  void acrescenta(char c) {
+    if (tamanho >= N) return;
+    dados[tamanho++] = c;
+    dados[tamanho] = '\0';
+  }
+  void acrescenta(const char *t) {
+    for (; *t != '\0'; ++t) acrescenta(*t);
+  }
+  // A line's characters, each followed by a blank in an expanded line, stopping once colunas characters (the
+  // blanks included) were written.
+  void linha(const std::string &texto, bool expandido, int colunas) {
+    int escritos = 0;
+    for (char c : texto) {
+      if (escritos >= colunas) break;
+      acrescenta(c);
+      ++escritos;
+      if (expandido) {
+        acrescenta(' ');
+        ++escritos;
+      }
+    }
+  }
+};
+
 // ---- Routines --------------------------------------------------------------------------------------------------
 // At most n characters of texto (stopping at its end) into destino of n + 1 bytes, terminated.
 void copia(char *destino, const char *texto, size_t n);
 void remove_brancos_finais(char *texto);
+// The text up to its first newline, at most largura characters, each folded by Z8859_filtra_carac when dobra,
+// without trailing blanks.
+std::string corta_linha(const char *texto, int largura, bool dobra);
 bool arquivo_existe(const char *nome);
 // A CMC-7 line as the core takes it: blanks dropped, each character of de replaced by the one at its place in
 // para, the rest unchanged; destino holds at most tamanho - 1 characters and the terminating NUL.

@@ -11,7 +11,7 @@
 
 namespace daruma {
 
-Estado estado = {{}, {"DNF1", "libDarumaFramework.so", 15, nullptr}, false, false, {}, 0, {}, 0};
+Estado estado = {{}, {"DNF1", "libDarumaFramework.so", 15, nullptr}, false, false, {}, 0, {}};
 
 namespace {
 

@@ -15,8 +15,7 @@ struct Estado {
   bool identificado;
   dispimp::RegistroModelo modelo;
   int chave;                // the identified row's key: 0 DR700, 1 DR800
-  char buffer[1972 + 1];    // tagged text waiting for iImprimirTexto
-  size_t tamanho;
+  dispimp::Buffer<1959> buffer;  // tagged text waiting for iImprimirTexto
 };
 
 extern Estado estado;

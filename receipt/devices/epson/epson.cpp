@@ -11,7 +11,7 @@
 
 namespace epson {
 
-Estado estado = {{}, {"ENF1", "libInterfaceEpsonNF.so.1", 25, nullptr}, false, false, {}, 0, {}, 0, false};
+Estado estado = {{}, {"ENF1", "libInterfaceEpsonNF.so.1", 25, nullptr}, false, false, {}, 0, {}, false};
 
 namespace {
 

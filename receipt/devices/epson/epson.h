@@ -15,8 +15,7 @@ struct Estado {
   bool identificado;
   dispimp::RegistroModelo modelo;
   int tipo;                 // the model type of the identified model, 0 while none is
-  char buffer[1024 + 1];    // tagged text waiting for ImprimeTextoTag
-  size_t tamanho;
+  dispimp::Buffer<1024> buffer;  // tagged text waiting for ImprimeTextoTag
   bool descarregando;
 };
 

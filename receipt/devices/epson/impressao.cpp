@@ -16,28 +16,14 @@ constexpr size_t kFolga = 5;  // room a line needs besides its characters
 
 bool dobra() { return estado.tipo == 8 || estado.tipo == 10; }
 
-void acrescenta(const char *texto) {
-  for (const char *p = texto; *p != '\0' && estado.tamanho < kTamBuffer; ++p) estado.buffer[estado.tamanho++] = *p;
-  estado.buffer[estado.tamanho] = '\0';
-}
-
-// The text up to its first newline, at most largura characters, folded where the model wants it, trimmed.
-std::string corta_linha(const char *texto, int largura) {
-  std::string s;
-  for (int i = 0; i < largura && texto[i] != '\0' && texto[i] != '\n'; ++i) {
-    const unsigned char c = static_cast<unsigned char>(texto[i]);
-    s += static_cast<char>(dobra() ? Z8859_filtra_carac(c) : c);
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+void acrescenta(const char *texto) { estado.buffer.acrescenta(texto); }
 
 int linha_normal(const std::string &linha) {
-  if (estado.tamanho + linha.size() + kFolga > kTamBuffer - 1) {
+  if (estado.buffer.tamanho + linha.size() + kFolga > kTamBuffer - 1) {
     const int r = descarrega();
     if (r != 0) return r;
   }
-  if (estado.tamanho == 0) acrescenta(cabeca());
+  if (estado.buffer.tamanho == 0) acrescenta(cabeca());
   if (recuado()) acrescenta("   ");
   acrescenta(linha.empty() && estado.tipo == 6 ? "." : linha.c_str());
   acrescenta("\n");
@@ -70,18 +56,15 @@ int imprime_tags(const char *texto) {
 }
 
 int descarrega() {
-  if (estado.tamanho == 0 || estado.descarregando) return 0;
+  if (estado.buffer.tamanho == 0 || estado.descarregando) return 0;
   estado.descarregando = true;
-  std::string copia(estado.buffer, estado.tamanho);
+  std::string copia(estado.buffer.dados, estado.buffer.tamanho);
   if (!copia.empty() && copia.back() == '\n') copia.pop_back();
   if (estado.tipo != 7) copia += "</c>";
   const int a = abre();
   if (a == 0) {
     int r = 0;
-    if (chama<FnTexto>(kTextoTag, r, copia.c_str()) == 0 && r == 1) {
-      estado.tamanho = 0;
-      estado.buffer[0] = '\0';
-    }
+    if (chama<FnTexto>(kTextoTag, r, copia.c_str()) == 0 && r == 1) estado.buffer.esvazia();
   }
   estado.descarregando = false;
   return a;
@@ -89,10 +72,7 @@ int descarrega() {
 
 int descarrega_ou_descarta() {
   const int r = descarrega();
-  if (r != 0) {
-    estado.tamanho = 0;
-    estado.buffer[0] = '\0';
-  }
+  if (r != 0) estado.buffer.esvazia();
   return r;
 }
 
@@ -106,7 +86,7 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
   if (!epson::modelo_ok()) return 41;
   const int colunas = estado.modelo.colunas;
   if (colunas == 0) return KTRCB_ARGUMENTO_INVALIDO;
-  const std::string linha = epson::corta_linha(texto != nullptr ? texto : "", expandido != 0 ? colunas / 2 : colunas);
+  const std::string linha = dispimp::corta_linha(texto, expandido != 0 ? colunas / 2 : colunas, epson::dobra());
   return expandido != 0 ? epson::linha_expandida(linha) : epson::linha_normal(linha);
 }
 

@@ -12,7 +12,7 @@
 
 namespace mp2032 {
 
-Estado estado = {{}, {"BMP1", "libmp2032.so", 20, nullptr}, false, false, {}, -1, {}, 0, false};
+Estado estado = {{}, {"BMP1", "libmp2032.so", 20, nullptr}, false, false, {}, -1, {}, false};
 
 namespace {
 
@@ -40,17 +40,6 @@ constexpr dispimp::Faixa kResultados[] = {
 void fecha_na_falha() {
   int r = 0;
   chama<FnVoid>(kFechaPorta, r);
-}
-
-void esvazia() {
-  estado.tamanho = 0;
-  estado.buffer[0] = '\0';
-}
-
-void acrescenta(char c) {
-  if (estado.tamanho >= kTamBuffer) return;
-  estado.buffer[estado.tamanho++] = c;
-  estado.buffer[estado.tamanho] = '\0';
 }
 
 bool gaveta_aberta() {
@@ -108,15 +97,15 @@ int comando(const char *bytes, size_t n) {
 void prepara_bloco() { comando(kPreparaBloco, sizeof kPreparaBloco - 1); }
 
 int descarrega() {
-  if (estado.tamanho == 0 || estado.descarregando) return 0;
+  if (estado.buffer.tamanho == 0 || estado.descarregando) return 0;
   estado.descarregando = true;
-  const std::string copia(estado.buffer, estado.tamanho);
+  const std::string copia(estado.buffer.dados, estado.buffer.tamanho);
   int r = abre();
   if (r == 0) {
     prepara_bloco();
     int v = 0;
     r = chama<FnTexto>(kBematechTx, v, copia.c_str());
-    if (r == 0 && v == 1) esvazia();
+    if (r == 0 && v == 1) estado.buffer.esvazia();
   }
   estado.descarregando = false;
   return r;
@@ -124,7 +113,7 @@ int descarrega() {
 
 int descarrega_ou_descarta() {
   const int r = descarrega();
-  if (r != 0) esvazia();
+  if (r != 0) estado.buffer.esvazia();
   return r;
 }
 
@@ -144,26 +133,14 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
   if (!mp2032::modelo_ok()) return 41;
   const int colunas = estado.modelo.colunas;
   if (colunas == 0) return KTRCB_ARGUMENTO_INVALIDO;
-  const int largura = expandido != 0 ? colunas / 2 : colunas;
-  std::string linha;
-  for (int i = 0; i < largura && texto != nullptr && texto[i] != '\0' && texto[i] != '\n'; ++i) linha += texto[i];
-  while (!linha.empty() && linha.back() == ' ') linha.pop_back();
-  if (estado.tamanho + linha.size() + mp2032::kFolga > mp2032::kTamBuffer - 1 &&
+  const std::string linha = dispimp::corta_linha(texto, expandido != 0 ? colunas / 2 : colunas, false);
+  if (estado.buffer.tamanho + linha.size() + mp2032::kFolga > mp2032::kTamBuffer - 1 &&
       mp2032::descarrega_ou_descarta() != 0) {
     return KTRCB_OK;
   }
-  for (int i = 0; i < 3; ++i) mp2032::acrescenta(' ');
-  int escritos = 0;
-  for (char c : linha) {
-    if (escritos >= colunas) break;
-    mp2032::acrescenta(c);
-    ++escritos;
-    if (expandido != 0) {
-      mp2032::acrescenta(' ');
-      ++escritos;
-    }
-  }
-  mp2032::acrescenta('\n');
+  estado.buffer.acrescenta("   ");
+  estado.buffer.linha(linha, expandido != 0, colunas);
+  estado.buffer.acrescenta('\n');
   return KTRCB_OK;
 }
 

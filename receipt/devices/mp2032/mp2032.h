@@ -15,8 +15,7 @@ struct Estado {
   bool identificado;
   dispimp::RegistroModelo modelo;
   int chave;                // the identified row's key, -1 while none is
-  char buffer[1024 + 1];    // plain text waiting for BematechTX
-  size_t tamanho;
+  dispimp::Buffer<1024> buffer;  // plain text waiting for BematechTX
   bool descarregando;
 };
 
