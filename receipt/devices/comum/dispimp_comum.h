@@ -58,8 +58,8 @@ struct Funcao {
 };
 // The vendor function called with args, its raw result in resultado: 0, or the binding failure (20900 + n) and
 // nothing called.
-template <typename Fn, typename... Args>
-int chama(Biblioteca &b, const Funcao &f, int &resultado, Args... args) {
+template <typename Fn, typename R, typename... Args>
+int chama(Biblioteca &b, const Funcao &f, R &resultado, Args... args) {
   Fn *funcao = nullptr;
   const int c = liga_funcao(b, &funcao, f.slot, f.nome);
   if (c != 0) return c;

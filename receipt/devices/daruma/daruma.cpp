@@ -143,10 +143,6 @@ using daruma::estado;
 
 extern "C" {
 
-void DISPIMP_texto_recursos(char *buffer, int tamanho) {
-  if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
-}
-
 int DISPIMP_estado_papel(void) {
   if (estado.opcoes.papel == 2) return 0;
   int r = 0;
@@ -175,19 +171,6 @@ int DISPIMP_byte_estado(void) {
 void DISPIMP_abre_gaveta(void) {
   int r = 0;
   if (daruma::abre() == 0 && daruma::chama<daruma::FnVoid>(daruma::kAcionaGaveta, r) == 0) daruma::classifica(r);
-}
-
-// No slip station, cheque printer or CMC-7 reader.
-
-int DISPIMP_imprime_autenticacao(const char *) { return 0; }
-
-int DISPIMP_imprime_cheque(const char *, const char *, const char *, const char *, const char *, const char *) {
-  return 0;
-}
-
-int DISPIMP_le_cmc7(char *buffer) {
-  if (buffer != nullptr) buffer[0] = '\0';
-  return 0;
 }
 
 }  // extern "C"

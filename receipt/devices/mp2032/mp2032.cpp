@@ -168,23 +168,6 @@ int DISPIMP_byte_estado(void) {
   return (DISPIMP_estado_papel() == 1 ? 126 : 124) | (mp2032::gaveta_aberta() ? 1 : 0);
 }
 
-void DISPIMP_texto_recursos(char *buffer, int tamanho) {
-  if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
-}
-
-// The "MP-20 MI" offers authentication, which is taken without printing; no cheque or CMC-7.
-
-int DISPIMP_imprime_autenticacao(const char *) { return 0; }
-
-int DISPIMP_imprime_cheque(const char *, const char *, const char *, const char *, const char *, const char *) {
-  return 0;
-}
-
-int DISPIMP_le_cmc7(char *buffer) {
-  if (buffer != nullptr) buffer[0] = '\0';
-  return 0;
-}
-
 int DISPIMP_imprime_extrato_sat(int codigo, const char *caminho) {
   (void)codigo;
   return caminho == nullptr || caminho[0] == '\0' ? 2 : 1;

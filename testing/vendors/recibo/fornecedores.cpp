@@ -268,6 +268,133 @@ EXPORTA int PrintNVBitmap(int imagem, int modo) {
 }
 #endif  // SIMRECIBO_MP2032
 
+#ifdef SIMRECIBO_ESCSDK
+// ---- libescsdk-v1.2.3.so: a printer object by model name, 0 is success, -6 a closed port -------------------------
+namespace {
+constexpr int kOk = 0;
+constexpr int kFechada = -6;
+constexpr int kObjetoInvalido = -1;
+void *objeto() { return &impressora(); }
+std::string h(void *p) { return p == objeto() ? "P" : "?"; }
+// A call on the printer object that needs the port open.
+template <typename F>
+int na_porta(void *p, F f) {
+  if (p != objeto()) return kObjetoInvalido;
+  return impressora().conectada ? f() : kFechada;
+}
+}  // namespace
+
+EXPORTA int SetLog(int ligado, const char *arquivo) {
+  return chama("SetLog", args(n(ligado), aspas(arquivo)), [] { return kOk; });
+}
+EXPORTA void *PrinterCreatorS(const char *modelo) {
+  void *p = nullptr;
+  chama("PrinterCreatorS", aspas(modelo), [&] {
+    if (modelo != nullptr && std::string(modelo) == "i9") p = objeto();
+    return p != nullptr ? 1 : 0;
+  });
+  return p;
+}
+EXPORTA int PortOpen(void *p, const char *porta) {
+  return chama("PortOpen", args(h(p), aspas(porta)), [=] {
+    if (p != objeto()) return kObjetoInvalido;
+    impressora().conectada = true;
+    return kOk;
+  });
+}
+EXPORTA int PrinterInitialize(void *p) {
+  return chama("PrinterInitialize", h(p), [=] { return na_porta(p, [] { return kOk; }); });
+}
+EXPORTA int PortClose(void *p) {
+  return chama("PortClose", h(p), [=] {
+    impressora().conectada = false;
+    return kOk;
+  });
+}
+EXPORTA int PrinterDestroy(void *p) { return chama("PrinterDestroy", h(p), [] { return kOk; }); }
+EXPORTA int SetCodePage(void *p, int pagina, int tipo) {
+  return chama("SetCodePage", args(h(p), n(pagina), n(tipo)), [=] { return na_porta(p, [] { return kOk; }); });
+}
+EXPORTA int SelectStandardMode(void *p) {
+  return chama("SelectStandardMode", h(p), [=] { return na_porta(p, [] { return kOk; }); });
+}
+EXPORTA int SetTextLineSpace(void *p, int espaco) {
+  return chama("SetTextLineSpace", args(h(p), n(espaco)), [=] {
+    return na_porta(p, [=] {
+      impressora().papel.espacamento(espaco);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PrintText(void *p, const char *texto, int alinhamento, int atributo, int tamanho) {
+  return chama("PrintText", args(h(p), aspas(texto), n(alinhamento), n(atributo), n(tamanho)), [=] {
+    return na_porta(p, [=] {
+      impressora().papel.texto(texto, ((atributo & 1) != 0 ? 1 : 0) | ((atributo & 2) != 0 ? 32 : 0), 0);
+      return kOk;
+    });
+  });
+}
+EXPORTA int FeedLine(void *p, int linhas) {
+  return chama("FeedLine", args(h(p), n(linhas)), [=] {
+    return na_porta(p, [=] {
+      impressora().papel.avanca(linhas);
+      return kOk;
+    });
+  });
+}
+EXPORTA int CutPaper(void *p, int modo, int linhas) {
+  return chama("CutPaper", args(h(p), n(modo), n(linhas)), [=] {
+    return na_porta(p, [] {
+      impressora().papel.corta();
+      return kOk;
+    });
+  });
+}
+EXPORTA int OpenCashDrawer(void *p, int pino, int t1, int t2) {
+  return chama("OpenCashDrawer", args(h(p), n(pino), n(t1), n(t2)), [=] {
+    return na_porta(p, [] {
+      ++impressora().acionamentos_gaveta;
+      impressora().papel.grafico("gaveta");
+      return kOk;
+    });
+  });
+}
+EXPORTA int GetCashDrawerState(void *p, int *estado) {
+  return chama("GetCashDrawerState", h(p), [=] {
+    return na_porta(p, [=] {
+      *estado = impressora().gaveta_aberta ? 0 : 1;
+      return kOk;
+    });
+  });
+}
+EXPORTA int PrintBarCode(void *p, int simbologia, const char *dados, int largura, int altura, int a, int b) {
+  return chama("PrintBarCode", args(h(p), n(simbologia), aspas(dados), n(largura), n(altura), n(a), n(b)), [=] {
+    return na_porta(p, [=] {
+      impressora().papel.grafico("codbar " + n(simbologia) + " largura=" + n(largura) + " altura=" + n(altura),
+                                 dados);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PrintSymbol(void *p, int tipo, const char *texto, int nivel, int largura, int altura, int a) {
+  return chama("PrintSymbol", args(h(p), n(tipo), aspas(texto), n(nivel), n(largura), n(altura), n(a)), [=] {
+    return na_porta(p, [=] {
+      impressora().papel.grafico("qrcode nivel=" + n(nivel) + " modulo=" + n(largura), texto);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PrintImage(void *p, const char *arquivo, int modo) {
+  return chama("PrintImage", args(h(p), aspas(arquivo), n(modo)), [=] {
+    return na_porta(p, [=] {
+      if (access(arquivo, R_OK) != 0) return -9;
+      impressora().papel.grafico(std::string("imagem ") + arquivo);
+      return kOk;
+    });
+  });
+}
+#endif  // SIMRECIBO_ESCSDK
+
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
 namespace {
