@@ -32,6 +32,23 @@ std::string args(const std::string &a, const R &...r) {
   return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
+// Plain text onto the paper in one style: a line a newline, the last one ended when the call ends.
+[[maybe_unused]] void texto_simples(const std::string &texto, int estilo) {
+  pvpapel::Papel &p = impressora().papel;
+  std::string linha;
+  for (char c : texto) {
+    if (c == '\n') {
+      if (!linha.empty()) p.texto(linha, estilo, 0);
+      p.avanca(1);
+      linha.clear();
+    } else {
+      linha += c;
+    }
+  }
+  if (!linha.empty()) p.texto(linha, estilo, 0);
+  p.fecha_linha();
+}
+
 }  // namespace
 
 #define EXPORTA extern "C" __attribute__((visibility("default")))
@@ -227,19 +244,7 @@ EXPORTA int ComandoTX(const char *bytes, int tamanho) {
 EXPORTA int BematechTX(const char *texto) {
   return chama("BematechTX", aspas(texto), [=] {
     if (!impressora().conectada || texto == nullptr) return kFalha;
-    pvpapel::Papel &p = impressora().papel;
-    std::string linha;
-    for (const char *c = texto; *c != '\0'; ++c) {
-      if (*c == '\n') {
-        if (!linha.empty()) p.texto(linha, 1, 0);
-        p.avanca(1);
-        linha.clear();
-      } else {
-        linha += *c;
-      }
-    }
-    if (!linha.empty()) p.texto(linha, 1, 0);
-    p.fecha_linha();
+    texto_simples(texto, 1);
     return kOk;
   });
 }
@@ -394,6 +399,132 @@ EXPORTA int PrintImage(void *p, const char *arquivo, int modo) {
   });
 }
 #endif  // SIMRECIBO_ESCSDK
+
+#ifdef SIMRECIBO_PERTO
+// ---- libPertoReceiptPrinter.so.1: a printer handle by device name; 0 is success, -90001 a closed printer ---------
+namespace {
+constexpr int kOk = 0;
+constexpr int kFechada = -90001;
+void *objeto() { return &impressora(); }
+std::string h(void *p) { return p == objeto() ? "P" : "?"; }
+std::string texto_pendente;
+int fonte = 0;
+template <typename F>
+int aberta(void *p, F f) {
+  return p == objeto() && impressora().conectada ? f() : kFechada;
+}
+}  // namespace
+
+EXPORTA int PTR_Open(const char *nome, void **handle) {
+  return chama("PTR_Open", aspas(nome), [=] {
+    *handle = objeto();
+    impressora().conectada = true;
+    return kOk;
+  });
+}
+EXPORTA int PTR_Close(const char *nome, void **handle) {
+  return chama("PTR_Close", args(aspas(nome), h(*handle)), [] {
+    impressora().conectada = false;
+    return kOk;
+  });
+}
+EXPORTA int PTR_Reset(void *p) { return chama("PTR_Reset", h(p), [=] { return aberta(p, [] { return kOk; }); }); }
+EXPORTA int PTR_SetTable(void *p, int tabela) {
+  return chama("PTR_SetTable", args(h(p), n(tabela)), [=] { return aberta(p, [] { return kOk; }); });
+}
+EXPORTA int PTR_SetAlign(void *p, int centro) {
+  return chama("PTR_SetAlign", args(h(p), n(centro)), [=] {
+    return aberta(p, [=] {
+      impressora().papel.centraliza(centro == 1);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_SetLineFeed(void *p, int pontos) {
+  return chama("PTR_SetLineFeed", args(h(p), n(pontos)), [=] {
+    return aberta(p, [=] {
+      impressora().papel.espacamento(pontos);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_SetFont(void *p, int f) {
+  return chama("PTR_SetFont", args(h(p), n(f)), [=] {
+    return aberta(p, [=] {
+      fonte = f;
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_PrintBuffer(void *p, const char *texto, int tamanho) {
+  return chama("PTR_PrintBuffer", args(h(p), aspas(texto), n(tamanho)), [=] {
+    return aberta(p, [=] {
+      texto_simples(std::string(texto, static_cast<size_t>(tamanho)), 100 + fonte);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_SetText(void *p, const char *texto, int tamanho) {
+  return chama("PTR_SetText", args(h(p), aspas(texto), n(tamanho)), [=] {
+    return aberta(p, [=] {
+      texto_pendente.assign(texto, static_cast<size_t>(tamanho));
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_ExecPrint(void *p) {
+  return chama("PTR_ExecPrint", h(p), [=] {
+    return aberta(p, [] {
+      texto_simples(texto_pendente, 100 + fonte);
+      texto_pendente.clear();
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_GetDeviceStatus(void *p, int *bits) {
+  return chama("PTR_GetDeviceStatus", h(p), [=] {
+    return aberta(p, [=] {
+      const int papel = impressora().sensor_papel;
+      *bits = papel == SIMRECIBO_PAPEL_FIM ? 0x02 : (papel == SIMRECIBO_PAPEL_POUCO ? 0x04 : 0);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_Eject(void *p) {
+  return chama("PTR_Eject", h(p), [=] {
+    return aberta(p, [] {
+      impressora().papel.corta();
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_PrintBarcode(void *p, const char *dados, int altura, int largura, int simbologia, int hri) {
+  return chama("PTR_PrintBarcode", args(h(p), aspas(dados), n(altura), n(largura), n(simbologia), n(hri)), [=] {
+    return aberta(p, [=] {
+      impressora().papel.grafico("codbar " + n(simbologia) + " largura=" + n(largura) + " altura=" + n(altura),
+                                 dados);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_PrintQRCode(void *p, const char *texto, int nivel, int modulo) {
+  return chama("PTR_PrintQRCode", args(h(p), aspas(texto), n(nivel), n(modulo)), [=] {
+    return aberta(p, [=] {
+      impressora().papel.grafico("qrcode nivel=" + n(nivel) + " modulo=" + n(modulo), texto);
+      return kOk;
+    });
+  });
+}
+EXPORTA int PTR_PrintImage(void *p, const char *arquivo) {
+  return chama("PTR_PrintImage", args(h(p), aspas(arquivo)), [=] {
+    return aberta(p, [=] {
+      if (access(arquivo, R_OK) != 0) return -50002;
+      impressora().papel.grafico(std::string("imagem ") + arquivo);
+      return kOk;
+    });
+  });
+}
+#endif  // SIMRECIBO_PERTO
 
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
