@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispimp.h"
 #include "pvtest_aplicacao.h"
 #include "pvtest_relogio.h"
 #include "simrecibo.h"
@@ -54,6 +55,15 @@ class CamadaRecibo : public ::testing::Test {
   void TearDown() override {
     EXPECT_STREQ(SIMRECIBO_erros(), "");
     app_.reset();
+  }
+
+  // Option words as "EMUL.INI" gives them, the device started as the core starts it and its model asked; then
+  // the journal is cleared.
+  static void inicia(const std::vector<std::string> &opcoes = {}) {
+    for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
+    DISPIMP_inicia();
+    DISPIMP_colunas();
+    SIMRECIBO_limpa_diario();
   }
 
   static std::vector<std::string> chamadas() { return chamadas_recibo(); }

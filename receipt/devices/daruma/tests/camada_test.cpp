@@ -18,12 +18,6 @@ class Daruma : public pvtest::CamadaRecibo {
  protected:
   Daruma() : CamadaRecibo("libDarumaFramework.so") {}
 
-  static void abre(const V &opcoes = {}) {
-    for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
-    DISPIMP_inicia();
-    DISPIMP_colunas();
-    SIMRECIBO_limpa_diario();
-  }
   static V textos() {
     V v;
     const std::string f = "iImprimirTexto_DUAL_DarumaFramework(\"";
@@ -73,7 +67,7 @@ class DarumaModelos : public Daruma, public ::testing::WithParamInterface<Modelo
 
 TEST_P(DarumaModelos, TheCondensedRowAndTheCutterThePrinterReports) {
   SIMRECIBO_guilhotina(GetParam().guilhotina);
-  abre({GetParam().opcao});
+  inicia({GetParam().opcao});
   EXPECT_EQ(DISPIMP_colunas(), GetParam().colunas);
   EXPECT_EQ(DISPIMP_linhas_antes_corte(), GetParam().linhas);
   DISPIMP_imprime_linha("X", 0);
@@ -87,14 +81,14 @@ INSTANTIATE_TEST_SUITE_P(Tabela, DarumaModelos,
                          [](const ::testing::TestParamInfo<Modelo> &i) { return std::to_string(i.index); });
 
 TEST_F(Daruma, AKeyOutsideTheTableLeavesTheModelUnidentified) {
-  abre({"FW_MODELO_IMPRESSORA=5"});
+  inicia({"FW_MODELO_IMPRESSORA=5"});
   EXPECT_EQ(DISPIMP_imprime_linha("X", 0), 41);
   EXPECT_EQ(DISPIMP_colunas(), 58);
   EXPECT_EQ(DISPIMP_tem_guilhotina(), 0);
 }
 
 TEST_F(Daruma, LinesGatherInOneCondensedBlockWithExpandedOnesSpaced) {
-  abre();
+  inicia();
   DISPIMP_imprime_linha("A\xC7\xC3O   \nRESTO", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
   DISPIMP_imprime_codbar(4, "1");
@@ -111,7 +105,7 @@ struct Classe {
 class DarumaClasses : public Daruma, public ::testing::WithParamInterface<Classe> {};
 
 TEST_P(DarumaClasses, VendorResultsIntoAnswerCodes) {
-  abre();
+  inicia();
   EXPECT_EQ(daruma::classifica(GetParam().resultado), GetParam().codigo);
   EXPECT_EQ(avisos(), GetParam().aviso ? (V{"3:ImpressoraFalhou", "0"}) : V());
   EXPECT_EQ(daruma::estado.conectada, GetParam().conectada);
@@ -126,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, DarumaClasses,
                          [](const ::testing::TestParamInfo<Classe> &i) { return std::to_string(i.index); });
 
 TEST_F(Daruma, PaperAndDrawerSensors) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_byte_estado(), 124);
   SIMRECIBO_sensor_papel(SIMRECIBO_PAPEL_FIM);
   SIMRECIBO_sensor_gaveta(1);
@@ -151,7 +145,7 @@ struct Codbar {
 class DarumaCodbar : public Daruma, public ::testing::WithParamInterface<Codbar> {};
 
 TEST_P(DarumaCodbar, TheTagsOfABarcode) {
-  abre({"FW_LARGURA_CODBAR=4", "FW_ALTURA_CODBAR=100"});
+  inicia({"FW_LARGURA_CODBAR=4", "FW_ALTURA_CODBAR=100"});
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo.c_str()), GetParam().resultado);
   EXPECT_EQ(textos(), GetParam().textos);
 }
@@ -167,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Codbar> &i) { return std::to_string(i.index); });
 
 TEST_F(Daruma, TheDr700PrintsTheSideTextFirstAndTheDr800BesideTheCode) {
-  abre({"FW_MODELO_IMPRESSORA=0"});
+  inicia({"FW_MODELO_IMPRESSORA=0"});
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("", ""), KTRCB_NAO_SUPORTADO);
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("QR", "LADO"), 1);
   EXPECT_EQ(textos(), (V{"LADO", "<ce><qrcode>QR<lmodulo>3</lmodulo><correcao>M</correcao></qrcode></ce>"}));
@@ -185,7 +179,7 @@ TEST_F(Daruma, TheDr700PrintsTheSideTextFirstAndTheDr800BesideTheCode) {
 }
 
 TEST_F(Daruma, TheSatReceiptChoosesItsFormAndARefusedPrintIsAFailure) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_imprime_extrato_sat(9910, ""), 2);
   std::ofstream("KT7V_DARUMA_EXTRATOSAT.TXT") << "\n";
   EXPECT_EQ(DISPIMP_imprime_extrato_sat(9913, ""), 0);

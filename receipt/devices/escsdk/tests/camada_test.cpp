@@ -18,12 +18,6 @@ class EscSdk : public pvtest::CamadaRecibo {
  protected:
   EscSdk() : CamadaRecibo("libescsdk-v1.2.3.so") {}
 
-  static void abre(const V &opcoes = {}) {
-    for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
-    DISPIMP_inicia();
-    DISPIMP_colunas();
-    SIMRECIBO_limpa_diario();
-  }
   static V abertura(const V &opcoes) {
     for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
     DISPIMP_inicia();
@@ -57,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, EscSdkPortas,
                          [](const ::testing::TestParamInfo<Porta> &i) { return std::to_string(i.index); });
 
 TEST_F(EscSdk, TheStartUpTestPrintsAQrCodeAndCuts) {
-  abre({"FW_PORTA_USB", "FW_FLAGS=5"});
+  inicia({"FW_PORTA_USB", "FW_FLAGS=5"});
   EXPECT_EQ(papel(), "[l=38]-- Impressora iniciando (impressao QR Code) --\n[l=38]\n#qrcode nivel=50 modulo=4: MORVATH KT7V "
                      "TESTE DE IMPRESSORA\n\n\n[l=38]----------------------------------------------\n\n\n#corte\n");
 }
@@ -70,7 +64,7 @@ TEST_F(EscSdk, WithoutAPrinterObjectThePrinterIsUnreached) {
 }
 
 TEST_F(EscSdk, CondensedLinesHaveThreeBlanksAndEveryLineItsFeed) {
-  abre({"FW_IMPRIME_CONDENSADO"});
+  inicia({"FW_IMPRIME_CONDENSADO"});
   EXPECT_EQ(DISPIMP_colunas(), 58);
   DISPIMP_imprime_linha("A\xC7\xC3O  ", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
@@ -88,7 +82,7 @@ struct Classe {
 class EscSdkClasses : public EscSdk, public ::testing::WithParamInterface<Classe> {};
 
 TEST_P(EscSdkClasses, AFailedDrawerIsClassifiedAndTriedOnTheOtherPin) {
-  abre({"FW_MODELO_IMPRESSORA=0"});
+  inicia({"FW_MODELO_IMPRESSORA=0"});
   SIMRECIBO_falha("OpenCashDrawer", GetParam().resultado, 1);
   DISPIMP_abre_gaveta();
   EXPECT_EQ(avisos(), GetParam().aviso ? (V{"3:ImpressoraFalhou", "0"}) : V());
@@ -103,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, EscSdkClasses,
                          [](const ::testing::TestParamInfo<Classe> &i) { return std::to_string(i.index); });
 
 TEST_F(EscSdk, TheDrawerSensorOnlyWithItsFlag) {
-  abre();
+  inicia();
   SIMRECIBO_sensor_gaveta(1);
   EXPECT_EQ(DISPIMP_byte_estado(), 124);
   DISPIMP_tratou_argumento("FW_FLAGS=2");
@@ -124,7 +118,7 @@ struct Codbar {
 class EscSdkCodbar : public EscSdk, public ::testing::WithParamInterface<Codbar> {};
 
 TEST_P(EscSdkCodbar, TheDataOfABarcode) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo.c_str()), GetParam().resultado);
   const V c = chamadas();
   EXPECT_EQ(c.empty() ? "" : c[0], GetParam().chamada);
@@ -140,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Codbar> &i) { return std::to_string(i.index); });
 
 TEST_F(EscSdk, QrSizesAndTheTextFormWhenTheSdkFails) {
-  abre();
+  inicia();
   const std::string longo(2000, 'Q');
   EXPECT_EQ(DISPIMP_imprime_qrcode(longo.c_str()), 1);
   EXPECT_EQ(chamadas()[0], "PrintSymbol(P,104,\"" + longo + "\",48,2,2,1)=0");
@@ -154,7 +148,7 @@ TEST_F(EscSdk, QrSizesAndTheTextFormWhenTheSdkFails) {
 }
 
 TEST_F(EscSdk, TheLogoFromItsFile) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_imprime_logotipo(), 0);
   std::ofstream("KT7V_LOGO_C.BMP") << "BM";
   EXPECT_EQ(DISPIMP_imprime_logotipo(), 1);

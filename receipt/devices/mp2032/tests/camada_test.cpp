@@ -17,13 +17,6 @@ using V = std::vector<std::string>;
 class Mp2032 : public pvtest::CamadaRecibo {
  protected:
   Mp2032() : CamadaRecibo("libmp2032.so") {}
-
-  static void abre(const V &opcoes = {}) {
-    for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
-    DISPIMP_inicia();
-    DISPIMP_colunas();
-    SIMRECIBO_limpa_diario();
-  }
 };
 
 TEST_F(Mp2032, OpensThePortAndTellsTheLibraryTheModel) {
@@ -49,7 +42,7 @@ TEST_F(Mp2032, WithoutTheLibraryTheBindingFailureIsTheAnswerAndNothingCountsAsCo
 }
 
 TEST_F(Mp2032, LinesAreIndentedAndSentAsOneCondensedBlock) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_colunas(), 58);
   DISPIMP_imprime_linha("A\xC7\xC3O   \nX", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
@@ -60,14 +53,14 @@ TEST_F(Mp2032, LinesAreIndentedAndSentAsOneCondensedBlock) {
 }
 
 TEST_F(Mp2032, AModelOutsideTheTablePrintsNoLinesAndBarcodesAsText) {
-  abre({"FW_MODELO_IMPRESSORA=2"});
+  inicia({"FW_MODELO_IMPRESSORA=2"});
   EXPECT_EQ(DISPIMP_imprime_linha("X", 0), 41);
   EXPECT_EQ(DISPIMP_imprime_codbar(2, "789"), 1);
   EXPECT_EQ(SIMRECIBO_chamadas("ImprimeCodigoBarrasEAN13"), 0);
 }
 
 TEST_F(Mp2032, TheMp20MiPrintsBarcodesInTheTextForm) {
-  abre({"FW_MODELO_IMPRESSORA=1"});
+  inicia({"FW_MODELO_IMPRESSORA=1"});
   EXPECT_EQ(DISPIMP_imprime_codbar(2, "7891000100103"), 1);
   DISPIMP_corta(1);
   mp2032::descarrega();
@@ -84,7 +77,7 @@ struct Classe {
 class Mp2032Classes : public Mp2032, public ::testing::WithParamInterface<Classe> {};
 
 TEST_P(Mp2032Classes, VendorResultsIntoAnswerCodes) {
-  abre();
+  inicia();
   EXPECT_EQ(mp2032::classifica(GetParam().resultado), GetParam().codigo);
   EXPECT_EQ(avisos(), GetParam().aviso ? (V{"3:ImpressoraFalhou", "0"}) : V());
   EXPECT_EQ(SIMRECIBO_chamadas("FechaPorta"), GetParam().aviso ? 1 : 0);
@@ -97,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, Mp2032Classes,
                          [](const ::testing::TestParamInfo<Classe> &i) { return std::to_string(i.index); });
 
 TEST_F(Mp2032, PaperDrawerAndStatusByte) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_byte_estado(), 124);
   SIMRECIBO_sensor_papel(SIMRECIBO_PAPEL_FIM);
   SIMRECIBO_sensor_gaveta(1);
@@ -117,7 +110,7 @@ struct Codbar {
 class Mp2032Codbar : public Mp2032, public ::testing::WithParamInterface<Codbar> {};
 
 TEST_P(Mp2032Codbar, TheVendorCallsOfABarcode) {
-  abre({GetParam().modelo});
+  inicia({GetParam().modelo});
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo.c_str()), GetParam().resultado);
   EXPECT_EQ(chamadas(), GetParam().chamadas);
 }
@@ -135,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Codbar> &i) { return std::to_string(i.index); });
 
 TEST_F(Mp2032, QrCodesByCommandBytesOrTheLibraryAndTheTextFormWhenTooLong) {
-  abre({"FW_MODELO_IMPRESSORA=7"});
+  inicia({"FW_MODELO_IMPRESSORA=7"});
   EXPECT_EQ(DISPIMP_imprime_qrcode("ABC"), 1);
   EXPECT_EQ(chamadas(), (V{"ComandoTX(\"1B 61 31\",3)=1",
                            "ComandoTX(\"1D 6B 51 02 08 02 01 03 00 41 42 43\",12)=1", "ComandoTX(\"1B 61 30\",3)=1"}));
@@ -154,7 +147,7 @@ TEST_F(Mp2032, QrCodesByCommandBytesOrTheLibraryAndTheTextFormWhenTooLong) {
 }
 
 TEST_F(Mp2032, TheSideTextGoesFirstAndTheLogoIsTheOneInThePrinter) {
-  abre({"FW_MODELO_IMPRESSORA=7"});
+  inicia({"FW_MODELO_IMPRESSORA=7"});
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("QR", "LADO"), 1);
   EXPECT_EQ(DISPIMP_imprime_logotipo(), 0);
   std::ofstream("KT7V_LOGO_C.BMP") << "BM";

@@ -16,13 +16,6 @@ using V = std::vector<std::string>;
 class Perto : public pvtest::CamadaRecibo {
  protected:
   Perto() : CamadaRecibo("libPertoReceiptPrinter.so.1") {}
-
-  static void abre(const V &opcoes = {}) {
-    for (const std::string &o : opcoes) DISPIMP_tratou_argumento(o.c_str());
-    DISPIMP_inicia();
-    DISPIMP_colunas();
-    SIMRECIBO_limpa_diario();
-  }
 };
 
 struct Nome {
@@ -48,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, PertoNomes,
                          [](const ::testing::TestParamInfo<Nome> &i) { return std::to_string(i.index); });
 
 TEST_F(Perto, WithoutFlag1TheCondensedBlockGoesThroughPrintBuffer) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_colunas(), 57);
   DISPIMP_imprime_linha("A\xC7\xC3O  ", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
@@ -58,7 +51,7 @@ TEST_F(Perto, WithoutFlag1TheCondensedBlockGoesThroughPrintBuffer) {
 }
 
 TEST_F(Perto, WithFlag1TheNormalBlockGoesThroughSetTextAndExecPrint) {
-  abre({"FW_FLAGS=1"});
+  inicia({"FW_FLAGS=1"});
   EXPECT_EQ(DISPIMP_colunas(), 48);
   DISPIMP_imprime_linha(std::string(60, 'x').c_str(), 0);
   DISPIMP_corta(0);
@@ -76,7 +69,7 @@ struct Classe {
 class PertoClasses : public Perto, public ::testing::WithParamInterface<Classe> {};
 
 TEST_P(PertoClasses, VendorResultsIntoAnswerCodes) {
-  abre();
+  inicia();
   EXPECT_EQ(perto::classifica(GetParam().resultado), GetParam().codigo);
   EXPECT_EQ(avisos(), GetParam().aviso ? (V{"3:ImpressoraFalhou", "0"}) : V());
   EXPECT_EQ(SIMRECIBO_chamadas("PTR_Close"), GetParam().aviso ? 1 : 0);
@@ -90,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Tabela, PertoClasses,
                          [](const ::testing::TestParamInfo<Classe> &i) { return std::to_string(i.index); });
 
 TEST_F(Perto, ThePaperLowBitCountsAsOutWithPapel1) {
-  abre();
+  inicia();
   SIMRECIBO_sensor_papel(SIMRECIBO_PAPEL_POUCO);
   EXPECT_EQ(DISPIMP_estado_papel(), 0);
   EXPECT_EQ(avisos(), (V{"0", "3:Pouco papel"}));
@@ -111,7 +104,7 @@ struct Codbar {
 class PertoCodbar : public Perto, public ::testing::WithParamInterface<Codbar> {};
 
 TEST_P(PertoCodbar, TheLibraryCallsOfABarcode) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo.c_str()), GetParam().resultado);
   EXPECT_EQ(chamadas(), GetParam().chamadas);
 }
@@ -125,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Codbar> &i) { return std::to_string(i.index); });
 
 TEST_F(Perto, ABarcodeThatDidNotPrintComesInTheTextForm) {
-  abre({"FW_TIPO_CODBAR=3"});
+  inicia({"FW_TIPO_CODBAR=3"});
   SIMRECIBO_falha("PTR_PrintBarcode", -20001, 1);
   EXPECT_EQ(DISPIMP_imprime_codbar(6, "1234"), 1);
   EXPECT_EQ(DISPIMP_imprime_codbar(0, "AB"), 1);
@@ -136,7 +129,7 @@ TEST_F(Perto, ABarcodeThatDidNotPrintComesInTheTextForm) {
 }
 
 TEST_F(Perto, QrCodesByLevelAndTheLogoWithFlag1) {
-  abre();
+  inicia();
   EXPECT_EQ(DISPIMP_imprime_qrcode(std::string(300, 'Q').c_str()), 1);
   EXPECT_EQ(chamadas()[1], "PTR_PrintQRCode(P,\"" + std::string(300, 'Q') + "\",50,3)=0");
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("", ""), KTRCB_NAO_SUPORTADO);
