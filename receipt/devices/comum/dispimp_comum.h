@@ -131,6 +131,9 @@ Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo);
 // code), -1 when the code is to be printed.
 int prepara_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, bool sem_digito, int &tipo,
                    std::string &codigo);
+// A code as the libraries that take CODE 128 in code set C want it: "{C" before a CODE 128 code, the letter A
+// before and after a CODABAR code, and a '0' before a CODE 128 or ITF code of odd length.
+std::string dados_codbar(int tipo, const std::string &codigo);
 // True when the code holds decimal digits only (an empty one too).
 bool so_digitos(const char *codigo);
 

@@ -61,4 +61,12 @@ int prepara_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, bool sem
   return c == Conferencia::kNaoDigito ? 1 : -1;
 }
 
+std::string dados_codbar(int tipo, const std::string &codigo) {
+  std::string dados = tipo == 4 ? "{C" : (tipo == 5 ? "A" : "");
+  if ((tipo == 4 || tipo == 6) && codigo.size() % 2 != 0) dados += '0';
+  dados += codigo;
+  if (tipo == 5) dados += 'A';
+  return dados;
+}
+
 }  // namespace dispimp

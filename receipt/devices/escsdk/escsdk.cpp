@@ -233,12 +233,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   if (recusa >= 0) return recusa;
   const dispimp::TipoCodbar *t = dispimp::acha_codbar(escsdk::kTiposCodbar, 6, tipo);
   const std::string dobrado = dispimp::corta_linha(c.c_str(), escsdk::colunas(), true);
-  std::string dados;
-  if (tipo == 4) dados = "{C";
-  if (tipo == 5) dados = "A";
-  if ((tipo == 4 || tipo == 6) && dobrado.size() % 2 != 0) dados += '0';
-  dados += dobrado;
-  if (tipo == 5) dados += 'A';
+  const std::string dados = dispimp::dados_codbar(tipo, dobrado);
   const int altura = dispimp::na_faixa(estado.opcoes.altura_codbar, 1, 255, 50);
   const int largura = dispimp::na_faixa(estado.opcoes.largura_codbar, 2, 7, 2);
   using FnCodbar = int(escsdk::Objeto, int, const char *, int, int, int, int);

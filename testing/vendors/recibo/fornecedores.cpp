@@ -526,6 +526,103 @@ EXPORTA int PTR_PrintImage(void *p, const char *arquivo) {
 }
 #endif  // SIMRECIBO_PERTO
 
+#ifdef SIMRECIBO_ESC
+// ---- libesc.so.1: a port handle and its type on every call; 1001 is success, 1101 a closed port -----------------
+namespace {
+constexpr int kOk = 1001;
+constexpr int kFechada = 1101;
+constexpr int kHandle = 7;
+template <typename F>
+int aberta(int h, F f) {
+  return h == kHandle && impressora().conectada ? f() : kFechada;
+}
+int ajuste(const char *nome, int h, int t, const std::string &resto) {
+  return chama(nome, args(n(h), n(t)) + (resto.empty() ? "" : "," + resto), [=] { return aberta(h, [] { return kOk; }); });
+}
+}  // namespace
+
+EXPORTA int systemOpen(const char *porta, int velocidade, int bits, int parada, int paridade, int controle) {
+  return chama("systemOpen", args(aspas(porta), n(velocidade), n(bits), n(parada), n(paridade), n(controle)), [] {
+    impressora().conectada = true;
+    return kHandle;
+  });
+}
+EXPORTA int systemClose(int h, int t) {
+  return chama("systemClose", args(n(h), n(t)), [] {
+    impressora().conectada = false;
+    return kOk;
+  });
+}
+EXPORTA int textSelectCharSetAndCodePage(int h, int t, int a, int b) {
+  return ajuste("textSelectCharSetAndCodePage", h, t, args(n(a), n(b)));
+}
+EXPORTA int systemSelectPrintMode(int h, int t, int a) { return ajuste("systemSelectPrintMode", h, t, n(a)); }
+EXPORTA int textSetLineHeight(int h, int t, int a) {
+  const int r = ajuste("textSetLineHeight", h, t, n(a));
+  if (r == kOk) impressora().papel.espacamento(a);
+  return r;
+}
+EXPORTA int textStandardModeRotate(int h, int t, int a) { return ajuste("textStandardModeRotate", h, t, n(a)); }
+EXPORTA int textSelectFontMagnifyTimes(int h, int t, int a, int b) {
+  return ajuste("textSelectFontMagnifyTimes", h, t, args(n(a), n(b)));
+}
+EXPORTA int textPrint(int h, int t, const char *texto) {
+  return chama("textPrint", args(n(h), n(t), aspas(texto)), [=] {
+    return aberta(h, [=] {
+      impressora().papel.texto(texto, 0, 0);
+      return kOk;
+    });
+  });
+}
+EXPORTA int systemFeedLine(int h, int t) {
+  return chama("systemFeedLine", args(n(h), n(t)), [=] {
+    return aberta(h, [] {
+      impressora().papel.avanca(1);
+      return kOk;
+    });
+  });
+}
+EXPORTA int systemCutPaper(int h, int t, int a, int b) {
+  return chama("systemCutPaper", args(n(h), n(t), n(a), n(b)), [=] {
+    return aberta(h, [] {
+      impressora().papel.corta();
+      return kOk;
+    });
+  });
+}
+EXPORTA int systemRTQueryStatus(int h, int t, unsigned char *estado) {
+  return chama("systemRTQueryStatus", args(n(h), n(t)), [=] {
+    return aberta(h, [=] {
+      *estado = impressora().sensor_papel != SIMRECIBO_PAPEL_OK ? 0x40 : 0;
+      return kOk;
+    });
+  });
+}
+EXPORTA int barcodePrint1Dimension(int h, int t, const char *dados, int x, int y, int simbologia, int largura,
+                                   int altura, int a, int b, int tamanho) {
+  return chama("barcodePrint1Dimension", args(n(h), n(t), aspas(dados), n(x), n(y), n(simbologia), n(largura),
+                                              n(altura), n(a), n(b), n(tamanho)),
+               [=] {
+                 return aberta(h, [=] {
+                   impressora().papel.grafico("codbar " + n(simbologia) + " x=" + n(x) + " largura=" + n(largura) +
+                                                  " altura=" + n(altura),
+                                              std::string(dados, static_cast<size_t>(tamanho)));
+                   return kOk;
+                 });
+               });
+}
+EXPORTA int barcodePrintQR(int h, int t, int x, int y, const char *texto, int tamanho, int a, int b, int c, int nivel) {
+  return chama("barcodePrintQR", args(n(h), n(t), n(x), n(y), aspas(texto), n(tamanho), n(a), n(b), n(c), n(nivel)),
+               [=] {
+                 return aberta(h, [=] {
+                   impressora().papel.grafico("qrcode x=" + n(x) + " nivel=" + n(nivel),
+                                              std::string(texto, static_cast<size_t>(tamanho)));
+                   return kOk;
+                 });
+               });
+}
+#endif  // SIMRECIBO_ESC
+
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
 namespace {
