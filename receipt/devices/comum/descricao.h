@@ -15,6 +15,7 @@ struct Camada {
   int (*abre)();         // the connection opened at the start
   int variante;          // DISPIMP_numero_variante
   int colunas_padrao;    // DISPIMP_colunas while no model is identified
+  int largura_autenticacao = 0;  // the authentication line's width; 0: the model's columns (48 while none)
 };
 
 // The layer's description, defined by the layer.

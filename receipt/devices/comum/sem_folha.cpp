@@ -1,6 +1,6 @@
 // The slip-station operations of the layers whose printers have none (no slip, cheque or CMC-7 reader; the core
-// asks for them only when the model says so), and their empty capability text. A layer with a slip station
-// defines all of them itself, so this unit is not linked into it.
+// asks for them only when the model says so). A layer with a slip station defines all of them itself, so this
+// unit is not linked into it.
 #include "dispimp.h"
 
 extern "C" {
@@ -14,10 +14,6 @@ int DISPIMP_imprime_cheque(const char *, const char *, const char *, const char 
 int DISPIMP_le_cmc7(char *buffer) {
   if (buffer != nullptr) buffer[0] = '\0';
   return 0;
-}
-
-void DISPIMP_texto_recursos(char *buffer, int tamanho) {
-  if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
 }
 
 }  // extern "C"

@@ -623,6 +623,140 @@ EXPORTA int barcodePrintQR(int h, int t, int x, int y, const char *texto, int ta
 }
 #endif  // SIMRECIBO_ESC
 
+#ifdef SIMRECIBO_SI300
+// ---- libSWSIM.so, libSI.so, libSI300DLL.so: the SI300_ functions; 1 is success, 0 a closed port ----------------
+namespace {
+constexpr int kOk = 1;
+constexpr int kFechada = 0;
+template <typename F>
+int aberta(F f) {
+  return impressora().conectada ? f() : kFechada;
+}
+std::string extrato(int curto, int segunda) { return "extrato sat curto=" + n(curto) + " segunda=" + n(segunda); }
+}  // namespace
+
+EXPORTA int SI300_eBuscarPortaVelocidade(void) {
+  return chama("SI300_eBuscarPortaVelocidade", "", [] {
+    impressora().conectada = true;
+    return kOk;
+  });
+}
+#ifndef SIMRECIBO_SEM_ENTERFINAL
+EXPORTA int SI300_regEnterFinal(const char *v) { return chama("SI300_regEnterFinal", aspas(v), [] { return kOk; }); }
+#endif
+EXPORTA int SI300_fecharPorta(void) {
+  return chama("SI300_fecharPorta", "", [] {
+    impressora().conectada = false;
+    return kOk;
+  });
+}
+EXPORTA int SI300_ModeloImpressora(char *registro) {
+  return chama("SI300_ModeloImpressora", "", [=] {
+    return aberta([=] {
+      std::snprintf(registro, 16, "%s", impressora().modelo.c_str());
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_rStatusGuilhotina(void) {
+  return chama("SI300_rStatusGuilhotina", "", [] { return impressora().guilhotina ? 1 : 0; });
+}
+EXPORTA int SI300_rConsultaStatusImpressora(int consulta, int zero, char *c) {
+  return chama("SI300_rConsultaStatusImpressora", args(n(consulta), n(zero)), [=] {
+    return aberta([=] {
+      const simrecibo::Impressora &i = impressora();
+      switch (consulta) {
+        case 1: *c = '0'; break;
+        case 3: *c = i.sensor_papel == SIMRECIBO_PAPEL_FIM ? '1' : '0'; break;
+        case 4: *c = i.guilhotina ? '1' : '0'; break;
+        case 5: *c = i.tampa_aberta ? '1' : '0'; break;
+        case 6: *c = i.sensor_papel == SIMRECIBO_PAPEL_POUCO ? '0' : '1'; break;
+        case 7: *c = i.gaveta_aberta ? '1' : '0'; break;
+        case 8: *c = simrecibo::documento()[0]; break;
+        default: return -2;
+      }
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_iImprimirTexto(const char *texto, int tamanho) {
+  return chama("SI300_iImprimirTexto", args(aspas(texto), n(tamanho)), [=] {
+    return aberta([=] { return simrecibo::tags(texto) ? kOk : -2; });
+  });
+}
+EXPORTA int SI300_iAcionarGaveta(void) {
+  return chama("SI300_iAcionarGaveta", "", [] {
+    return aberta([] {
+      ++impressora().acionamentos_gaveta;
+      impressora().papel.grafico("gaveta");
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_rStatusGaveta(char *c) {
+  return chama("SI300_rStatusGaveta", "", [=] {
+    return aberta([=] {
+      *c = impressora().gaveta_aberta ? '1' : '0';
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_iImprimeQRCode_TextoDireita(const char *qr, const char *texto) {
+  return chama("SI300_iImprimeQRCode_TextoDireita", args(aspas(qr), aspas(texto)), [=] {
+    return aberta([=] {
+      impressora().papel.grafico("qrcode texto a direita", qr);
+      return simrecibo::tags(texto) ? kOk : -2;
+    });
+  });
+}
+EXPORTA int SI300_iImprimirXML(const char *caminho, int a, int b, int curto, int c, int d, int segunda, int e) {
+  return chama("SI300_iImprimirXML",
+               args(aspas(caminho), n(a), n(b), n(curto), n(c), n(d), n(segunda), n(e)), [=] {
+                 return aberta([=] {
+                   if (!legivel(caminho)) return -2;
+                   impressora().papel.grafico(extrato(curto, segunda), conteudo(caminho));
+                   return kOk;
+                 });
+               });
+}
+EXPORTA int SI300_iImprimirXMLString(const char *xml, int a, int b, int curto, int c, int d, int segunda, int e) {
+  return chama("SI300_iImprimirXMLString", args(aspas(xml), n(a), n(b), n(curto), n(c), n(d), n(segunda), n(e)), [=] {
+    return aberta([=] {
+      impressora().papel.grafico(extrato(curto, segunda), xml);
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_Autenticar_Doc(const char *texto) {
+  return chama("SI300_Autenticar_Doc", aspas(texto), [=] {
+    return aberta([=] {
+      impressora().papel.grafico("autenticacao", texto);
+      return kOk;
+    });
+  });
+}
+EXPORTA int SI300_iImprimeCheque(const char *layout, const char *valor, const char *favorecido, const char *cidade,
+                                 const char *data, const char *texto) {
+  return chama("SI300_iImprimeCheque",
+               args(aspas(layout), aspas(valor), aspas(favorecido), aspas(cidade), aspas(data), aspas(texto)), [=] {
+                 return aberta([=] {
+                   impressora().papel.grafico("cheque " + std::string(layout), std::string(valor) + "|" +
+                                                                                   favorecido + "|" + cidade + "|" +
+                                                                                   data + "|" + texto);
+                   return kOk;
+                 });
+               });
+}
+EXPORTA int SI300_Ler_CMC7(char *linha) {
+  return chama("SI300_Ler_CMC7", "", [=] {
+    return aberta([=] {
+      std::snprintf(linha, 51, "%s", impressora().cmc7.c_str());
+      return kOk;
+    });
+  });
+}
+#endif  // SIMRECIBO_SI300
+
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------
 namespace {
