@@ -84,6 +84,14 @@ struct Conexao {
 // cleared in any case.
 int classifica(int resultado, const Faixa *tabela, size_t linhas, Conexao &conexao);
 bool falha_de_impressora(int codigo);
+// The same with the layer's table, its connected flag and how it closes.
+template <size_t N>
+int classifica(int resultado, const Faixa (&tabela)[N], bool &conectada, void (*fecha)()) {
+  Conexao c{conectada, fecha};
+  const int codigo = classifica(resultado, tabela, N, c);
+  conectada = c.conectada;
+  return codigo;
+}
 constexpr int kNaoClassificado = 1177;
 
 // ---- Models ----------------------------------------------------------------------------------------------------

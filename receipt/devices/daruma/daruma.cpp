@@ -83,10 +83,7 @@ bool gaveta_aberta() {
 }  // namespace
 
 int classifica(int resultado) {
-  dispimp::Conexao c{estado.conectada, nullptr};
-  const int codigo = dispimp::classifica(resultado, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.conectada = c.conectada;
-  return codigo;
+  return dispimp::classifica(resultado, kResultados, estado.conectada, nullptr);
 }
 
 int abre() {

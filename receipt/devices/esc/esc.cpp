@@ -103,10 +103,7 @@ void consulta_papel() {
 }  // namespace
 
 int classifica(int resultado) {
-  dispimp::Conexao c{estado.conectada, fecha};
-  const int codigo = dispimp::classifica(resultado, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.conectada = c.conectada;
-  return codigo;
+  return dispimp::classifica(resultado, kResultados, estado.conectada, fecha);
 }
 
 int abre() {

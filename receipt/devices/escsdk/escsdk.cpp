@@ -77,10 +77,7 @@ void fecha() {
 }
 
 int classifica(int resultado) {
-  dispimp::Conexao c{estado.conectada, fecha};
-  const int codigo = dispimp::classifica(resultado, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.conectada = c.conectada;
-  return codigo;
+  return dispimp::classifica(resultado, kResultados, estado.conectada, fecha);
 }
 
 // A call on the printer object, classified (a binding failure as 20900 + n).

@@ -51,10 +51,7 @@ bool gaveta_aberta() {
 }  // namespace
 
 int classifica(int resultado) {
-  dispimp::Conexao c{estado.conectada, fecha_na_falha};
-  const int codigo = dispimp::classifica(resultado, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.conectada = c.conectada;
-  return codigo;
+  return dispimp::classifica(resultado, kResultados, estado.conectada, fecha_na_falha);
 }
 
 int abre() {

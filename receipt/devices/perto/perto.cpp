@@ -122,10 +122,7 @@ int colunas() { return estado.identificado ? estado.modelo.colunas : kColunasPad
 }  // namespace
 
 int classifica(int resultado) {
-  dispimp::Conexao c{estado.conectada, fecha};
-  const int codigo = dispimp::classifica(resultado, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.conectada = c.conectada;
-  return codigo;
+  return dispimp::classifica(resultado, kResultados, estado.conectada, fecha);
 }
 
 int abre() {
