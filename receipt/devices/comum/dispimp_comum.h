@@ -145,6 +145,19 @@ std::string dados_codbar(int tipo, const std::string &codigo);
 // True when the code holds decimal digits only (an empty one too).
 bool so_digitos(const char *codigo);
 
+// ---- "CODBAR91.CFG" -------------------------------------------------------------------------------------------
+// The barcode settings file of the working folder (first token of each line; "REM" lines skipped), each key
+// taken only within its range (BARRA_CODBAR= from the layer's smallest width to 6), else the value stays.
+struct AjustesCodbar91 {
+  int altura;   // ALTURA_CODBAR=, 1 to 255
+  int largura;  // BARRA_CODBAR=
+  int fonte;    // FONTE_CODBAR=, 0 to 1
+  int posicao;  // POSTXT_CODBAR=, 0 to 3
+};
+AjustesCodbar91 le_codbar91(AjustesCodbar91 padrao, int largura_minima);
+// One word of the file: true when it was one of the keys.
+bool trata_codbar91(AjustesCodbar91 &a, const char *palavra, int largura_minima);
+
 // ---- Text forms ------------------------------------------------------------------------------------------------
 // For a model that cannot print a barcode or a QR code: the lines go to DISPIMP_imprime_linha.
 void imprime_codbar_como_texto(int tipo, const char *codigo, int colunas);

@@ -53,31 +53,10 @@ constexpr size_t linhas(const T (&)[N]) {
 // No slip station: an authentication prepared is taken and nothing printed.
 bool autenticacao_preparada = false;
 
-// "CODBAR91.CFG": each key taken only within its range; the defaults otherwise.
-int trata_codbar(char *palavra, void *ajustes, void *, int) {
-  AjustesCodbar &a = *static_cast<AjustesCodbar *>(ajustes);
-  const struct {
-    const char *chave;
-    int AjustesCodbar::*campo;
-    int minimo, maximo;
-  } kChaves[] = {{"ALTURA_CODBAR=", &AjustesCodbar::altura, 1, 255},
-                 {"BARRA_CODBAR=", &AjustesCodbar::largura, 2, 6},
-                 {"FONTE_CODBAR=", &AjustesCodbar::fonte, 0, 1},
-                 {"POSTXT_CODBAR=", &AjustesCodbar::posicao, 0, 3}};
-  for (const auto &k : kChaves) {
-    int v = 0;
-    if (TRATARG_pegou_int(&v, palavra, k.chave, TRATARG_MAIUSCULAS) != 0) {
-      a.*k.campo = dispimp::na_faixa(v, k.minimo, k.maximo, a.*k.campo);
-      return 1;
-    }
-  }
-  return 0;
-}
-
+// "CODBAR91.CFG", read again before every barcode.
 AjustesCodbar le_ajustes_codbar() {
-  AjustesCodbar a{3, 48, 0, 1};
-  TRATARG_le_arquivo(TRATARG_SO_PRIMEIRA, "CODBAR91.CFG", "REM", trata_codbar, &a, nullptr);
-  return a;
+  const dispimp::AjustesCodbar91 a = dispimp::le_codbar91({48, 3, 1, 0}, 2);
+  return {a.largura, a.altura, a.posicao, a.fonte};
 }
 
 // Lines are sent as text up to 58 characters, folded for the "TANCA TP-650", without the blanks at the end.
