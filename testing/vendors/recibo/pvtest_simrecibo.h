@@ -67,6 +67,18 @@ class CamadaRecibo : public ::testing::Test {
   }
 
   static std::vector<std::string> chamadas() { return chamadas_recibo(); }
+  // The first (text) argument of every call of funcao, as the journal shows it.
+  static std::vector<std::string> textos(const std::string &funcao) {
+    std::vector<std::string> v;
+    const std::string f = funcao + "(\"";
+    for (const std::string &c : chamadas()) {
+      if (c.compare(0, f.size(), f) != 0) continue;
+      size_t fim = c.rfind("\",");
+      if (fim == std::string::npos || fim < f.size()) fim = c.rfind("\")=");
+      v.push_back(c.substr(f.size(), fim - f.size()));
+    }
+    return v;
+  }
   static std::string papel() { return SIMRECIBO_papel(); }
   // The notices as "code" or "code:text", in order.
   std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }

@@ -17,15 +17,6 @@ using V = std::vector<std::string>;
 class Daruma : public pvtest::CamadaRecibo {
  protected:
   Daruma() : CamadaRecibo("libDarumaFramework.so") {}
-
-  static V textos() {
-    V v;
-    const std::string f = "iImprimirTexto_DUAL_DarumaFramework(\"";
-    for (const std::string &c : chamadas()) {
-      if (c.compare(0, f.size(), f) == 0) v.push_back(c.substr(f.size(), c.rfind("\",") - f.size()));
-    }
-    return v;
-  }
 };
 
 TEST_F(Daruma, TheOpeningWritesTheLibrarysSettingsAndCopiesThePortToTheSatPrinter) {
@@ -92,7 +83,7 @@ TEST_F(Daruma, LinesGatherInOneCondensedBlockWithExpandedOnesSpaced) {
   DISPIMP_imprime_linha("A\xC7\xC3O   \nRESTO", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
   DISPIMP_imprime_codbar(4, "1");
-  EXPECT_EQ(textos()[0], "<c>A\xC7\xC3O\\n<b>T O T A L </b></c>");
+  EXPECT_EQ(textos("iImprimirTexto_DUAL_DarumaFramework")[0], "<c>A\xC7\xC3O\\n<b>T O T A L </b></c>");
 }
 
 struct Classe {
@@ -147,7 +138,7 @@ class DarumaCodbar : public Daruma, public ::testing::WithParamInterface<Codbar>
 TEST_P(DarumaCodbar, TheTagsOfABarcode) {
   inicia({"FW_LARGURA_CODBAR=4", "FW_ALTURA_CODBAR=100"});
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo.c_str()), GetParam().resultado);
-  EXPECT_EQ(textos(), GetParam().textos);
+  EXPECT_EQ(textos("iImprimirTexto_DUAL_DarumaFramework"), GetParam().textos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -164,7 +155,7 @@ TEST_F(Daruma, TheDr700PrintsTheSideTextFirstAndTheDr800BesideTheCode) {
   inicia({"FW_MODELO_IMPRESSORA=0"});
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("", ""), KTRCB_NAO_SUPORTADO);
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("QR", "LADO"), 1);
-  EXPECT_EQ(textos(), (V{"LADO", "<ce><qrcode>QR<lmodulo>3</lmodulo><correcao>M</correcao></qrcode></ce>"}));
+  EXPECT_EQ(textos("iImprimirTexto_DUAL_DarumaFramework"), (V{"LADO", "<ce><qrcode>QR<lmodulo>3</lmodulo><correcao>M</correcao></qrcode></ce>"}));
   std::ofstream("KT7V_LOGO_C.BMP") << "BM";
   EXPECT_EQ(DISPIMP_imprime_logotipo(), 0);
   daruma::estado.identificado = false;
@@ -174,7 +165,7 @@ TEST_F(Daruma, TheDr700PrintsTheSideTextFirstAndTheDr800BesideTheCode) {
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("", ""), 0);
   EXPECT_EQ(DISPIMP_imprime_qrcode_texto("QR", "LADO"), 1);
   EXPECT_EQ(DISPIMP_imprime_logotipo(), 1);
-  EXPECT_EQ(textos(), (V{"<qrcode>QR<lmodulo>3</lmodulo><correcao>M</correcao><txtl><c>LADO</c></txtl></qrcode>",
+  EXPECT_EQ(textos("iImprimirTexto_DUAL_DarumaFramework"), (V{"<qrcode>QR<lmodulo>3</lmodulo><correcao>M</correcao><txtl><c>LADO</c></txtl></qrcode>",
                          "<ce><ibmp>KT7V_LOGO_C.BMP</ibmp></ce>"}));
 }
 

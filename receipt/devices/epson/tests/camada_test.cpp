@@ -28,13 +28,6 @@ class Epson : public pvtest::CamadaRecibo {
     SIMRECIBO_limpa_diario();
   }
   // The texts given to ImprimeTextoTag.
-  static V tags() {
-    V v;
-    for (const std::string &c : chamadas()) {
-      if (c.compare(0, 16, "ImprimeTextoTag(") == 0) v.push_back(c.substr(17, c.rfind("\")=") - 17));
-    }
-    return v;
-  }
 };
 
 TEST_F(Epson, OpensTheSerialPortAtItsSpeedAndUsbAt115200) {
@@ -73,7 +66,7 @@ TEST_P(EpsonModelos, TheReportedNameSetsColumnsIndentAndHead) {
   EXPECT_EQ(DISPIMP_imprime_linha("AB", 0), 0);
   EXPECT_EQ(DISPIMP_imprime_linha("", 0), 0);
   DISPIMP_corta(0);
-  EXPECT_EQ(tags(), (V{GetParam().bloco}));
+  EXPECT_EQ(textos("ImprimeTextoTag"), (V{GetParam().bloco}));
   EXPECT_EQ(SIMRECIBO_chamadas("AcionaGuilhotina"), 1);
 }
 
@@ -102,7 +95,8 @@ TEST_F(Epson, LinesAreFoldedOnTheElginAndExpandedLinesPrintAtOnce) {
   abre("_ELGIN i9");
   DISPIMP_imprime_linha("A\xC7\xC3O   \nRESTO", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
-  EXPECT_EQ(tags(), (V{"<cespl>38</cespl><c>   ACAO</c>", "<cespl>38</cespl><c><b>   T O T A L </b></c>"}));
+  EXPECT_EQ(textos("ImprimeTextoTag"),
+            (V{"<cespl>38</cespl><c>   ACAO</c>", "<cespl>38</cespl><c><b>   T O T A L </b></c>"}));
   EXPECT_EQ(papel(), "[s=1,l=38]   ACAO\n[s=33,l=38]   T O T A L \n");
 }
 
@@ -113,7 +107,7 @@ TEST_F(Epson, AFailedFlushKeepsTheLinesForTheNext) {
   EXPECT_EQ(epson::descarrega(), 0);
   DISPIMP_imprime_linha("DOIS", 0);
   DISPIMP_corta(0);
-  EXPECT_EQ(tags(), (V{"<cespl>38</cespl><c>UM</c>", "<cespl>38</cespl><c>UM\\nDOIS</c>"}));
+  EXPECT_EQ(textos("ImprimeTextoTag"), (V{"<cespl>38</cespl><c>UM</c>", "<cespl>38</cespl><c>UM\\nDOIS</c>"}));
 }
 
 TEST_F(Epson, AFullBufferIsFlushedBeforeTheLineThatWouldOverflowIt) {
@@ -121,7 +115,7 @@ TEST_F(Epson, AFullBufferIsFlushedBeforeTheLineThatWouldOverflowIt) {
   const std::string linha(50, 'x');
   for (int i = 0; i < 20; ++i) DISPIMP_imprime_linha(linha.c_str(), 0);
   EXPECT_EQ(SIMRECIBO_chamadas("ImprimeTextoTag"), 1);
-  EXPECT_LE(tags()[0].size(), 1024u + 20u);
+  EXPECT_LE(textos("ImprimeTextoTag")[0].size(), 1024u + 20u);
 }
 
 struct Papel {
@@ -233,7 +227,7 @@ TEST_P(EpsonQr, TheQrFormBySizeAndSideText) {
     const size_t p = t.find('%');
     esperado.push_back(p == std::string::npos ? t : t.replace(p, 1, d));
   }
-  EXPECT_EQ(tags(), esperado);
+  EXPECT_EQ(textos("ImprimeTextoTag"), esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -21,14 +21,6 @@ class Si300 : public pvtest::CamadaRecibo {
     for (const std::string &m : marcas) std::ofstream(m) << "\n";
     inicia();
   }
-  static V textos() {
-    V v;
-    const std::string f = "SI300_iImprimirTexto(\"";
-    for (const std::string &c : chamadas()) {
-      if (c.compare(0, f.size(), f) == 0) v.push_back(c.substr(f.size(), c.rfind("\",") - f.size()));
-    }
-    return v;
-  }
 };
 
 TEST_F(Si300, LinesAndCutsAsTags) {
@@ -38,7 +30,7 @@ TEST_F(Si300, LinesAndCutsAsTags) {
   DISPIMP_imprime_linha("TOTAL", 1);
   DISPIMP_corta(2);
   DISPIMP_corta(0);
-  EXPECT_EQ(textos(), (V{"<cespl>38</cespl><c>" + std::string(60, 'x') + "\\n</c>",
+  EXPECT_EQ(textos("SI300_iImprimirTexto"), (V{"<cespl>38</cespl><c>" + std::string(60, 'x') + "\\n</c>",
                          "<cespl>38</cespl><c><b>T O T A L \\n</b></c>", "<sl>2</sl>", "\\n<gui></gui>"}));
   EXPECT_EQ(DISPIMP_linhas_antes_corte(), 1);
 }
@@ -46,7 +38,7 @@ TEST_F(Si300, LinesAndCutsAsTags) {
 TEST_F(Si300, WithoutACutterTheCutFeedsTenLines) {
   inicia_com({"KT7V_SI300_SEM_GUILHOTINA.TXT"});
   DISPIMP_corta(0);
-  EXPECT_EQ(textos(), V{"<sl>10</sl>"});
+  EXPECT_EQ(textos("SI300_iImprimirTexto"), V{"<sl>10</sl>"});
   EXPECT_EQ(DISPIMP_linhas_antes_corte(), 10);
   EXPECT_EQ(DISPIMP_tem_guilhotina(), 1);
 }
@@ -86,7 +78,7 @@ TEST_P(Si300Codbar, TheTagsOfABarcode) {
   inicia_com({});
   std::ofstream("CODBAR91.CFG") << GetParam().cfg;
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo), GetParam().resultado);
-  EXPECT_EQ(textos(), GetParam().textos);
+  EXPECT_EQ(textos("SI300_iImprimirTexto"), GetParam().textos);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -22,14 +22,6 @@ class Swsim : public pvtest::CamadaRecibo {
     SIMRECIBO_modelo(nome);
     inicia(opcoes);
   }
-  static V textos() {
-    V v;
-    const std::string f = "SI300_iImprimirTexto(\"";
-    for (const std::string &c : chamadas()) {
-      if (c.compare(0, f.size(), f) == 0) v.push_back(c.substr(f.size(), c.rfind("\",") - f.size()));
-    }
-    return v;
-  }
 };
 
 TEST_F(Swsim, OpensAndSetsTheLineEndingsOrAnswersItsFailure) {
@@ -78,7 +70,7 @@ TEST_F(Swsim, NormalLinesGatherAndExpandedOnesPrintAtOnceInBold) {
   DISPIMP_imprime_linha("A\xC7\xC3O   \nX", 0);
   DISPIMP_imprime_linha("TOTAL", 1);
   DISPIMP_corta(0);
-  EXPECT_EQ(textos(), (V{"<cespl>38</cespl><c>A\xC7\xC3O</c>", "<cespl>38</cespl><c><b>T O T A L </b></c>",
+  EXPECT_EQ(textos("SI300_iImprimirTexto"), (V{"<cespl>38</cespl><c>A\xC7\xC3O</c>", "<cespl>38</cespl><c><b>T O T A L </b></c>",
                          "<cespl>38</cespl><c></c>", "<gui></gui>"}));
   EXPECT_EQ(papel(), "[s=1,l=38]A\xC7\xC3O\n[s=33,l=38]T O T A L \n#corte\n");
 }
@@ -141,7 +133,7 @@ class SwsimCodbar : public Swsim, public ::testing::WithParamInterface<Codbar> {
 TEST_P(SwsimCodbar, TheTagsOfABarcode) {
   modelo("SI-300");
   EXPECT_EQ(DISPIMP_imprime_codbar(GetParam().tipo, GetParam().codigo), GetParam().resultado);
-  EXPECT_EQ(textos(), GetParam().textos);
+  EXPECT_EQ(textos("SI300_iImprimirTexto"), GetParam().textos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
