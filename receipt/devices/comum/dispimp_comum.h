@@ -31,6 +31,7 @@ struct Opcoes {
   int32_t largura_codbar; // LARGURA_CODBAR=
   int32_t log_biblioteca; // LOG_BIBLIOTECA=
   bool ativa_log;         // ATIVA_LOG
+  bool verso_cheque;      // IMPRIME_VERSO_CHEQUE
   char linux_device[101]; // LINUX_DEVICE=
   bool linux_device_dado;
 };
@@ -162,6 +163,8 @@ bool trata_codbar91(AjustesCodbar91 &a, const char *palavra, int largura_minima)
 // For a model that cannot print a barcode or a QR code: the lines go to DISPIMP_imprime_linha.
 void imprime_codbar_como_texto(int tipo, const char *codigo, int colunas);
 void imprime_qrcode_como_texto(const char *texto, int colunas);
+// n empty lines through DISPIMP_imprime_linha, stopping at the first that fails; false when one failed.
+bool imprime_linhas_vazias(int n);
 
 // ---- Line buffers -----------------------------------------------------------------------------------------------
 // Lines gathered for the vendor library to print as one block (tagged or plain text), never past N characters.

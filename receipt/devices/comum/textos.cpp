@@ -51,6 +51,13 @@ void imprime_qrcode_como_texto(const char *texto, int colunas) {
   linha("");
 }
 
+bool imprime_linhas_vazias(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (DISPIMP_imprime_linha("", 0) != 0) return false;
+  }
+  return true;
+}
+
 void copia(char *destino, const char *texto, size_t n) {
   const size_t tam = texto != nullptr ? strnlen(texto, n) : 0;
   if (tam > 0) std::memcpy(destino, texto, tam);

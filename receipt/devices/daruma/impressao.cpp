@@ -55,10 +55,7 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
 }
 
 void DISPIMP_corta(int16_t n) {
-  const int linhas = n > 0 ? n : DISPIMP_linhas_antes_corte();
-  for (int i = 0; i < linhas; ++i) {
-    if (DISPIMP_imprime_linha("", 0) != 0) break;
-  }
+  dispimp::imprime_linhas_vazias(n > 0 ? n : DISPIMP_linhas_antes_corte());
   if (n > 0) return;
   daruma::descarrega_ou_descarta();
   if (daruma::modelo_ok() && estado.modelo.guilhotina != 0 && daruma::abre() == 0) daruma::imprime("<gui></gui>");

@@ -124,11 +124,7 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
 }
 
 void DISPIMP_corta(int16_t n) {
-  const int linhas = n > 0 ? n : DISPIMP_linhas_antes_corte();
-  for (int i = 0; i < linhas; ++i) {
-    if (DISPIMP_imprime_linha("", 0) != 0) return;
-  }
-  if (n > 0) return;
+  if (!dispimp::imprime_linhas_vazias(n > 0 ? n : DISPIMP_linhas_antes_corte()) || n > 0) return;
   si300::descarrega_ou_descarta();
   if (si300::modelo_ok() && estado.modelo.guilhotina != 0) si300::imprime("<gui></gui>");
 }

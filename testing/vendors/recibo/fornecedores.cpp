@@ -3,7 +3,9 @@
 // simrecibo.h. A build with SIMRECIBO_SEM_<FUNCTION> lacks that function, for the binding tests.
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -756,6 +758,189 @@ EXPORTA int SI300_Ler_CMC7(char *linha) {
   });
 }
 #endif  // SIMRECIBO_SI300
+
+#ifdef SIMRECIBO_TGCS
+// ---- libtgcssuremark.so: 16-bit answers, 0 is success, 1 a closed port ------------------------------------------
+namespace {
+using Codigo = int16_t;
+constexpr Codigo kOk = 0;
+constexpr Codigo kFechada = 1;
+template <typename F>
+Codigo aberta(F f) {
+  return impressora().conectada ? f() : kFechada;
+}
+// The printer's own command bytes the layer sends: the few it knows; anything else is an error.
+bool comando_tgcs(std::string_view b) {
+  static const char *const kConhecidos[] = {"\x1B\x74\x01", "\x1B\x31", "\x1B\x20\x02", "\x1B\x21\x02",
+                                            "\x1B\x21\x00", "\x1B\x61\x01", "\x1B\x61\x00"};
+  static const size_t kTamanhos[] = {3, 2, 3, 3, 3, 3, 3};
+  for (size_t i = 0; i < 7; ++i) {
+    if (b == std::string_view(kConhecidos[i], kTamanhos[i])) {
+      if (b[1] == 'a') impressora().papel.centraliza(b[2] == 1);
+      return true;
+    }
+  }
+  simrecibo::erro("bytes: " + std::string(b));
+  return false;
+}
+}  // namespace
+
+EXPORTA Codigo abrirComunicacao(void) {
+  return static_cast<Codigo>(chama("abrirComunicacao", "", [] {
+    impressora().conectada = true;
+    return 0;
+  }));
+}
+EXPORTA Codigo fecharComunicacao(void) {
+  return static_cast<Codigo>(chama("fecharComunicacao", "", [] {
+    impressora().conectada = false;
+    return 0;
+  }));
+}
+EXPORTA Codigo obterModeloImpressora(unsigned char *registro) {
+  return static_cast<Codigo>(chama("obterModeloImpressora", "", [=] {
+    return aberta([=] {
+      registro[0] = static_cast<unsigned char>(std::atoi(impressora().modelo.c_str()));
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo cmdDireto(const char *bytes, int tamanho, int a, int b) {
+  std::string h;
+  for (int i = 0; i < tamanho; ++i) {
+    char t[4];
+    std::snprintf(t, sizeof t, "%02X", static_cast<unsigned char>(bytes[i]));
+    h += (i == 0 ? "" : " ") + std::string(t);
+  }
+  return static_cast<Codigo>(chama("cmdDireto", args("\"" + h + "\"", n(tamanho), n(a), n(b)), [=] {
+    return aberta([=] { return comando_tgcs(std::string_view(bytes, static_cast<size_t>(tamanho))) ? kOk : 2; });
+  }));
+}
+EXPORTA Codigo imprimirTexto(const char *texto, int tamanho) {
+  return static_cast<Codigo>(chama("imprimirTexto", args(aspas(texto), n(tamanho)), [=] {
+    return aberta([=] {
+      std::string t(texto, static_cast<size_t>(tamanho));
+      // An expanded line is marked <n> ... </n>.
+      const bool expandido = t.compare(0, 3, "<n>") == 0 && t.find("</n>") != std::string::npos;
+      if (expandido) t = t.substr(3, t.find("</n>") - 3) + t.substr(t.find("</n>") + 4);
+      texto_simples(t, expandido ? 32 : 0);
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo cortarPapel(int modo) {
+  return static_cast<Codigo>(chama("cortarPapel", n(modo), [] {
+    return aberta([] {
+      impressora().papel.corta();
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo abrirGaveta(void) {
+  return static_cast<Codigo>(chama("abrirGaveta", "", [] {
+    return aberta([] {
+      impressora().papel.grafico("gaveta");
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo verificarGaveta(unsigned char *estado) {
+  return static_cast<Codigo>(chama("verificarGaveta", "", [=] {
+    return aberta([=] {
+      *estado = impressora().gaveta_aberta ? 1 : 0;
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo verificarPapel(unsigned char *estado) {
+  return static_cast<Codigo>(chama("verificarPapel", "", [=] {
+    return aberta([=] {
+      const int p = impressora().sensor_papel;
+      *estado = p == SIMRECIBO_PAPEL_FIM ? 3 : (p == SIMRECIBO_PAPEL_POUCO ? 1 : 0);
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo verificarDocumento(int *presente) {
+  return static_cast<Codigo>(chama("verificarDocumento", "", [=] {
+    return aberta([=] {
+      *presente = simrecibo::documento()[0] == '1' ? 1 : 0;
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo posicionarDocumento(void) {
+  return static_cast<Codigo>(chama("posicionarDocumento", "", [] { return aberta([] { return kOk; }); }));
+}
+EXPORTA Codigo ejetarDocumento(void) {
+  return static_cast<Codigo>(chama("ejetarDocumento", "", [] { return aberta([] { return kOk; }); }));
+}
+EXPORTA Codigo autenticarDocumento(const char *texto, int tamanho, const char *segundo, int tamanho2) {
+  return static_cast<Codigo>(
+      chama("autenticarDocumento", args(aspas(texto), n(tamanho), aspas(segundo), n(tamanho2)), [=] {
+        return aberta([=] {
+          impressora().papel.grafico("autenticacao", std::string(texto, static_cast<size_t>(tamanho)));
+          return kOk;
+        });
+      }));
+}
+EXPORTA Codigo imprimirVersoCheque(int lado, const char *texto, int tamanho, const char *, int, const char *, int) {
+  return static_cast<Codigo>(chama("imprimirVersoCheque", args(n(lado), aspas(texto), n(tamanho)), [=] {
+    return aberta([=] {
+      impressora().papel.grafico("verso do cheque", std::string(texto, static_cast<size_t>(tamanho)));
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo imprimirCheque(int banco, int zero, const char *valor, unsigned char tv, const char *favorecido,
+                              unsigned char tf, const char *cidade, unsigned char tc, const char *data,
+                              const char *extra, unsigned char te, const char *, unsigned char, const char *,
+                              unsigned char, const char *, unsigned char, const char *, unsigned char, const char *,
+                              unsigned char) {
+  return static_cast<Codigo>(chama(
+      "imprimirCheque",
+      args(n(banco), n(zero), aspas(valor), n(tv), aspas(favorecido), n(tf), aspas(cidade), n(tc), aspas(data),
+           aspas(extra), n(te)),
+      [=] {
+        return aberta([=] {
+          impressora().papel.grafico("cheque banco=" + n(banco), std::string(valor) + "|" + favorecido + "|" +
+                                                                     cidade + "|" + data + "|" + extra);
+          return kOk;
+        });
+      }));
+}
+EXPORTA Codigo lerCMC7(char *linha) {
+  return static_cast<Codigo>(chama("lerCMC7", "", [=] {
+    return aberta([=] {
+      std::strcpy(linha, impressora().cmc7.c_str());
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo selecionaAlturaCodigoBarras(int altura) {
+  return static_cast<Codigo>(chama("selecionaAlturaCodigoBarras", n(altura), [] { return aberta([] { return kOk; }); }));
+}
+EXPORTA Codigo selecionaLarguraCodigoBarras(int largura) {
+  return static_cast<Codigo>(
+      chama("selecionaLarguraCodigoBarras", n(largura), [] { return aberta([] { return kOk; }); }));
+}
+EXPORTA Codigo imprimirCodigoBarras(int tipo, const char *codigo, unsigned char tamanho) {
+  return static_cast<Codigo>(chama("imprimirCodigoBarras", args(n(tipo), aspas(codigo), n(tamanho)), [=] {
+    return aberta([=] {
+      impressora().papel.grafico("codbar " + n(tipo), std::string(codigo, tamanho));
+      return kOk;
+    });
+  }));
+}
+EXPORTA Codigo imprimirQRcode(int a, int tamanho, int b, const char *texto, uint16_t n_texto) {
+  return static_cast<Codigo>(chama("imprimirQRcode", args(n(a), n(tamanho), n(b), aspas(texto), n(n_texto)), [=] {
+    return aberta([=] {
+      impressora().papel.grafico("qrcode tamanho=" + n(tamanho), std::string(texto, n_texto));
+      return kOk;
+    });
+  }));
+}
+#endif  // SIMRECIBO_TGCS
 
 #ifdef SIMRECIBO_DARUMA
 // ---- libDarumaFramework.so: 1 is success; -4 no printer, -8 a closed port ---------------------------------------

@@ -84,7 +84,7 @@ std::string &chave(const std::string &nome);
 int chamada(const char *nome, const std::string &argumentos, int (*acao)(void *), void *dados);
 template <typename F>
 int chama(const char *nome, const std::string &argumentos, F acao) {
-  return chamada(nome, argumentos, [](void *d) { return (*static_cast<F *>(d))(); }, &acao);
+  return chamada(nome, argumentos, [](void *d) -> int { return (*static_cast<F *>(d))(); }, &acao);
 }
 
 // Tag markup onto the paper; false (and an error line) at a tag it does not know.
