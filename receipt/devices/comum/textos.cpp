@@ -81,17 +81,6 @@ void remove_brancos_finais(char *texto) {
 
 bool arquivo_existe(const char *nome) { return access(nome, F_OK) == 0; }
 
-void converte_cmc7(const char *linha, char *destino, size_t tamanho, const char *de, const char *para) {
-  if (tamanho == 0) return;
-  size_t n = 0;
-  for (const char *p = linha; *p != '\0' && n + 1 < tamanho; ++p) {
-    if (*p == ' ') continue;
-    const char *t = std::strchr(de, *p);
-    destino[n++] = t != nullptr ? para[t - de] : *p;
-  }
-  destino[n] = '\0';
-}
-
 const char *nome_porta(const char *const (&tabela)[8], int porta) {
   return porta >= 1 && porta <= 8 ? tabela[porta - 1] : tabela[0];
 }

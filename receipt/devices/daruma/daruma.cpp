@@ -45,7 +45,8 @@ bool passo(const dispimp::Funcao &f, Args... args) {
 bool copia_para_sat(const char *chave, const char *chave_sat) {
   char valor[100] = {};
   int r = 0;
-  if (chama<int(const char *, const char *, char *)>(kRetornaValor, r, "DUAL", chave, static_cast<char *>(valor)) != 0) {
+  using FnRetorna = int(const char *, const char *, char *);
+  if (chama<FnRetorna>(kRetornaValor, r, "DUAL", chave, static_cast<char *>(valor)) != 0) {
     return true;
   }
   return r == 1 && passo<FnValor>(kAlteraValor, chave_sat, static_cast<const char *>(valor));

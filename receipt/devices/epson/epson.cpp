@@ -81,7 +81,8 @@ int abre() {
   if (estado.opcoes.log_biblioteca != 0) chama<int(int, const char *)>(kHabilitaLog, r, 1, "./");
   const bool usb = estado.opcoes.porta_usb;
   const char *porta = usb ? "USB" : dispimp::nome_porta(kPortas, KTRCB_pega_porta_serial());
-  const int velocidade = usb ? kVelocidadeUsb : (estado.opcoes.veloc_dada ? estado.opcoes.veloc_serial : kVelocidadePadrao);
+  const int serial = estado.opcoes.veloc_dada ? estado.opcoes.veloc_serial : kVelocidadePadrao;
+  const int velocidade = usb ? kVelocidadeUsb : serial;
   chama<int(int)>(kTaxaSerial, r, velocidade);
   const int c = chama<FnTexto>(kIniciaPorta, r, porta);
   if (c != 0) return c;

@@ -63,7 +63,8 @@ int DISPIMP_imprime_autenticacao(const char *texto) {
   epson::espera_documento(true);
   if (epson::pronto()) {
     int r = 0;
-    const int c = epson::chama<int(const char *, const char *, const char *)>(epson::kAutenticacao, r, "128", "12", texto);
+    using FnAutentica = int(const char *, const char *, const char *);
+    const int c = epson::chama<FnAutentica>(epson::kAutenticacao, r, "128", "12", texto);
     if (c == 0 && r == 1) {
       epson::mostra("Autenticando doc", 5000);
     } else if (c != 0 || r != -1) {

@@ -111,7 +111,9 @@ int qrcode(const char *dados, const char *lateral) {
   if (lateral == nullptr) return imprime_tags(("<ce><qrcode>" + d + "</qrcode></ce>").c_str());
   const std::string l = lateral;
   const size_t n = d.size();
-  if (n <= 256) return imprime_tags(("<qrcode>" + d + "<texto_qrcode>\n<c>" + l + "</c>\n</texto_qrcode></qrcode>").c_str());
+  if (n <= 256) {
+    return imprime_tags(("<qrcode>" + d + "<texto_qrcode>\n<c>" + l + "</c>\n</texto_qrcode></qrcode>").c_str());
+  }
   if (n <= 576) {
     return imprime_tags(("<qrcode>" + d + "<correcao>L</correcao><lmodulo>2</lmodulo><texto_qrcode>\n<c>" + l +
                          "</c>\n</texto_qrcode></qrcode>").c_str());
@@ -144,7 +146,8 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   const bool perto = estado.tipo == epson::kTipoPerto;
   const bool estreito = estado.tipo == 3 || estado.tipo == 9;
   epson::Barras b{};
-  b.altura = dispimp::na_faixa(estado.opcoes.altura_codbar, 1, 255, estado.tipo == 9 || perto ? 48 : epson::kAlturaPadrao);
+  const int altura_padrao = estado.tipo == 9 || perto ? 48 : epson::kAlturaPadrao;
+  b.altura = dispimp::na_faixa(estado.opcoes.altura_codbar, 1, 255, altura_padrao);
   b.largura = perto ? dispimp::na_faixa(estado.opcoes.largura_codbar, 2, 6, 3)
                     : (estreito ? dispimp::na_faixa(estado.opcoes.largura_codbar, 1, 2, 1)
                                 : dispimp::na_faixa(estado.opcoes.largura_codbar, 0, 2, 0));

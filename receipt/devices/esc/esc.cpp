@@ -115,7 +115,8 @@ int abre() {
   const int velocidade = estado.opcoes.veloc_dada ? estado.opcoes.veloc_serial : 9600;
   int r = 0;
   using FnOpen = int(const char *, int, int, int, int, int);
-  const int c = usb ? chama<FnOpen>(kOpen, r, porta, 0, 0, 0, 0, 19) : chama<FnOpen>(kOpen, r, porta, velocidade, 8, 1, 0, 1);
+  const int c = usb ? chama<FnOpen>(kOpen, r, porta, 0, 0, 0, 0, 19)
+                    : chama<FnOpen>(kOpen, r, porta, velocidade, 8, 1, 0, 1);
   if (c != 0) return c;
   if (r == kNaoAberta) {
     estado.porta = r;

@@ -59,7 +59,8 @@ int abre() {
   estado.identificado = false;
   const bool usb = estado.opcoes.porta_usb;
   const char *porta = usb ? "USB" : dispimp::nome_porta(kPortas, KTRCB_pega_porta_serial());
-  const int velocidade = usb ? kVelocidadeUsb : (estado.opcoes.veloc_dada ? estado.opcoes.veloc_serial : kVelocidadePadrao);
+  const int serial = estado.opcoes.veloc_dada ? estado.opcoes.veloc_serial : kVelocidadePadrao;
+  const int velocidade = usb ? kVelocidadeUsb : serial;
   int r = 0;
   chama<FnInt>(kTaxaSerial, r, velocidade);
   // A library that cannot be bound leaves the printer unreached: its failure is the answer.
