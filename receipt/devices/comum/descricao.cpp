@@ -46,7 +46,8 @@ void DISPIMP_nome_modelo(char *buffer, int tamanho) {
 
 int DISPIMP_prepara_autenticacao(int, int, int, int flag) {
   const int fixa = camada().largura_autenticacao;
-  KTRCB_guarda_autenticacao(fixa != 0 ? fixa : (camada().modelo_ok() ? camada().modelo.colunas : 48), flag != 0 ? 13 : 1);
+  const int colunas = fixa != 0 ? fixa : (camada().modelo_ok() ? camada().modelo.colunas : 48);
+  KTRCB_guarda_autenticacao(colunas, flag != 0 ? 13 : 1);
   return 0;
 }
 

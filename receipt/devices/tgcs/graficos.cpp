@@ -113,7 +113,8 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
     largura = 2;
   }
   using tgcs::Codigo;
-  const bool ok = tgcs::feito<Codigo(int)>(tgcs::kAltura, altura) && tgcs::feito<Codigo(int)>(tgcs::kLargura, largura) &&
+  const bool ok = tgcs::feito<Codigo(int)>(tgcs::kAltura, altura) &&
+                  tgcs::feito<Codigo(int)>(tgcs::kLargura, largura) &&
                   tgcs::feito<Codigo(int, const char *, unsigned char)>(tgcs::kCodbar, vendedor, dobrado.c_str(),
                                                                         static_cast<unsigned char>(n));
   return ok ? 1 : 0;

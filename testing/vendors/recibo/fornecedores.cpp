@@ -539,7 +539,8 @@ int aberta(int h, F f) {
   return h == kHandle && impressora().conectada ? f() : kFechada;
 }
 int ajuste(const char *nome, int h, int t, const std::string &resto) {
-  return chama(nome, args(n(h), n(t)) + (resto.empty() ? "" : "," + resto), [=] { return aberta(h, [] { return kOk; }); });
+  const std::string a = args(n(h), n(t)) + (resto.empty() ? "" : "," + resto);
+  return chama(nome, a, [=] { return aberta(h, [] { return kOk; }); });
 }
 }  // namespace
 
@@ -918,7 +919,8 @@ EXPORTA Codigo lerCMC7(char *linha) {
   }));
 }
 EXPORTA Codigo selecionaAlturaCodigoBarras(int altura) {
-  return static_cast<Codigo>(chama("selecionaAlturaCodigoBarras", n(altura), [] { return aberta([] { return kOk; }); }));
+  return static_cast<Codigo>(
+      chama("selecionaAlturaCodigoBarras", n(altura), [] { return aberta([] { return kOk; }); }));
 }
 EXPORTA Codigo selecionaLarguraCodigoBarras(int largura) {
   return static_cast<Codigo>(

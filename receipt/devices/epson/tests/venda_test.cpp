@@ -26,9 +26,13 @@ TEST_F(VendaEpson, TheSaleScriptPrintsTheApprovedPage) {
   ASSERT_EQ(pvtest::dispositivo_novo(), 0);
   pvtest::BibliotecaRecibo epson;
   ASSERT_TRUE(epson.carrega("libpvrcpt_epson.so.rh9")) << epson.erro();
+  // The journal switched on.
+  EXPECT_EQ(pvtest::roda_roteiro(epson, {{'y', "000001", 0}, {'y', "9930", 0}}), std::vector<std::string>{});
   EXPECT_EQ(pvtest::roda_roteiro(epson, pvtest::roteiro_venda(58)), std::vector<std::string>{});
   EXPECT_EQ(pvtest::roda_roteiro(epson, pvtest::roteiro_graficos()), std::vector<std::string>{});
   EXPECT_EQ(papel(), pvtest::pagina_aprovada("receipt/devices/epson/tests/venda.txt", papel()));
+  // The day's journal.
+  EXPECT_EQ(access("ZFDET", F_OK), 0);
   EXPECT_EQ(epson.versao_interna(), "KT7V 2.0.7");
   EXPECT_STREQ(epson.texto_id_versao(), "KTRCB 2.0.9");
 }

@@ -1,5 +1,6 @@
 // The ESC SDK receipt library loaded by name as the application loads it, on the simulated printer: a fresh
-// device of the i9, condensed, and the sale script with the graphics, read back as the approved page; its version texts.
+// device of the i9, condensed, and the sale script with the graphics, read back as the approved page; its
+// version texts.
 #include <fstream>
 #include <string>
 #include <vector>

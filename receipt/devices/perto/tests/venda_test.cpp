@@ -1,5 +1,6 @@
 // The Perto receipt library loaded by name as the application loads it, on the simulated printer: a fresh
-// device of a PERTO PRINTER TEC and the sale script with the graphics, read back as the approved page; its version texts.
+// device of a PERTO PRINTER TEC and the sale script with the graphics, read back as the approved page; its
+// version texts.
 #include <fstream>
 #include <string>
 #include <vector>

@@ -24,9 +24,13 @@ TEST_F(VendaSwsim, TheSaleScriptPrintsTheApprovedPage) {
   ASSERT_EQ(pvtest::dispositivo_novo(), 0);
   pvtest::BibliotecaRecibo swsim;
   ASSERT_TRUE(swsim.carrega("libpvrcpt_swsim.so.rh9")) << swsim.erro();
+  // No journal to switch on: the code is one of the SAT receipt's, refused.
+  EXPECT_EQ(pvtest::roda_roteiro(swsim, {{'y', "000001", 0}, {'y', "9930", 19}}), std::vector<std::string>{});
   EXPECT_EQ(pvtest::roda_roteiro(swsim, pvtest::roteiro_venda(56)), std::vector<std::string>{});
   EXPECT_EQ(pvtest::roda_roteiro(swsim, pvtest::roteiro_graficos()), std::vector<std::string>{});
   EXPECT_EQ(papel(), pvtest::pagina_aprovada("receipt/devices/swsim/tests/venda.txt", papel()));
+  // This core build keeps no journal.
+  EXPECT_NE(access("ZFDET", F_OK), 0);
   EXPECT_EQ(swsim.versao_interna(), "KT7V 1.2.9");
   EXPECT_STREQ(swsim.texto_id_versao(), "KTRCB 1.2.10");
 }
