@@ -71,7 +71,8 @@ using mp2032::estado;
 extern "C" {
 
 int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
-  if (mp2032::abre() != 0) return 1;
+  // A printer that cannot be reached printed nothing: not done.
+  if (mp2032::abre() != 0) return 0;
   mp2032::descarrega_ou_descarta();
   if (!mp2032::imprime_barras()) {
     dispimp::imprime_codbar_como_texto(tipo, codigo != nullptr ? codigo : "", mp2032::colunas());

@@ -32,6 +32,14 @@ TEST_F(Mp2032, OpensThePortAndTellsTheLibraryTheModel) {
   EXPECT_EQ(SIMRECIBO_chamadas("FechaPorta"), 1);
 }
 
+TEST_F(Mp2032, ABarcodeOnAPrinterThatCannotBeReachedIsNotDone) {
+  inicia({"FW_MODELO_IMPRESSORA=5"});
+  mp2032::estado.conectada = false;
+  SIMRECIBO_falha("IniciaPorta", 0, 1);
+  EXPECT_EQ(DISPIMP_imprime_codbar(2, "7891000100103"), 0);
+  EXPECT_EQ(SIMRECIBO_chamadas("ImprimeCodigoBarrasEAN13"), 0);
+}
+
 TEST_F(Mp2032, WithoutTheLibraryTheBindingFailureIsTheAnswerAndNothingCountsAsConnected) {
   mp2032::estado.biblioteca.arquivo = "libmp2032_falta.so";
   EXPECT_EQ(mp2032::abre(), KTRCB_ERRO_LIGACAO + 1);
