@@ -1,7 +1,8 @@
 // Routines that the drivers speaking a printer's own serial protocol share (the KQV driver's link routines, which
 // the other serial drivers' Parts name): deadlines in whole seconds, the port flush, one byte sent under the
-// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, and the
-// readers of ";"-separated answer fields. Built into each such driver, hidden.
+// family's flow-control line, the wait for the transmit ring to drain, the escaped frame text of the log, the
+// readers of ";"-separated answer fields, and what the readings streamed into files need (the character folding,
+// the result file, a checked append). Built into each such driver, hidden.
 #ifndef FPSERIAL_H
 #define FPSERIAL_H
 
@@ -62,6 +63,26 @@ int le_campo(char *saida, const char *resposta, int maximo, int secao, int campo
 // n characters of an amount from the answer's position: ".", "," and double quotes are skipped (a ";" ends it as
 // a terminator); when a comma was seen the last two characters are dropped (four decimals become two).
 void copia_valor(char *saida, const char *resposta, int posicao, int n);
+
+// ---- Readings streamed into callbacks and files -------------------------------------------------------------
+
+// The accented letters of a streamed reading folded to plain ones (ISO-8859-1 Á, Ã, Ç, Í, Ó, Õ, á, ã, ç, õ, ú
+// and the dash 151); any other byte unchanged.
+int converte_acento(int byte);
+// Each byte of texto to the character callback, folded when dobra: -1 as soon as the callback answers non-zero,
+// else 0 (also without a callback).
+int repassa_texto(const char *texto, int (*caracter)(int), bool dobra);
+
+// The result file of a reading into a file: one open at a time. abre_arquivo_leitura opens (creates or empties)
+// it: 1 when it is open, also when one already was (that one is kept); 0 when it cannot be. grava_carac_leitura is
+// the character callback that writes to it: 0, or 1 (stop) without a file or when the write fails.
+// fecha_arquivo_leitura closes it: true when every write and the close went through since it was opened.
+int abre_arquivo_leitura(const char *nome);
+int grava_carac_leitura(int caracter);
+bool fecha_arquivo_leitura();
+
+// Appends the text to the file (created when missing): true when it was written whole and closed.
+bool acrescenta_em_arquivo(const char *caminho, const char *texto);
 
 }  // namespace fpserial
 

@@ -2,6 +2,7 @@
 // the logo, the header file, the journal and printing switches and SAT extracts).
 #include <cstring>
 
+#include "construcao.h"
 #include "documento.h"
 #include "nucleo.h"
 
@@ -69,22 +70,22 @@ int cmd_extendido(Cursor &argumento) {
     define_arquivo_cabecalho(nucleo.texto_y);
     return KTRCB_OK;
   }
-  if (codigo == kCodigoChaves) {
+  // The switches came with the journal (2.0.9); the QR code with a side text and the logo with 1.2.10. In the
+  // builds without them their codes fall in the SAT range.
+  if (codigo == kCodigoChaves && !sem_jornal()) {
     chaves();
     return KTRCB_OK;
   }
   const char *buffer = nucleo.texto_y;
-  switch (codigo) {
-    case kCodigoQr:
-      if (buffer[0] == '\0') return KTRCB_OK;
-      return jornal::imprime_qrcode(buffer) == 1 ? KTRCB_OK : KTRCB_ARGUMENTO_INVALIDO;
-    case kCodigoQrTexto:
-      return qrcode_com_texto();
-    case kCodigoLogo:
-      if (buffer[0] != '\0') jornal::imprime_logo();
-      return KTRCB_OK;
-    default:
-      break;
+  const bool sem_qr_texto_nem_logo = ate(Construcao::k1_1_10);
+  if (codigo == kCodigoQr) {
+    if (buffer[0] == '\0') return KTRCB_OK;
+    return jornal::imprime_qrcode(buffer) == 1 ? KTRCB_OK : KTRCB_ARGUMENTO_INVALIDO;
+  }
+  if (codigo == kCodigoQrTexto && !sem_qr_texto_nem_logo) return qrcode_com_texto();
+  if (codigo == kCodigoLogo && !sem_qr_texto_nem_logo) {
+    if (buffer[0] != '\0') jornal::imprime_logo();
+    return KTRCB_OK;
   }
   // Every other code from 9900 on is a SAT extract of the file the buffer names.
   const int r = jornal::imprime_sat(codigo, buffer);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "construcao.h"
 #include "documento.h"
 
 namespace ktrcb {
@@ -43,7 +44,9 @@ void abre(int tipo, int opcao, const char *titulo) {
   } else if (opcao == kNormal) {
     cabecalho_se_devido();
   }
-  if (opcao != kSilencioso) imprime_titulo_cmd(titulo, "COMPROVANTE N\xC3O FISCAL");
+  if (opcao != kSilencioso) {
+    imprime_titulo_cmd(titulo, ate(Construcao::k1_1_10) ? "COMPROVANTE" : "COMPROVANTE N\xC3O FISCAL");
+  }
   muda_estado(tipo == kTipoCupom ? est::kVinculado : est::kComprovante);
   if (tipo != kTipoCupom && opcao != kSilencioso) {
     uint8_t numero = 0;

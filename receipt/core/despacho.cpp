@@ -90,10 +90,16 @@ bool altera_estado(int codigo) {
   return codigo <= 0 || codigo > 127 || std::strchr(kSoLeitura, codigo) == nullptr;
 }
 
-int processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+}  // namespace ktrcb
+
+using namespace ktrcb;
+
+int KTRCB_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta,
+                           int (*linha_livre)(const char *texto, int expandido)) {
   define_resposta(nullptr, 0);
   int r = KTRCB_NAO_SUPORTADO;
   if (texto == nullptr) texto = "";
+  KTRCB_prepara_comando(0);
   if (codigo < '0') {
     if (codigo == KTRCB_LINHA_LIVRE || codigo == KTRCB_LINHA_EXPANDIDA) {
       r = despacha(kIndiceN, texto);
@@ -108,7 +114,7 @@ int processa_comando(int codigo, const char *texto, char *resposta, int *tam_res
         const size_t n = strnlen(texto, static_cast<size_t>(largura));
         std::memcpy(linha, texto, n);
         linha[n] = '\0';
-        DISPIMP_imprime_linha(linha, expandida ? 1 : 0);
+        (linha_livre != nullptr ? linha_livre : DISPIMP_imprime_linha)(linha, expandida ? 1 : 0);
       }
     }
   } else {
@@ -121,6 +127,8 @@ int processa_comando(int codigo, const char *texto, char *resposta, int *tam_res
   if (tam_resposta != nullptr) *tam_resposta = nucleo.tam_resposta;
   return r;
 }
+
+namespace ktrcb {
 
 int cmd_nao_suportado(Cursor &) { return KTRCB_NAO_SUPORTADO; }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "construcao.h"
 #include "documento.h"
 #include "memoria_fiscal.h"
 
@@ -46,7 +47,8 @@ const char *modelo_comprovante(int colunas) {
 }
 
 void lista_comprovantes() {
-  if ((*im(img::kOpcoes) & 0x02) != 0 || access(kSemComprovantes, F_OK) == 0) return;
+  // The builds up to 2.0.20 know only the file.
+  if (((*im(img::kOpcoes) & 0x02) != 0 && !ate(Construcao::k2_0_20)) || access(kSemComprovantes, F_OK) == 0) return;
   bool algum = false;
   const char *modelo = modelo_comprovante(colunas_uteis());
   for (int i = 0; i < kTiposCnf; ++i) {
@@ -223,7 +225,8 @@ int cmd_inicio_dia(Cursor &argumento) {
   bcd_incrementa_contador(im(img::kCoo), 3);
   uint8_t data[3];
   hoje(data);
-  jornal::nova_chave(data);
+  // The 2.0.9 build keys the start of the day by the movement date it had.
+  jornal::nova_chave(construcao.numero == Construcao::k2_0_9 ? im(img::kData) : data);
   bcd_incrementa_contador(im(img::kClx), 2);
   imprime_bloco_cabecalho();
   imprime_titulo("IN\xCD""CIO DE DIA");

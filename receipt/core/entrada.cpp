@@ -1,5 +1,6 @@
 // The exported entry points: configuration and device opening at first use, the mode codes, the special
-// sub-commands, and the path of every ordinary command through the journal feed to the write-back.
+// sub-commands, and the path of every ordinary command through the journal feed to the write-back. The core
+// calls its own entry only by its internal name, so that two receipt libraries in one process stay apart.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -7,8 +8,6 @@
 #include "construcao.h"
 #include "dispimp.h"
 #include "nucleo.h"
-
-extern "C" const char KTRCB_texto_id_versao[13] = KTRCB_TEXTO_ID;
 
 namespace ktrcb {
 
@@ -69,7 +68,40 @@ int subcomando(const char *texto, int *tam_resposta) {
   return KTRCB_OK;
 }
 
+bool modo_selecionado(int codigo) {
+  // The 1.1.10 build passes 0x7FF5 on like any other code.
+  return codigo == KTRCB_MODO_1 || codigo == KTRCB_MODO_2 || (codigo == KTRCB_MODO_1B && !ate(Construcao::k1_1_10));
+}
+
 }  // namespace
+
+int executa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+  if (codigo == KTRCB_SUBCOMANDO) return subcomando(texto, tam_resposta);
+  le_configuracao();
+  abre_dispositivo();
+  if (modo_selecionado(codigo)) {
+    nucleo.modo = codigo == KTRCB_MODO_2 ? 2 : 1;
+    return descreve(nullptr, 1);
+  }
+  if (nucleo.modo != 1 && nucleo.modo != 2) return KTRCB_SEM_MODO;
+  if (!carregado_aqui()) carga_estado();
+  // The spool simulator's printer answers only while its ready flag is there.
+  if (construcao.simulador && !existe_estado(arq::kPronto)) {
+    if (tam_resposta != nullptr) *tam_resposta = 0;
+    return KTRCB_SEM_MODO;
+  }
+  // A state that could not be written back is written before anything else changes it.
+  if (nucleo.estado_alterado) {
+    if (!grava_imagem()) return KTRCB_MF_FALHA;
+    nucleo.estado_alterado = false;
+  }
+  char resposta_privada[KTRCB_TAM_RESPOSTA];
+  int tam_privado = 0;
+  const int r = jornal::executa(codigo, texto, resposta != nullptr ? resposta : resposta_privada,
+                                tam_resposta != nullptr ? tam_resposta : &tam_privado);
+  if (nucleo.estado_alterado && grava_imagem()) nucleo.estado_alterado = false;
+  return r;
+}
 
 }  // namespace ktrcb
 
@@ -82,9 +114,9 @@ int KTRCB_acerta_porta_serial(int porta) {
 
 int KTRCB_pega_base_especial(void) { return KTRCB_BASE_ESPECIAL; }
 
-const char *KTRCB_versao_interna(void) { return KTRCB_VERSAO_INTERNA; }
+const char *KTRCB_versao_interna(void) { return construcao.versao_interna; }
 
-const char *KTRCB_versao_da_biblioteca(void) { return KTRCB_texto_id_versao; }
+const char *KTRCB_versao_da_biblioteca(void) { return ktrcb_texto_id_versao; }
 
 int KTRCB_descreve(const char *caminho, int completo) {
   le_configuracao();
@@ -93,24 +125,5 @@ int KTRCB_descreve(const char *caminho, int completo) {
 }
 
 int KTRCB_executa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
-  if (codigo == KTRCB_SUBCOMANDO) return subcomando(texto, tam_resposta);
-  le_configuracao();
-  abre_dispositivo();
-  if (codigo == KTRCB_MODO_1 || codigo == KTRCB_MODO_1B || codigo == KTRCB_MODO_2) {
-    nucleo.modo = codigo == KTRCB_MODO_2 ? 2 : 1;
-    return descreve(nullptr, 1);
-  }
-  if (nucleo.modo != 1 && nucleo.modo != 2) return KTRCB_SEM_MODO;
-  if (!carregado_aqui()) carga_estado();
-  // A state that could not be written back is written before anything else changes it.
-  if (nucleo.estado_alterado) {
-    if (!grava_imagem()) return KTRCB_MF_FALHA;
-    nucleo.estado_alterado = false;
-  }
-  char resposta_privada[KTRCB_TAM_RESPOSTA];
-  int tam_privado = 0;
-  const int r = jornal::executa(codigo, texto, resposta != nullptr ? resposta : resposta_privada,
-                                tam_resposta != nullptr ? tam_resposta : &tam_privado);
-  if (nucleo.estado_alterado && grava_imagem()) nucleo.estado_alterado = false;
-  return r;
+  return executa_comando(codigo, texto, resposta, tam_resposta);
 }

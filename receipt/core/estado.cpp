@@ -10,7 +10,6 @@
 
 #include "nucleo.h"
 #include "pvfiles.h"
-#include "pvfplog.h"
 
 namespace ktrcb {
 
@@ -61,6 +60,43 @@ void remove_estado(int numero) {
   char caminho[kTamDiretorio + 32];
   caminho_estado(caminho, sizeof caminho, numero);
   std::remove(caminho);
+}
+
+bool renomeia_estado(int de, int para) {
+  char origem[kTamDiretorio + 32];
+  char destino[kTamDiretorio + 32];
+  caminho_estado(origem, sizeof origem, de);
+  caminho_estado(destino, sizeof destino, para);
+  return std::rename(origem, destino) == 0;
+}
+
+bool acrescenta_estado(int numero, const void *dados, size_t n, bool texto) {
+  char caminho[kTamDiretorio + 32];
+  caminho_estado(caminho, sizeof caminho, numero);
+  Arquivo f(caminho, texto ? "a" : "ab");
+  if (f.get() == nullptr) return false;
+  const bool escrito = std::fwrite(dados, 1, n, f.get()) == n;
+  return std::fflush(f.get()) == 0 && escrito;
+}
+
+bool grava_estado(int numero, const void *dados, size_t n) {
+  char caminho[kTamDiretorio + 32];
+  caminho_estado(caminho, sizeof caminho, numero);
+  const int fd = open(caminho, O_WRONLY | O_CREAT | O_TRUNC, 0777);
+  if (fd < 0) return false;
+  const auto *p = static_cast<const uint8_t *>(dados);
+  bool ok = true;
+  while (ok && n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+    } else if (!(w < 0 && errno == EINTR)) {
+      ok = false;
+    }
+  }
+  if (ok && MvtFlushEmHandle(fd) != 0) ok = false;
+  return close(fd) == 0 && ok;
 }
 
 bool em_intervencao() {
@@ -134,7 +170,7 @@ bool grava_imagem() {
       ok = false;
     }
   }
-  if (!ok) ECFLOG_print("KTRCB: falha ao gravar o estado em %s (%s).", caminho, std::strerror(erro));
+  if (!ok) registra_falha_gravacao(caminho, std::strerror(erro));
   return ok;
 }
 

@@ -2,6 +2,7 @@
 // change, the end of a document ('9'), the cancellation of the current document and of the previous receipt.
 #include <cstring>
 
+#include "construcao.h"
 #include "dia.h"
 #include "documento.h"
 
@@ -154,13 +155,17 @@ void fim_cupom() {
     std::memset(tot_doc(tot::kAcrescimos), 0, kTamValor);
     std::memset(im(img::kUltimoCoo), 0, 3);
     bcd_incrementa_contador(im(img::kCfc), 2);
-    jornal::corta(1);
-    const char *titulo = cupom ? "CUPOM  CANCELADO" : "DOCUMENTO  CANCELADO";
-    imprime_centrado(titulo, std::strlen(titulo));
-    if (nao_zero8(tot_doc(tot::kCancelamentos)) != 0) {
-      imprime_valor("VALOR DO CANCELAMENTO: @\r", kValorNormal, tot_doc(tot::kCancelamentos));
+    // The builds up to 2.0.20 print the block for a fiscal receipt only, its value line always.
+    const bool antigo = ate(Construcao::k2_0_20);
+    if (cupom || !antigo) {
+      jornal::corta(1);
+      const char *titulo = cupom ? "CUPOM  CANCELADO" : "DOCUMENTO  CANCELADO";
+      imprime_centrado(titulo, std::strlen(titulo));
+      if (antigo || nao_zero8(tot_doc(tot::kCancelamentos)) != 0) {
+        imprime_valor("VALOR DO CANCELAMENTO: @\r", kValorNormal, tot_doc(tot::kCancelamentos));
+      }
+      jornal::corta(1);
     }
-    jornal::corta(1);
   }
   imprime_rodape();
   if (cupom) {
@@ -318,7 +323,8 @@ int cmd_pagamento(Cursor &argumento) {
 
 int cmd_troco(Cursor &argumento) {
   if (estado() != est::kPago) return KTRCB_OK;
-  if (argumento.no_fim()) {
+  // The 1.1.10 build has no expanded change: '!' gives the normal line.
+  if (argumento.no_fim() || (argumento.atual() == '!' && ate(Construcao::k1_1_10))) {
     if (nao_zero8(troco()) != 0) imprime_troco_normal();
   } else if (argumento.atual() == '!') {
     if (nao_zero8(troco()) != 0) {
@@ -351,6 +357,8 @@ int cmd_cancela_documento(Cursor &) {
   const int e = estado();
   if (e == est::kDiaAberto) return KTRCB_OK;
   if (e != est::kCupom && e != est::kTotal && e != est::kPago && e != est::kTroco) return KTRCB_ESTADO_INVALIDO;
+  // The builds up to 2.0.20 cancel a fiscal receipt only.
+  if (ate(Construcao::k2_0_20) && !em_cupom()) return KTRCB_ESTADO_INVALIDO;
   for (int t = 0; t < img::kTamTotalizadores; ++t) {
     if (t >= tot::kDescontos && t <= tot::kAcrescimos) continue;
     uint8_t *valor = tot_doc(t);

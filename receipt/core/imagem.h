@@ -176,10 +176,13 @@ constexpr int kTamBitmap = 1250;
 
 // Numbered state files.
 namespace arq {
+constexpr int kPapel = 2;          // the spool simulator's paper flag
 constexpr int kIntervencao = 3;
 constexpr int kHorarioVerao = 4;
 constexpr int kMemoriaFiscal = 6;
 constexpr int kImagem = 8;
+constexpr int kPronto = 9;         // the spool simulator's ready flag
+constexpr int kFormatando = 19;    // while the device is formatted
 }  // namespace arq
 
 }  // namespace ktrcb

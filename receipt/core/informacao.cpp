@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "construcao.h"
 #include "dia.h"
 #include "dispimp.h"
 #include "documento.h"
@@ -37,9 +38,12 @@ int consulta(int codigo, int argumento) {
       jornal::identificacao(texto, sizeof texto);
       break;
     case 201:
+      // The builds without a journal answer only the first two queries.
+      if (sem_jornal()) return KTRCB_ARGUMENTO_INVALIDO;
       DISPIMP_texto_recursos(texto, sizeof texto);
       break;
     case 300:
+      if (sem_jornal()) return KTRCB_ARGUMENTO_INVALIDO;
       jornal::identidade(texto, sizeof texto);
       break;
     default:
@@ -96,7 +100,8 @@ int cmd_informacao(Cursor &) {
   b[4] = static_cast<uint8_t>(jornal::linhas_corte());
   b[5] = 1;
   b[6] = 45;
-  b[7] = static_cast<uint8_t>((DISPIMP_tem_guilhotina() != 0 ? 0x01 : 0) | 0x80);
+  // Bit 7: the expanded change line, which the 1.1.10 build lacks.
+  b[7] = static_cast<uint8_t>((DISPIMP_tem_guilhotina() != 0 ? 0x01 : 0) | (ate(Construcao::k1_1_10) ? 0 : 0x80));
   const int recursos = DISPIMP_recursos();
   b[8] = static_cast<uint8_t>(recursos);
   b[9] = 1;

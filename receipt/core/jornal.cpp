@@ -1,9 +1,11 @@
 // The journal feed: every device operation of the core passes here, which writes its journal block under the
 // key of the current document (while journaling is on) and then calls the device layer (while printing is on;
 // while it is off the feed answers for the device). A few device constants are recorded once per library.
+// The older builds write some blocks otherwise (construcao.h); the builds without a journal never journal.
 #include <cstdio>
 #include <cstring>
 
+#include "construcao.h"
 #include "dispimp.h"
 #include "nucleo.h"
 
@@ -25,20 +27,46 @@ constexpr uint32_t kConstLeitor = 1024;
 constexpr size_t kTamConstanteInteira = 48;
 constexpr size_t kTamCheque = 254;
 
+// The frame blocks of the 2.0.9 build around a barcode, a QR code and a cheque reading.
+constexpr int kBlocoMolduraCodbar = 2;
+constexpr int kBlocoMolduraCheque = 4;
+constexpr int kBlocoMolduraQrcode = 6;
+constexpr const char kFimMoldura[] = "----------------------------------------\n";
+
 bool ativo() {
   if (!nucleo.jornalizando) return false;
-  if (nucleo.jornal == nullptr) nucleo.jornal = ZFDET_cria();
+  if (nucleo.jornal == nullptr) nucleo.jornal = arquivo_jornal::cria();
   return nucleo.jornal != nullptr;
 }
 
 void bloco(int tipo, const void *dados, int n) {
-  if (ativo()) ZFDET_mais_um_bloco(nucleo.jornal, nucleo.chave_jornal, dados, n, tipo);
+  if (ativo()) arquivo_jornal::bloco(nucleo.jornal, nucleo.chave_jornal, dados, n, tipo);
 }
+
+void bloco_texto(int tipo, const char *texto) { bloco(tipo, texto, static_cast<int>(std::strlen(texto))); }
 
 void constante(uint32_t bit, const char *texto) {
   if ((nucleo.constantes & bit) != 0 || !ativo()) return;
-  ZFDET_grava_constantes(nucleo.jornal, nucleo.chave_jornal, texto, static_cast<int>(std::strlen(texto)));
+  arquivo_jornal::constantes(nucleo.jornal, nucleo.chave_jornal, texto, static_cast<int>(std::strlen(texto)));
   nucleo.constantes |= bit;
+}
+
+bool com_molduras() { return construcao.numero == Construcao::k2_0_9; }
+
+void moldura_codbar(int tipo) {
+  char titulo[] = "---- C\xF3" "digo de barras[TT] --------------";
+  char *tt = std::strstr(titulo, "TT");
+  tt[0] = static_cast<char>('0' + tipo / 10 % 10);
+  tt[1] = static_cast<char>('0' + tipo % 10);
+  const int c = colunas_uteis();
+  if (c >= 0 && static_cast<size_t>(c) < sizeof titulo) titulo[c] = '\0';
+  bloco_texto(kBlocoMolduraCodbar, titulo);
+}
+
+void moldura_qrcode(const char *dados) {
+  bloco_texto(kBlocoMolduraQrcode, "------------ QrCode --------------------");
+  bloco_texto(ZFDET_BLOCO_QRCODE, dados);
+  bloco_texto(kBlocoMolduraQrcode, kFimMoldura);
 }
 
 void constante_texto(uint32_t bit, int indice, const char *conteudo) {
@@ -76,17 +104,17 @@ void nova_chave(const uint8_t *data) {
   std::snprintf(nucleo.chave_jornal, sizeof nucleo.chave_jornal, "%03d%09ld%s%s20%s", terminal, coo, dia, mes, ano);
 }
 
-void liga_jornal(bool ligado) { nucleo.jornalizando = ligado; }
+void liga_jornal(bool ligado) { nucleo.jornalizando = ligado && !sem_jornal(); }
 
 void liga_impressao(bool ligada) { nucleo.impressao_desligada = !ligada; }
 
 void fecha() {
-  ZFDET_destroi(nucleo.jornal);
+  arquivo_jornal::destroi(nucleo.jornal);
   nucleo.jornal = nullptr;
 }
 
 void identidade(char *destino, size_t tamanho) {
-  if (nucleo.jornal == nullptr) nucleo.jornal = ZFDET_cria();
+  if (nucleo.jornal == nullptr) nucleo.jornal = arquivo_jornal::cria();
   std::snprintf(destino, tamanho, "%p", static_cast<void *>(nucleo.jornal));
 }
 
@@ -96,7 +124,7 @@ int executa(int codigo, const char *texto, char *resposta, int *tam_resposta) {
   if (livre && nucleo.impressao_desligada) {
     *tam_resposta = 0;
   } else {
-    r = processa_comando(codigo, texto, resposta, tam_resposta);
+    r = DISPIMP_processa_comando(codigo, texto, resposta, tam_resposta);
   }
   if (livre) bloco_linha(texto != nullptr ? texto : "", codigo == KTRCB_LINHA_EXPANDIDA ? 1 : 0);
   return r;
@@ -131,19 +159,30 @@ int prepara_autenticacao(int a, int l, int e, int t) {
 }
 
 int imprime_codbar(int tipo, const char *dados) {
-  bloco(ZFDET_BLOCO_CODBAR, dados, static_cast<int>(std::strlen(dados)));
+  if (com_molduras()) moldura_codbar(tipo);
+  bloco_texto(ZFDET_BLOCO_CODBAR, dados);
+  if (com_molduras()) bloco_texto(kBlocoMolduraCodbar, kFimMoldura);
   return nucleo.impressao_desligada ? 1 : DISPIMP_imprime_codbar(tipo, dados);
 }
 
 int imprime_qrcode(const char *dados) {
-  bloco(ZFDET_BLOCO_QRCODE, dados, static_cast<int>(std::strlen(dados)));
+  if (com_molduras()) {
+    moldura_qrcode(dados);
+  } else {
+    bloco_texto(ZFDET_BLOCO_QRCODE, dados);
+  }
   return nucleo.impressao_desligada ? 1 : DISPIMP_imprime_qrcode(dados);
 }
 
 int imprime_qrcode_texto(const char *dados, const char *texto) {
   if (dados != nullptr && dados[0] != '\0') {
-    bloco(ZFDET_BLOCO_TEXTO_QRCODE, texto, static_cast<int>(std::strlen(texto)));
-    bloco(ZFDET_BLOCO_QRCODE, dados, static_cast<int>(std::strlen(dados)));
+    if (com_molduras()) {
+      moldura_qrcode(dados);
+      bloco_texto(ZFDET_BLOCO_LINHA, texto);
+    } else {
+      bloco_texto(ZFDET_BLOCO_TEXTO_QRCODE, texto);
+      bloco_texto(ZFDET_BLOCO_QRCODE, dados);
+    }
   }
   return nucleo.impressao_desligada ? 1 : DISPIMP_imprime_qrcode_texto(dados, texto);
 }
@@ -155,13 +194,20 @@ int imprime_logo() {
 }
 
 int imprime_sat(int codigo, const char *caminho) {
+  const bool antigo = ate(Construcao::k2_0_11);
   if (caminho != nullptr && caminho[0] != '\0') {
-    const uint8_t c[4] = {static_cast<uint8_t>(codigo), static_cast<uint8_t>(codigo >> 8),
-                          static_cast<uint8_t>(codigo >> 16), static_cast<uint8_t>(codigo >> 24)};
-    bloco(ZFDET_BLOCO_SAT_CODIGO, c, sizeof c);
-    bloco(ZFDET_BLOCO_SAT_ARQUIVO, caminho, static_cast<int>(std::strlen(caminho)) + 1);
+    if (antigo) {
+      char texto[kTamTextoY + 32];
+      std::snprintf(texto, sizeof texto, "FW_cmd_string(%d,\"%s\")", codigo, caminho);
+      bloco_texto(ZFDET_BLOCO_MARCA, texto);
+    } else {
+      const uint8_t c[4] = {static_cast<uint8_t>(codigo), static_cast<uint8_t>(codigo >> 8),
+                            static_cast<uint8_t>(codigo >> 16), static_cast<uint8_t>(codigo >> 24)};
+      bloco(ZFDET_BLOCO_SAT_CODIGO, c, sizeof c);
+      bloco(ZFDET_BLOCO_SAT_ARQUIVO, caminho, static_cast<int>(std::strlen(caminho)) + 1);
+    }
   }
-  if (nucleo.impressao_desligada && codigo == 9940) return 1;
+  if (!antigo && nucleo.impressao_desligada && codigo == 9940) return 1;
   return DISPIMP_imprime_extrato_sat(codigo, caminho != nullptr ? caminho : "");
 }
 
@@ -174,14 +220,16 @@ int imprime_cheque(const char *banco, const char *valor, const char *data, const
 }
 
 int le_leitor(char *buffer) {
-  bloco(ZFDET_BLOCO_TEXTO, buffer, static_cast<int>(std::strlen(buffer)));
+  if (com_molduras()) bloco_texto(kBlocoMolduraCheque, "------------ Cheque --------------------");
+  bloco_texto(ZFDET_BLOCO_TEXTO, buffer);
+  if (com_molduras()) bloco_texto(kBlocoMolduraCheque, kFimMoldura);
   return nucleo.impressao_desligada ? 1 : DISPIMP_le_cmc7(buffer);
 }
 
 void corta(int n) {
   const auto n16 = static_cast<int16_t>(n);
   const uint8_t c[2] = {static_cast<uint8_t>(n16), static_cast<uint8_t>(static_cast<uint16_t>(n16) >> 8)};
-  bloco(ZFDET_BLOCO_CORTE, c, sizeof c);
+  if (!ate(Construcao::k2_0_11)) bloco(ZFDET_BLOCO_CORTE, c, sizeof c);
   constante_inteira(kConstCorte, 6, n);
   if (!nucleo.impressao_desligada) DISPIMP_corta(n16);
 }

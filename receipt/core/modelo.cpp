@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "construcao.h"
 #include "nucleo.h"
 
 namespace ktrcb {
@@ -182,8 +183,11 @@ void imprime_centrado(const char *texto, size_t tam) {
   imprime_linha(linha);
 }
 
+// The builds up to 2.0.20 print the top line whatever the option bits say.
+static bool com_linha_topo() { return (*im(img::kOpcoes) & 0x01) == 0 || ate(Construcao::k2_0_20); }
+
 void imprime_titulo_cmd(const char *argumento, const char *texto) {
-  if ((*im(img::kOpcoes) & 0x01) == 0) linha_topo();
+  if (com_linha_topo()) linha_topo();
   size_t tam = std::strlen(texto);
   if (argumento != nullptr && argumento[0] != '\0' && argumento[0] != '\n' && argumento[0] != '\r') {
     texto = argumento;
@@ -195,7 +199,7 @@ void imprime_titulo_cmd(const char *argumento, const char *texto) {
 void imprime_titulo(const char *texto) { imprime_titulo_cmd(nullptr, texto); }
 
 void imprime_cabecalho() {
-  if ((*im(img::kOpcoes) & 0x01) == 0) linha_topo();
+  if (com_linha_topo()) linha_topo();
 }
 
 void imprime_rodape() {

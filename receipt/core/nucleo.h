@@ -80,6 +80,11 @@ void caminho_estado(char *destino, size_t tamanho, int numero);
 bool existe_estado(int numero);
 void cria_sinalizador(int numero);
 void remove_estado(int numero);
+bool renomeia_estado(int de, int para);
+// Appends the bytes (texto: in text mode); false when the file could not be opened or not all were written.
+bool acrescenta_estado(int numero, const void *dados, size_t n, bool texto);
+// The bytes become the file's content (created with mode 0777, forced to disk); false when they did not.
+bool grava_estado(int numero, const void *dados, size_t n);
 // True while the intervention flag file exists (then bit 1 of the flags byte is set).
 bool em_intervencao();
 void carga_estado();
@@ -139,6 +144,18 @@ void imprime_titulo_cmd(const char *argumento, const char *texto);
 void imprime_cabecalho();
 void imprime_rodape();
 
+// ---- Journal store (jornal_zfdet.cpp; jornal_nenhum.cpp in the builds without a journal) ----------------
+namespace arquivo_jornal {
+ZFDET_contexto *cria();  // null: no journal
+void destroi(ZFDET_contexto *c);
+void bloco(ZFDET_contexto *c, const char *chave, const void *dados, int n, int tipo);
+void constantes(ZFDET_contexto *c, const char *chave, const char *texto, int n);
+}  // namespace arquivo_jornal
+
+// ---- Log (log_fplog.cpp; log_nenhum.cpp in the libraries without the fiscal log channel) ------------------
+// A write-back of the memory image that failed (the file and the system's reason).
+void registra_falha_gravacao(const char *caminho, const char *erro);
+
 // ---- Journal feed (jornal.cpp) ---------------------------------------------------------------------------
 // Every device operation of the core goes through here: a journal block first (while journaling), then the
 // device (while printing).
@@ -149,7 +166,7 @@ void liga_impressao(bool ligada);
 void fecha();
 // The journal context's identity as text, creating the context when needed.
 void identidade(char *destino, size_t tamanho);
-// The command intake with the copy of free text lines into the journal.
+// The device layer's command intake with the copy of free text lines into the journal.
 int executa(int codigo, const char *texto, char *resposta, int *tam_resposta);
 int imprime_linha(const char *texto, int expandido);
 int colunas();
@@ -203,8 +220,11 @@ void define_resposta(const void *bytes, int n);
 int despacha(int indice, const char *texto);
 // False for the commands that never change the state.
 bool altera_estado(int codigo);
-// The command intake shared by every device layer.
-int processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta);
+
+// The command entry behind KTRCB_executa_comando (the report's queries come in here too).
+int executa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta);
+// The format step of a fresh device: its first failing command's answer, else 0.
+int formata();
 
 // Run before every command and at the end of a cancellation; an ended intervention is recorded there.
 int verifica_fim_intervencao();

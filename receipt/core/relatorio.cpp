@@ -36,7 +36,7 @@ struct Consulta {
 int pergunta(Consulta &c, int codigo, const char *argumento) {
   std::memset(c.b, 0, sizeof c.b);
   c.tam = 0;
-  return KTRCB_executa_comando(codigo, argumento, reinterpret_cast<char *>(c.b), &c.tam);
+  return executa_comando(codigo, argumento, reinterpret_cast<char *>(c.b), &c.tam);
 }
 
 int le_memoria(Consulta &c, int endereco, int tamanho) {
@@ -79,7 +79,7 @@ class Relatorio {
     estado();
     Consulta c;
     if (pergunta(c, '5', "") == KTRCB_REDUCAO_PENDENTE) escreve_texto("\nECF precisa fazer Redu\xE7\xE3o Z !\n\n");
-    escreve_texto("%s\n\n", kLinhaConstrucao);
+    escreve_texto("%s\n\n", construcao.linha_relatorio);
     return KTRCB_OK;
   }
 
@@ -120,6 +120,18 @@ class Relatorio {
   void capacidades() {
     const uint8_t *i = info_.b;
     const bool nova = versao_ >= kVersaoNova;
+    const char *bloqueio_iss = nova ? sim_nao(opcoes_.b[0] != 0) : "n\xE3o suportado";
+    // The builds up to 2.0.20 have eight lines.
+    if (ate(Construcao::k2_0_20)) {
+      escreve_texto("\nImpress\xE3o livre              : %s.\nSuporte a acentua\xE7\xE3o         : %s.\n"
+                    "Impress\xE3o de c\xF3" "digo de barras: %s.\nImpress\xE3o de QR Code         : %s.\n"
+                    "Impress\xE3o direta de cheque   : %s.\nLeitor de CMC-7              : %s.\n"
+                    "Bloqueio de descontos em ISS : %s.\nECF simulado                 : %s.\n",
+                    sim_nao((i[23] & 0x04) != 0), sim_nao((i[23] & 0x01) != 0), sim_nao((i[17] & 0x08) != 0),
+                    sim_nao((i[17] & 0x40) != 0), sim_nao((i[17] & 0x80) != 0), sim_nao(i[22] != 0), bloqueio_iss,
+                    sim_nao((i[17] & 0x10) != 0));
+      return;
+    }
     escreve_texto("\nImpress\xE3o livre              : %s.\nSuporte a acentua\xE7\xE3o         : %s.\n"
                   "Impress\xE3o de c\xF3" "digo de barras: %s.\nImpress\xE3o de QR Code         : %s.\n"
                   "Impress\xE3o direta de cheque   : %s.\nTroco expandido              : %s.\n"
@@ -130,8 +142,8 @@ class Relatorio {
                   "Reservado 1                  : %d.\nReservado 2                  : %d.\n",
                   sim_nao((i[23] & 0x04) != 0), sim_nao((i[23] & 0x01) != 0), sim_nao((i[17] & 0x08) != 0),
                   sim_nao((i[17] & 0x40) != 0), sim_nao((i[17] & 0x80) != 0), sim_nao((i[7] & 0x80) != 0), i[3],
-                  i[4], sim_nao((i[7] & 0x01) != 0), sim_nao((i[7] & 0x02) != 0), sim_nao(i[22] != 0),
-                  nova ? sim_nao(opcoes_.b[0] != 0) : "n\xE3o suportado", sim_nao((i[17] & 0x10) != 0),
+                  i[4], sim_nao((i[7] & 0x01) != 0), sim_nao((i[7] & 0x02) != 0), sim_nao(i[22] != 0), bloqueio_iss,
+                  sim_nao((i[17] & 0x10) != 0),
                   nova ? opcoes_.b[1] : 0, nova ? opcoes_.b[2] : 0, nova ? opcoes_.b[3] : 0);
   }
 

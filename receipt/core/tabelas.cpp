@@ -3,6 +3,7 @@
 // time ('\\').
 #include <cstring>
 
+#include "construcao.h"
 #include "documento.h"
 #include "informacao.h"
 
@@ -101,6 +102,10 @@ int cmd_aliquota(Cursor &argumento) {
 }
 
 int cmd_grava_byte(Cursor &argumento) {
+  // The builds up to 2.0.20 write only in intervention mode with the day closed.
+  if (ate(Construcao::k2_0_20) && (!existe_estado(arq::kIntervencao) || estado() != est::kRepouso)) {
+    return KTRCB_ESTADO_INVALIDO;
+  }
   int i = 0;
   if (!argumento.quatro_digitos(i) || i < 1 || i > kUltimoByteGravavel) return KTRCB_ARGUMENTO_INVALIDO;
   const char *t = argumento.resto();

@@ -45,6 +45,10 @@ int DISPIMP_tratou_argumento(const char *opcao) {
 
 void DISPIMP_escalador(void) {}
 
+int DISPIMP_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+  return KTRCB_processa_comando(codigo, texto, resposta, tam_resposta, nullptr);
+}
+
 int DISPIMP_imprime_linha(const char *texto, int expandido) {
   const std::string t = ou_nada(texto);
   registra((expandido != 0 ? "expandida " : "linha ") + t.substr(0, t.find('\n')));

@@ -23,9 +23,14 @@ int ECFIF_inicio_nao_icms(void) { return fpcomum::inicio_nao_icms(driver); }
 int ECFIF_final_nao_icms(void) { return fpcomum::final_nao_icms(driver); }
 int ECFIF_tem_relger(void) { return fpcomum::tem_relger(driver); }
 int ECFIF_mf_aborta_leitura(void) { return fpcomum::mf_aborta_leitura(driver); }
-int ECFCHQ_usa_verso_cheque(const char *t1, const char *t2) { return fpcomum::usa_verso_cheque(driver, t1, t2); }
+// The back of a cheque is not printed by this line's printers.
+int ECFCHQ_usa_verso_cheque(const char *t1, const char *t2) {
+  log(LOG_ENTRADA, "usa_verso_cheque(%s,%s)", ou_null(t1), ou_null(t2));
+  return 61;
+}
 int ECFCHQ_imprime_verso_cheque(const char *t1, const char *t2, const char *t3) {
-  return fpcomum::imprime_verso_cheque(driver, t1, t2, t3);
+  log(LOG_ENTRADA, "imprime_verso_cheque(%s,%s,%s)", ou_null(t1), ou_null(t2), ou_null(t3));
+  return 61;
 }
 
 }  // extern "C"

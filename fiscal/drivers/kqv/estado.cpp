@@ -41,7 +41,7 @@ fpcomum::Driver driver = {
     nullptr,
     &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,
     &le_estado_uma_vez, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, &pode_reduzir, nullptr,
     3, nullptr,
     nullptr, 0, 0, 0, 0, nullptr, false,
     &ajusta_verao,

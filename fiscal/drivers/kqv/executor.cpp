@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "kqv_internal.h"
 #include "pvcharset.h"
@@ -63,16 +64,27 @@ int repete_entrada(int32_t numero) {
     case REP_ACRESC_ITEM_POS: return ECFIF_acresc_item_pos(b.item_numero, b.valor);
     case REP_DESCONTO_SUBTOT: return ECFIF_desconto_subtot(b.valor);
     case REP_ACRESC_SUBTOT: return ECFIF_acresc_subtot(b.valor);
+    case REP_CNF_VINCULADO: return ECFIF_cnf_vinculado();
+    case REP_CNFCD_REIMPRESSAO: return ECFIF_copia_de_cnf_vinculado();
+    case REP_CNFCD_SEGUNDA_VIA: return ECFKQV_cnfcd_segunda_via();
+    case REP_FIM_CNF: return ECFIF_fim_cnf();
+    case REP_FIM_CNF_VINC: return ECFIF_fim_cnf_vinc();
+    case REP_FIM_RELAT: return ECFIF_fim_relat();
     case REP_FIM_VENDA: return ECFIF_fim_venda();
     case REP_FORMA_DE_PAGAMENTO:
       return ECFIF_forma_de_pagamento(static_cast<unsigned>(b.pag_forma), b.pag_valor, b.pag_texto1, b.pag_texto2);
+    case REP_INICIA_CNF: return ECFIF_inicia_cnf(static_cast<unsigned>(b.codigo_cnf));
     case REP_INICIO_VENDA: return ECFIF_inicio_venda();
     case REP_LE_FABRICACAO: return ECFIF_le_fabricacao();
     case REP_LE_RELOGIO: return ECFIF_le_relogio();
     case REP_LEITURA_X: return ECFIF_leitura_x();
+    case REP_LEITURA_X_COM_RELAT: return ECFIF_leitura_x_com_relat();
+    case REP_REGISTRA_EM_CNF: return ECFIF_registra_em_cnf(static_cast<unsigned>(b.codigo_cnf), b.valor);
     case REP_REGISTRA_ITEM:
       return ECFKQV_registra_item(b.item_codigo, b.item_descricao, b.item_quantidade, b.item_unidade, b.item_preco,
                                   b.item_tributo);
+    case REP_REDUCAO_Z: return ECFIF_reducao_z();
+    case REP_REDUCAO_Z_COM_RELAT: return ECFIF_reducao_z_com_relat();
     case REP_VERSAO: return ECFIF_versao();
     default: return -1;
   }
@@ -149,16 +161,12 @@ int trata_erro() {
 
 // ---- Named registers ----------------------------------------------------------------------------------------
 
-namespace {
-
-int le_nomeado(const char *comando, const char *item, const char *nome, const char *indice = nullptr) {
-  char argumentos[160];
-  std::snprintf(argumentos, sizeof argumentos, indice != nullptr ? "%s\"%s[%s]\"" : "%s\"%s\"", item, nome,
-                indice != nullptr ? indice : "");
-  return executa(comando, argumentos);
+int le_nomeado(const char *comando, const char *item, const char *nome, const char *indice) {
+  std::string argumentos = std::string(item) + "\"" + nome;
+  if (indice != nullptr) argumentos += std::string("[") + indice + "]";
+  argumentos += "\"";
+  return executa(comando, argumentos.c_str());
 }
-
-}  // namespace
 
 int le_indicador(const char *nome) { return le_nomeado("LeIndicador", "NomeIndicador=", nome); }
 int le_inteiro(const char *nome) { return le_nomeado("LeInteiro", "NomeInteiro=", nome); }
@@ -181,6 +189,55 @@ int le_valor_nomeado(char *saida, int n, const char *comando, const char *item, 
   }
   fpserial::copia_valor(saida, a, posicao, n);
   return 0;
+}
+
+int le_registro(char *campo, int n, const char *comando, const char *item, const char *nome, int posicao,
+                const char *indice) {
+  if (campo == nullptr || n <= 0) return FALHA_ARGUMENTO;
+  const int r = le_nomeado(comando, item, nome, indice);
+  if (r != 0) return r;
+  std::string t;
+  bool virgula = false;
+  const char *a = resposta();
+  const int tamanho = static_cast<int>(std::strlen(a));
+  for (int i = posicao; i < tamanho && a[i] != ';' && static_cast<int>(t.size()) < n; ++i) {
+    if (a[i] == '.' || a[i] == '"') continue;
+    if (a[i] == ',') {
+      virgula = true;
+      continue;
+    }
+    t += a[i];
+  }
+  if (virgula) t.resize(t.size() >= 2 ? t.size() - 2 : 0);
+  std::memset(campo, 0, static_cast<size_t>(n));
+  std::memcpy(campo, t.data(), t.size());
+  return 0;
+}
+
+int le_registro_inteiro(char *campo, int n, const char *nome, const char *indice) {
+  return le_registro(campo, n, "LeInteiro", "NomeInteiro=", nome, 20, indice);
+}
+int le_registro_moeda(char *campo, int n, const char *nome, const char *indice) {
+  return le_registro(campo, n, "LeMoeda", "NomeDadoMonetario=", nome, 18, indice);
+}
+int le_registro_texto(char *campo, int n, const char *nome) {
+  return le_registro(campo, n, "LeTexto", "NomeTexto=", nome, 19);
+}
+
+char byte_da_resposta(int posicao) {
+  const char *a = resposta();
+  return posicao >= 0 && static_cast<size_t>(posicao) < std::strlen(a) ? a[posicao] : '\0';
+}
+
+std::string trecho_da_resposta(int posicao, int n, const char *fim) {
+  const char *a = resposta();
+  std::string t;
+  for (int i = posicao; posicao >= 0 && static_cast<int>(t.size()) < n && byte_da_resposta(i) != '\0' &&
+                        std::strchr(fim, a[i]) == nullptr;
+       ++i) {
+    t += a[i];
+  }
+  return t;
 }
 
 char flag_do_indicador() {

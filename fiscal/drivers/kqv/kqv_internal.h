@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fpcomum.h"
 #include "fpserial.h"
@@ -158,16 +159,23 @@ char *buffer_comando();     // 257 bytes
 char *buffer_argumentos();  // 769 bytes
 // The port is set up again by the next command.
 void porta_desconfigurada();
+// Both rings of the port emptied and whatever still arrives read away.
+void limpa_buffers_da_serial();
 // Sends the frame of the command and arguments and receives the answer.
 int envia_e_recebe(const char *comando, const char *argumentos);
 // The CTS wait after a good answer: 0 (60 seconds without it set the port up again at the next command).
 int espera_cts();
+// The byte the answer buffer holds at posicao, whatever ended the text there (line mode hands its texts over and
+// ends the buffer's text early); 0 outside it or before any answer.
+char byte_bruto_da_resposta(int posicao);
 // Line mode of the readings to a file: while a writer is set, answers go to it line by line.
 using GravaLinha = int (*)(const char *linha);
 void modo_arquivo(GravaLinha grava);
 
 // ---- Registers --------------------------------------------------------------------------------------------
 
+// The reading command with the item and the quoted register name, its index in brackets when given.
+int le_nomeado(const char *comando, const char *item, const char *nome, const char *indice = nullptr);
 // Each sends its reading command with the quoted register name; the value stays in the answer.
 int le_indicador(const char *nome);
 int le_inteiro(const char *nome);
@@ -176,6 +184,19 @@ int le_data_hora(const char *comando, const char *item, const char *nome);
 // n characters of a named value into saida (see fpserial::copia_valor), read from posicao of the answer.
 int le_valor_nomeado(char *saida, int n, const char *comando, const char *item, const char *nome, int posicao,
                      const char *indice = nullptr);
+// A named register into a field of exactly n bytes: the characters from the answer's posicao up to ";" (at most n,
+// "." and double quotes skipped, a "," noted and two decimals then dropped), zero bytes after them; 2 for a null
+// field or n of 0, else the command's result.
+int le_registro(char *campo, int n, const char *comando, const char *item, const char *nome, int posicao,
+                const char *indice = nullptr);
+// The register readers' three kinds.
+int le_registro_inteiro(char *campo, int n, const char *nome, const char *indice = nullptr);
+int le_registro_moeda(char *campo, int n, const char *nome, const char *indice = nullptr);
+int le_registro_texto(char *campo, int n, const char *nome);
+// The byte at posicao of the last answer, '\0' beyond its end.
+char byte_da_resposta(int posicao);
+// The last answer's characters from posicao up to the first of the stop characters (or its end), at most n.
+std::string trecho_da_resposta(int posicao, int n, const char *fim);
 // The flag of the last LeIndicador answer (position 53), '\0' when the answer is shorter.
 char flag_do_indicador();
 // The integer of the last LeInteiro answer (from position 20, at most digitos digits).
@@ -210,6 +231,25 @@ uint8_t multiplic();
 int le_estado(uint8_t *estado);
 // The state read until it answers (ECFIF_le_estado_do_ecf).
 uint8_t estado_do_ecf();
+// The forced reduction mode (1: reductions deferred); this line's printers have none.
+int32_t &modo_reducao_forcado();
+// Whether a Z reduction can be made now (1) or not (0), from the day's indicators; the day mark follows them.
+int pode_reduzir();
+
+// ---- Documents --------------------------------------------------------------------------------------------
+
+// A free text line into the block's buffered lines (at most the printer's columns; a line feed after a shorter
+// one): 0, 2 while the columns are unknown, or the failure of the print that had to make room first.
+int bufferiza_linha(const char *texto);
+// The buffered lines in one "ImprimeTexto": 0 (also when none are buffered), or the failure with the lines kept.
+int dispara_impressao_linhas();
+// The waits of a document in the slot (the authentication sensor): put in, and taken out.
+void espera_documento(bool limpa_aviso);
+void espera_retirada();
+// After printing on a document: model 11 ejects it, the others wait segundos for the operator.
+void libera_documento(int segundos);
+// Notice 3 "ImpressoraFalhou" for five seconds.
+void avisa_falha_da_impressora();
 // The paper wait after a command answered 12: then the command once more; its result.
 int espera_papel_e_repete(const char *comando, const char *argumentos);
 // A paper advance of n (the paper wait on 12).
@@ -217,6 +257,24 @@ int avanca_papel(int avanco);
 
 void retardo(long milissegundos);
 void espera_segundos(int segundos);
+
+// A text kept in the block, at most tamanho - 1 characters (the block's own field given back is left as it is).
+void guarda(char *destino, size_t tamanho, const char *texto);
+// A text between double quotes, at most n characters.
+std::string entre_aspas(const char *texto, size_t n);
+// The consumer's items as AbreCupomFiscal, AbreCupomNaoFiscal and IdentificaConsumidor take them.
+std::string argumentos_consumidor(const char *identificacao, const char *nome, const char *endereco);
+// Models 1 and 2 take the consumer at the closing, not at the opening.
+bool modelo_sem_consumidor_na_abertura();
+// The opening of a sale or non-fiscal receipt with the consumer's items (models 1 and 2 without them): an opening
+// the printer refuses while its state shows the document open counts as done; then the kept amount, the queue of
+// card payments and the consumer are cleared and the marks set.
+int abre_documento(const char *entrada, const char *comando, uint8_t estado_aberto, uint8_t documento, const char *identificacao,
+                   const char *nome, const char *endereco);
+// The closing of a sale or non-fiscal receipt with the kept closing lines; and what a done closing clears (the
+// lines, the kept amount, the document mark).
+int fecha_com_linhas_guardadas();
+void fechamento_feito();
 
 // An amount text in cents as an argument field: its leading zeros dropped, then nine digits, ",", two decimals.
 void campo_valor(char *saida, const char *valor);

@@ -123,6 +123,8 @@ int recebe_resposta() {
   ECFIF_tam_retorno = 0;
   ECFIF_retornado[0] = '\0';
   ECFIF_tam_resposta_ecf = 0;
+  // Emptied whole: the readings look at a fixed position of what the last answer left.
+  std::memset(ECFIF_buffer_protocolo, 0, kTamResposta);
   configura_porta();
   Receptor receptor(ECFIF_buffer_protocolo, g_grava);
   const int limite = g_espera_longa ? kPrazoLongo : kPrazoResposta;
@@ -191,7 +193,13 @@ char *buffer_argumentos() { return g_argumentos; }
 const char *resposta() { return ECFIF_buffer_protocolo != nullptr ? ECFIF_buffer_protocolo : ""; }
 void espera_longa(bool sim) { g_espera_longa = sim; }
 void porta_desconfigurada() { g_porta_configurada = false; }
+void limpa_buffers_da_serial() { fpserial::limpa_buffers(porta()); }
 void modo_arquivo(GravaLinha grava) { g_grava = grava; }
+
+char byte_bruto_da_resposta(int posicao) {
+  if (ECFIF_buffer_protocolo == nullptr || posicao < 0 || posicao >= kTamResposta) return '\0';
+  return ECFIF_buffer_protocolo[posicao];
+}
 
 int espera_cts() {
   const long prazo = fpserial::tempo_sistema() + kPrazoResposta;

@@ -81,13 +81,17 @@ int le_sensores_retentando(int selecao, const char *nome, bool anuncia_cada) {
   return r;
 }
 
-int32_t g_modo_reducao_forcado = 0;
 int g_versao_superior = -1;   // the firmware gate, decided once
 int g_multiplicacao_logada = -99;
 
 }  // namespace
 
 int le_estado(uint8_t *estado) { return ECFKQV_le_estado(estado); }
+
+int32_t &modo_reducao_forcado() {
+  static int32_t modo = 0;
+  return modo;
+}
 
 uint8_t estado_do_ecf() {
   uint8_t e = 0;
@@ -105,8 +109,9 @@ int ECFIF_versao(void) {
   if (ECFIF_versao_firmware != 0) return 0;
   log(LOG_ENTRADA, "versao()...");
   zera_repeticao();
-  g_modo_reducao_forcado = 0;
-  log(LOG_FALHA, "Modo reducao=%d(forc=%d)", static_cast<int>(ECFIF_modo_reducao), static_cast<int>(g_modo_reducao_forcado));
+  // This line's printers have no deferred reduction.
+  modo_reducao_forcado() = 0;
+  log(LOG_FALHA, "Modo reducao=%d(forc=%d)", static_cast<int>(ECFIF_modo_reducao), static_cast<int>(modo_reducao_forcado()));
   int r = le_texto("VersaoSW") != 0 ? FALHA_MODELO : 0;
   int versao = 0;
   if (r == 0) {
@@ -251,14 +256,7 @@ int ECFIF_le_relogio(void) {
   return 0;
 }
 
-int ECFIF_le_datalida(uint8_t *data) {
-  log(LOG_ENTRADA, "le_datalida()...");
-  int r = data == nullptr ? FALHA_ARGUMENTO : ECFIF_le_relogio();
-  if (r == 0 && ECFIF_tam_retorno < 8) r = FALHA_RELOGIO;
-  log(LOG_RESULTADO, "le_datalida()=%d.", r);
-  if (r == 0) std::memcpy(data, ECFIF_retornado, 8);
-  return r;
-}
+int ECFIF_le_datalida(uint8_t *data) { return fpcomum::le_datalida(driver, data); }
 
 int ECFKQV_acerta_verao(int entra) {
   const int r = le_indicador_verao();

@@ -9,11 +9,6 @@
 
 namespace kqv {
 
-namespace {
-
-constexpr int kColunasDescricao = 30;   // the description's room on the item's first printed line
-constexpr int kMaxNome = 200;
-
 // A text kept in the block, at most tamanho - 1 characters; the replay hands the block's own fields back.
 void guarda(char *destino, size_t tamanho, const char *texto) {
   if (texto == destino) return;
@@ -38,6 +33,11 @@ std::string argumentos_consumidor(const char *identificacao, const char *nome, c
 }
 
 bool modelo_sem_consumidor_na_abertura() { return ECFKQV_modelo_ecf == 1 || ECFKQV_modelo_ecf == 2; }
+
+namespace {
+
+constexpr int kColunasDescricao = 30;   // the description's room on the item's first printed line
+constexpr int kMaxNome = 200;
 
 // The item's name: the description, then each set description line, each starting a printed line.
 std::string nome_do_produto(const char *descricao) {
@@ -92,21 +92,7 @@ std::string linha_de_fechamento(const char *texto) {
 int inicia_cf(const char *identificacao, const char *nome, const char *endereco) {
   log(LOG_ENTRADA, "inicio_venda(%s,%s,%s)...", ou_null(identificacao), ou_null(nome), ou_null(endereco));
   zera_repeticao();
-  const bool consumidor = identificacao != nullptr && identificacao[0] != '\0';
-  const std::string argumentos =
-      consumidor && !modelo_sem_consumidor_na_abertura() ? argumentos_consumidor(identificacao, nome, endereco) : "";
-  int r = executa("AbreCupomFiscal", argumentos.c_str());
-  if (r != 0 && estado_do_ecf() == 3) {
-    log(LOG_FALHA, "inicio_venda()=%d, tratado como OK.", r);
-    r = 0;
-  }
-  if (r == 0) {
-    limpa_valor();
-    limpa_vinculaveis();
-    bloco().dia = DIA_VISTO_ABERTO;
-    muda_documento(DOC_CUPOM);
-    ECFIF_identifica_consumidor(0, nullptr);
-  }
+  const int r = abre_documento("inicio_venda", "AbreCupomFiscal", 3, DOC_CUPOM, identificacao, nome, endereco);
   return termina("inicio_venda", r, REP_INICIO_VENDA);
 }
 
@@ -160,6 +146,39 @@ void campo_quantidade(char *saida, const char *quantidade) {
 bool valor_zero(const char *valor) {
   BIN8 v = {};
   return valor == nullptr || _ato8(v, valor) == 0;
+}
+
+int abre_documento(const char *entrada, const char *comando, uint8_t estado_aberto, uint8_t documento, const char *identificacao,
+                   const char *nome, const char *endereco) {
+  const bool consumidor = identificacao != nullptr && identificacao[0] != '\0';
+  const std::string argumentos =
+      consumidor && !modelo_sem_consumidor_na_abertura() ? argumentos_consumidor(identificacao, nome, endereco) : "";
+  int r = executa(comando, argumentos.c_str());
+  if (r != 0 && estado_do_ecf() == estado_aberto) {
+    log(LOG_FALHA, "%s()=%d, tratado como OK.", entrada, r);
+    r = 0;
+  }
+  if (r == 0) {
+    limpa_valor();
+    limpa_vinculaveis();
+    bloco().dia = DIA_VISTO_ABERTO;
+    muda_documento(documento);
+    ECFIF_identifica_consumidor(0, nullptr);
+  }
+  return r;
+}
+
+int fecha_com_linhas_guardadas() {
+  const Bloco &b = bloco();
+  const char *l[8];
+  for (int i = 0; i < 8; ++i) l[i] = b.publicidade[i].usada != 0 ? b.publicidade[i].texto : nullptr;
+  return ECFKQV_fecha_cupom(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
+}
+
+void fechamento_feito() {
+  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(bloco().publicidade), 8);
+  limpa_valor();
+  muda_documento(DOC_NENHUM);
 }
 
 }  // namespace kqv
@@ -350,10 +369,7 @@ int ECFKQV_fecha_cupom(const char *l0, const char *l1, const char *l2, const cha
 int ECFIF_fim_venda(void) {
   log(LOG_ENTRADA, "fim_venda()...");
   zera_repeticao();
-  Bloco &b = bloco();
-  const char *l[8];
-  for (int i = 0; i < 8; ++i) l[i] = b.publicidade[i].usada != 0 ? b.publicidade[i].texto : nullptr;
-  int r = ECFKQV_fecha_cupom(l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7]);
+  int r = fecha_com_linhas_guardadas();
   bool feito = r == 0;
   if (r != 0) {
     const uint8_t e = estado_do_ecf();
@@ -363,11 +379,7 @@ int ECFIF_fim_venda(void) {
       feito = true;
     }
   }
-  if (feito) {
-    fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-    limpa_valor();
-    muda_documento(DOC_NENHUM);
-  }
+  if (feito) fechamento_feito();
   log(LOG_FALHA, "fim_venda()=%d.", r);
   if (r != 0) marca_repeticao(REP_FIM_VENDA);
   return r;

@@ -9,6 +9,9 @@ extern "C" {
 void DISPIMP_inicia(void) { KTRCB_atualiza_textos_dispositivo(); }
 int DISPIMP_tratou_argumento(const char *) { return 1; }
 void DISPIMP_escalador(void) {}
+int DISPIMP_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+  return KTRCB_processa_comando(codigo, texto, resposta, tam_resposta, nullptr);
+}
 int DISPIMP_imprime_linha(const char *, int) { return 0; }
 void DISPIMP_corta(int16_t) {}
 void DISPIMP_abre_gaveta(void) {}

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "dispimp.h"
+#include "dispimp_comum.h"
 #include "nucleo.h"
 
 namespace {

@@ -12,7 +12,7 @@ using nucleo_teste::Nucleo;
 int executa(int codigo, const char *texto) {
   char resposta[KTRCB_TAM_RESPOSTA];
   int tam = -1;
-  const int r = ktrcb::processa_comando(codigo, texto, resposta, &tam);
+  const int r = DISPIMP_processa_comando(codigo, texto, resposta, &tam);
   EXPECT_EQ(tam, 0);
   return r;
 }
@@ -51,7 +51,7 @@ TEST_F(Nucleo, EveryNativeCodeButTheUnsupportedOnesHasAHandler) {
   for (int c = '0'; c <= 'y'; ++c) {
     char resposta[KTRCB_TAM_RESPOSTA];
     int tam = 0;
-    const int r = ktrcb::processa_comando(c, "", resposta, &tam);
+    const int r = DISPIMP_processa_comando(c, "", resposta, &tam);
     EXPECT_EQ(r == KTRCB_NAO_SUPORTADO, sem_suporte.find(static_cast<char>(c)) != std::string::npos) << char(c);
   }
 }

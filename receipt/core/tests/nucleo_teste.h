@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dispimp.h"
 #include "nucleo.h"
 #include "pvtest_dispimp.h"
 

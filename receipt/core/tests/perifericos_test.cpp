@@ -17,7 +17,7 @@ struct Resultado {
 Resultado executa(int codigo, const std::string &texto) {
   char resposta[KTRCB_TAM_RESPOSTA];
   int tam = -1;
-  const int r = ktrcb::processa_comando(codigo, texto.c_str(), resposta, &tam);
+  const int r = DISPIMP_processa_comando(codigo, texto.c_str(), resposta, &tam);
   return {r, std::string(resposta, static_cast<size_t>(tam > 0 ? tam : 0))};
 }
 

@@ -23,7 +23,6 @@ constexpr int kMaxColunasCondensado = 58;
 constexpr int kMaxColunasNormal = 48;
 constexpr int kVariante = 82;
 constexpr int kVelocidadePadrao = 9600;
-constexpr int kEsperaFalhaMs = 5000;
 
 using FnAbre = int(int, const char *, const char *, int);
 using FnGaveta = int(int, int, int);
@@ -33,34 +32,23 @@ const Modelo *modelo_configurado() {
   return i >= 0 && i < kNumModelos ? &kModelos[i] : nullptr;
 }
 
-// A fault: close, tell the operator, give the printer time, take the notice back.
-void falha_da_impressora() {
+void fecha_na_falha() {
   int r = 0;
   chama_bruto<FnVoid>(kFechaConexao, r);
-  ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "ImpressoraFalhou");
-  KTRCB_espera(kEsperaFalhaMs);
-  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-  estado.aberta = false;
 }
+
+// The vendor's results: 1 to 62 are printer states that still print.
+constexpr dispimp::Faixa kResultados[] = {
+    {0, 62, KTRCB_OK}, {63, 0x7FFFFFFF, 39}, {-44, -44, 39}, {-19, -19, 39}, {-21, -21, 39}, {-9999, -9999, 39},
+    {-18, -18, 37},    {-5, -5, 41},          {-6, -6, 41},   {-22, -22, 41}, {-3, -2, KTRCB_ARGUMENTO_INVALIDO},
+};
 
 }  // namespace
 
 int mapeia(int r) {
-  int codigo;
-  if (r >= 0 && r <= 62) {
-    codigo = KTRCB_OK;
-  } else if (r >= 63 || r == -44 || r == -19 || r == -21 || r == -9999) {
-    codigo = 39;
-  } else if (r == -18) {
-    codigo = 37;
-  } else if (r == -5 || r == -6 || r == -22) {
-    codigo = 41;
-  } else if (r == -2 || r == -3) {
-    codigo = KTRCB_ARGUMENTO_INVALIDO;
-  } else {
-    codigo = 1177;
-  }
-  if ((codigo == 37 || codigo == 39 || codigo == 41) && estado.aberta) falha_da_impressora();
+  dispimp::Conexao c{estado.aberta, fecha_na_falha};
+  const int codigo = dispimp::classifica(r, kResultados, sizeof kResultados / sizeof kResultados[0], c);
+  estado.aberta = c.conectada;
   return codigo;
 }
 
@@ -135,6 +123,10 @@ void DISPIMP_inicia(void) {
 }
 
 void DISPIMP_escalador(void) {}
+
+int DISPIMP_processa_comando(int codigo, const char *texto, char *resposta, int *tam_resposta) {
+  return KTRCB_processa_comando(codigo, texto, resposta, tam_resposta, nullptr);
+}
 
 int DISPIMP_colunas(void) { return e1::modelo_ok() ? estado.registro.colunas : e1::kColunasPadrao; }
 

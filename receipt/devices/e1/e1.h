@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dispimp.h"
+#include "dispimp_comum.h"
 
 namespace e1 {
 

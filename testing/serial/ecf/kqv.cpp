@@ -4,15 +4,29 @@
 // Answer layouts (positions from the answer's "{"; "{seq;0;" takes 7 with a three-digit sequence): every data
 // item is Nome=Valor, the items sorted by name. LeInteiro answers ValorInteiro= (value at 20), LeTexto ValorTexto=
 // and a quoted text (19), LeData ValorData=#dd/mm/yyyy# and LeHora ValorHora=#hh:mm:ss# (18), LeMoeda ValorMoeda=
-// with four decimals, 1.234,5600 (18). Inferred: LeIndicador answers DataHora=#dd/mm/yyyy hh:mm:ss# before
-// ValorIndicador=, which puts the flag at 53 where the drivers read it. Refusals carry no data.
+// with four decimals, 1.234,5600 (18). Registers of a stored reduction take its number as an index
+// ("COOReducao[0012]"), the day totals of a totalizer or payment form its code ("TotalDiaNaoFiscal[03]").
+// Inferred, from where the drivers read:
+// - LeIndicador answers DataHora=#dd/mm/yyyy hh:mm:ss# before ValorIndicador=, which puts the flag at 53.
+// - LeAliquota answers AliquotaICMS=Y|N (20) CodAliquotaProgramavel= (the rate counted from 1)
+//   DescricaoAliquota="..." PercentualAliquota=18,00 (a one-digit rate without its leading zero: 7,00); LeNaoFiscal
+//   CodNaoFiscal= DescricaoNaoFiscal="..." NomeNaoFiscal="..."; LeMeioPagamento CodMeioPagamentoProgram=
+//   DescricaoMeioPagamento="..." NomeMeioPagamento="...". With the code unpadded the description opens at 66, 42
+//   and 57 (one later for a two-digit code) and the value follows its closing quote by 21, 17 and 21.
+// - LeImpressao answers TextoImpressao="one line" of a reading sent over the serial line; TextoImpressao="" (its
+//   quote at 23) once there is none.
+// - CMC7Documento and CMC7Memoria: the line as read after a two-character status ("00"), or on model 11 (the
+//   PERTOPAY) its 30 digits alone.
+// Refusals carry no data.
 #include <sys/ioctl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 
+#include "kqv_leituras.h"
 #include "kqv_quadro.h"
 #include "simecf_codec.h"
 
@@ -138,8 +152,17 @@ const std::vector<Registro> &registros() {
       {"CDC", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.cdc); }, false},
       {"CFD", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.cfd); }, false},
       {"ECF", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, std::atol(e.ecf.numero_caixa)); }, false},
-      {"EstadoFiscal", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, estado_fiscal(e)); }, false},
+      // A value written with the control line "registro EstadoFiscal N" stands in for the computed one.
+      {"EstadoFiscal", Tipo::inteiro,
+       [](E e, Z, Dados *d) {
+         const auto w = e.registros.find("EstadoFiscal");
+         return inteiro(d, w != e.registros.end() ? std::atol(w->second.c_str()) : estado_fiscal(e));
+       },
+       false},
       {"COOInicioDia", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.leituras.coo_inicial); }, false},
+      {"CFC", Tipo::inteiro, [](E e, Z, Dados *d) { return inteiro(d, e.ecf.venda.cupons_cancelados); }, false},
+      {"PercentualMFDUtilizada", Tipo::inteiro,
+       [](E e, Z, Dados *d) { return inteiro(d, 100 - std::atol(e.ecf.leituras.percentual_livre)); }, false},
       {"ContadorProprietarios", Tipo::inteiro,
        [](E e, Z, Dados *d) { return inteiro(d, e.ecf.leituras.substituicoes); }, false},
       {"VersaoSW", Tipo::texto, [](E e, Z, Dados *d) { return texto(d, e.ecf.firmware); }, false},
@@ -151,6 +174,8 @@ const std::vector<Registro> &registros() {
       {"IE", Tipo::texto, [](E e, Z, Dados *d) { return texto(d, e.ecf.leituras.ie); }, false},
       {"IM", Tipo::texto, [](E e, Z, Dados *d) { return texto(d, e.ecf.leituras.im); }, false},
       {"SimboloMoeda", Tipo::texto, [](E, Z, Dados *d) { return texto(d, "R$"); }, false},
+      // The owner's header, its lines ended by line feeds as the printer prints them.
+      {"Cliche", Tipo::texto, [](E e, Z, Dados *d) { return texto(d, e.ecf.leituras.cliche); }, false},
       // Clock and day.
       {"Data", Tipo::data, [](E e, Z, Dados *d) { return data_ddmmyy(d, e.ecf.data); }, false},
       {"DataAbertura", Tipo::data,
@@ -185,8 +210,24 @@ const std::vector<Registro> &registros() {
       {"TotalDiaCancelamentosICMS", Tipo::moeda, [](E e, Z, Dados *d) { return moeda(d, e.ecf.cancelamentos); }, false},
       {"TotalDiaCancelamentosISSQN", Tipo::moeda,
        [](E e, Z, Dados *d) { return moeda(d, e.ecf.leituras.cancelamentos_iss); }, false},
+      {"TotalDiaSubstituicaoTributariaICMS", Tipo::moeda,
+       [](E e, Z, Dados *d) { return moeda(d, e.ecf.leituras.fixos[SIMECF_F]); }, false},
+      {"TotalDiaIsencaoICMS", Tipo::moeda, [](E e, Z, Dados *d) { return moeda(d, e.ecf.leituras.fixos[SIMECF_I]); }, false},
+      {"TotalDiaNaoTributadoICMS", Tipo::moeda,
+       [](E e, Z, Dados *d) { return moeda(d, e.ecf.leituras.fixos[SIMECF_N]); }, false},
+      {"TotalDiaTroco", Tipo::moeda, [](E e, Z, Dados *d) { return moeda(d, e.ecf.documentos.troco); }, false},
+      {"GTInicial", Tipo::moeda, [](E e, Z, Dados *d) { return moeda(d, e.ecf.grande_total - e.ecf.venda_bruta); }, false},
+      // The open document: its net total and what was paid so far.
+      {"TotalDocLiquido", Tipo::moeda,
+       [](E e, Z, Dados *d) {
+         return moeda(d, e.ecf.documento == SIMECF_DOC_NENHUM ? 0 : simnucleo::devido() + e.ecf.pago);
+       },
+       false},
+      {"TotalDocValorPago", Tipo::moeda,
+       [](E e, Z, Dados *d) { return moeda(d, e.ecf.documento == SIMECF_DOC_NENHUM ? 0 : e.ecf.pago); }, false},
       // The fiscal memory's records, by reduction number.
       {"COOReducao", Tipo::inteiro, [](E, Z z, Dados *d) { return inteiro(d, z->coo); }, true},
+      {"COOInicioDia", Tipo::inteiro, [](E, Z z, Dados *d) { return inteiro(d, z->coo_inicial); }, true},
       {"ContadorReinicioReducao", Tipo::inteiro, [](E, Z z, Dados *d) { return inteiro(d, z->cro); }, true},
       {"DataReducao", Tipo::data, [](E, Z z, Dados *d) { return data_ddmmyy(d, z->data); }, true},
       {"VendaBrutaReducao", Tipo::moeda, [](E, Z z, Dados *d) { return moeda(d, z->venda_bruta); }, true},
@@ -204,6 +245,20 @@ const std::vector<Registro> &registros() {
       {"TotalAliquotaNS1Reducao", Tipo::moeda, [](E, Z z, Dados *d) { return moeda(d, z->fixos[SIMECF_NS]); }, true},
   };
   return r;
+}
+
+// The day totals of one non-fiscal totalizer or payment form, by the printer's code: "TotalDiaNaoFiscal[03]".
+bool registro_por_codigo(const std::string &nome, long codigo, const Estado &e, Tipo tipo, Dados *d, bool *existe) {
+  const SIMECF_ESTADO &m = e.ecf;
+  *existe = true;
+  if (nome == "TotalDiaNaoFiscal" && tipo == Tipo::moeda) {
+    return codigo >= 0 && codigo < m.n_nao_fiscais && moeda(d, m.nao_fiscais[codigo].total);
+  }
+  if (nome == "TotalDiaMeioPagamento" && tipo == Tipo::moeda) {
+    return codigo >= 0 && codigo < m.n_formas && moeda(d, m.formas[codigo].total);
+  }
+  *existe = false;
+  return false;
 }
 
 // The per-rate registers of a reduction: "Aliquota%02dReducao", "TotalAliquota%02dReducao" and the indicator
@@ -251,6 +306,10 @@ class Kqv : public Codec {
     e.registros["ImprimeItem1Linha"] = "0";
     e.registros["CRZRestantes"] = "1830";
     sequencia_ = -1;
+    impressao_.clear();
+    lmf_ate_ms_ = 0;
+    viradas_.clear();
+    cmc7_lido_.clear();
   }
 
   Decodificado recebe(uint8_t byte, Quadro *q) override {
@@ -271,6 +330,11 @@ class Kqv : public Codec {
 
   Resposta executa(const Quadro &q, Estado &e) override {
     Resposta r;
+    // While it prints the month's fiscal-memory reading after a reduction the printer answers nothing.
+    if (agora_fiscal_ms() < lmf_ate_ms_) {
+      r.resultado = "imprimindo";
+      return r;
+    }
     Dados dados;
     Itens itens;
     int codigo = OK;
@@ -284,12 +348,24 @@ class Kqv : public Codec {
     } else if (c->imprime && e.ecf.tampa_aberta != 0) {
       codigo = ERRO_TAMPA;
     } else {
+      imprime_antes_ = false;
       codigo = (this->*(c->trata))(itens, e, &dados);
     }
     if (codigo != OK) dados.clear();
     r.bytes = kqv::resposta(seq_de(q), codigo, dados);
     r.resultado = std::to_string(codigo);
-    if (codigo == OK && c != nullptr && c->imprime) r.ocupado_depois_ms = tempo_de_impressao(e, q.comando);
+    if (codigo == OK && c != nullptr && c->imprime) {
+      // A reading printed on paper holds the answer (and CTS) until it is printed; the rest answer first.
+      if (imprime_antes_) {
+        r.ocupado_antes_ms = tempo_de_impressao(e, q.comando);
+      } else {
+        r.ocupado_depois_ms = tempo_de_impressao(e, q.comando);
+      }
+    }
+    if (codigo == OK && q.comando == "EmiteReducaoZ" && ultimo_dia_) {
+      const auto lmf = e.impressao_ms.find("LMF");
+      lmf_ate_ms_ = agora_fiscal_ms() + r.ocupado_antes_ms + (lmf != e.impressao_ms.end() ? lmf->second : kLmfMs);
+    }
     return r;
   }
 
@@ -323,6 +399,20 @@ class Kqv : public Codec {
     char t[8];
     std::snprintf(t, sizeof t, "%04u", static_cast<unsigned>((r.bytes.size() - 6) % 10000));
     r.bytes.replace(r.bytes.size() - 5, 4, t);
+  }
+
+  // documento_apos N [M...]: the document sensor flips after N more reads, then after M more...
+  std::string controle(const std::string &linha, Estado &) override {
+    if (linha.compare(0, 15, "documento_apos ") != 0) return "";
+    viradas_.clear();
+    const char *p = linha.c_str() + 15;
+    char *fim = nullptr;
+    for (long n = std::strtol(p, &fim, 10); fim != p; n = std::strtol(p, &fim, 10)) {
+      if (n < 1) return "erro contagem";
+      viradas_.push_back(n);
+      p = fim;
+    }
+    return viradas_.empty() ? "erro contagem" : "ok";
   }
 
   // Our drivers number their frames 100 to 254, one more each time, 254 followed by 100.
@@ -377,6 +467,16 @@ class Kqv : public Codec {
         {"AbreGerencial", &Kqv::abre_gerencial, true},
         {"EmiteLeituraX", &Kqv::leitura_x, true},
         {"EmiteReducaoZ", &Kqv::reducao_z, true},
+        {"EmiteLeituraMF", &Kqv::leitura_mf, true},
+        {"EmiteLeituraFitaDetalhe", &Kqv::leitura_mfd, true},
+        {"LeImpressao", &Kqv::le_impressao, false},
+        {"LeAliquota", &Kqv::le_aliquota, false},
+        {"LeNaoFiscal", &Kqv::le_nao_fiscal, false},
+        {"LeMeioPagamento", &Kqv::le_meio_pagamento, false},
+        {"ImprimeAutenticacao", &Kqv::imprime_autenticacao, false},
+        {"ExpulsaDocumento", &Kqv::expulsa_documento, false},
+        {"ImprimeCheque", &Kqv::imprime_cheque, false},
+        {"ChancelaCheque", &Kqv::chancela_cheque, false},
     };
     for (const Comando &c : tabela) {
       if (nome == c.nome) return &c;
@@ -420,20 +520,28 @@ class Kqv : public Codec {
     const Valor *v = item(i, parametro);
     if (v == nullptr) return ERRO_FALTA_PARAMETRO;
     std::string nome = v->texto;
-    const SIMECF_REDUCAO *z = nullptr;
     const size_t abre = nome.find('[');
+    long indice = -1;
     if (abre != std::string::npos) {
-      long crz = 0;
-      if (nome.back() != ']' || !kqv::inteiro(nome.substr(abre + 1, nome.size() - abre - 2), &crz)) return ERRO_ARGUMENTO;
+      if (nome.back() != ']' || !kqv::inteiro(nome.substr(abre + 1, nome.size() - abre - 2), &indice)) return ERRO_ARGUMENTO;
       nome.resize(abre);
-      z = reducao_de(e, crz);
-      if (z == nullptr) return ERRO_ARGUMENTO;
+      bool existe = false;
+      const bool ok = registro_por_codigo(nome, indice, e, tipo, d, &existe);
+      if (existe) return ok ? OK : ERRO_ARGUMENTO;
     }
+    // A register may be read of the day (no index) and of a stored reduction (its number as the index).
+    const SIMECF_REDUCAO *z = nullptr;
+    if (indice >= 0 && (z = reducao_de(e, indice)) == nullptr) return ERRO_ARGUMENTO;
+    bool outro_indice = false;
     for (const Registro &r : registros()) {
       if (nome != r.nome || r.tipo != tipo) continue;
-      if (r.por_reducao != (z != nullptr)) return ERRO_ARGUMENTO;
+      if (r.por_reducao != (z != nullptr)) {
+        outro_indice = true;
+        continue;
+      }
       return r.valor(e, z, d) ? OK : ERRO_ARGUMENTO;
     }
+    if (outro_indice) return ERRO_ARGUMENTO;
     if (z != nullptr) return registro_de_aliquota(nome, z, e, tipo, d) ? OK : ERRO_PARAMETRO;
     // Settings written by EscreveInteiro (and the codec's own) answer as integers.
     const auto w = e.registros.find(nome);
@@ -443,9 +551,28 @@ class Kqv : public Codec {
     }
     return ERRO_PARAMETRO;
   }
-  int le_indicador(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeIndicador", Tipo::indicador); }
+  int le_indicador(const Itens &i, Estado &e, Dados *d) {
+    if (texto_de(i, "NomeIndicador") == "SensorAutenticacao" && !viradas_.empty() && --viradas_.front() <= 0) {
+      viradas_.pop_front();
+      e.sensores.documento_inserido = e.sensores.documento_inserido != 0 ? 0 : 1;
+    }
+    return le(i, e, d, "NomeIndicador", Tipo::indicador);
+  }
   int le_inteiro(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeInteiro", Tipo::inteiro); }
-  int le_texto(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeTexto", Tipo::texto); }
+  int le_texto(const Itens &i, Estado &e, Dados *d) {
+    const std::string nome = texto_de(i, "NomeTexto");
+    if (nome == "CMC7Documento") {
+      // Reads the line of the document in the slot into the printer's memory.
+      if (e.sensores.documento_inserido == 0) return ERRO_ESTADO;
+      cmc7_lido_ = e.ecf.documentos.cmc7[0] != '\0' ? e.ecf.documentos.cmc7 : kCmc7Padrao;
+      return texto(d, forma_cmc7(e, cmc7_lido_)) ? OK : ERRO_ESTADO;
+    }
+    if (nome == "CMC7Memoria") {
+      if (cmc7_lido_.empty()) return ERRO_ESTADO;
+      return texto(d, forma_cmc7(e, cmc7_lido_)) ? OK : ERRO_ESTADO;
+    }
+    return le(i, e, d, "NomeTexto", Tipo::texto);
+  }
   int le_data(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeData", Tipo::data); }
   int le_hora(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeHora", Tipo::hora); }
   int le_moeda(const Itens &i, Estado &e, Dados *d) { return le(i, e, d, "NomeDadoMonetario", Tipo::moeda); }
@@ -652,10 +779,15 @@ class Kqv : public Codec {
     if (e.ecf.z_pendente != 0) return ERRO_REDUCAO_PENDENTE;
     return erro_de(simnucleo::abre_relatorio(static_cast<int>(n)));
   }
-  int leitura_x(const Itens &i, Estado &, Dados *) {
+  int leitura_x(const Itens &i, Estado &e, Dados *) {
     const std::string destino = texto_de(i, "Destino");
     if (destino != "I" && destino != "S") return ERRO_ARGUMENTO;
-    return erro_de(simnucleo::leitura_x());
+    if (destino == "I") return erro_de(simnucleo::leitura_x());
+    // Sent over the serial line: nothing printed, the lines wait for LeImpressao.
+    if (e.ecf.z_feita != 0) return ERRO_DIA_ENCERRADO;
+    if (e.ecf.documento != SIMECF_DOC_NENHUM) return ERRO_DOCUMENTO_ABERTO;
+    enfileira(kqv::linhas_de(simnucleo::texto_leitura_x()));
+    return OK;
   }
   int reducao_z(const Itens &i, Estado &e, Dados *) {
     const Valor *h = item(i, "Hora");
@@ -666,18 +798,196 @@ class Kqv : public Codec {
     }
     if (e.ecf.z_feita != 0) return ERRO_REDUCAO_FEITA;
     if (e.ecf.documento != SIMECF_DOC_NENHUM && e.ecf.documento != SIMECF_DOC_CUPOM) return ERRO_DOCUMENTO_ABERTO;
+    int dia, mes, ano, h0, m0, s0;
+    relogio(e, &dia, &mes, &ano, &h0, &m0, &s0);
     if (h != nullptr) {
-      // The printer takes the time sent with the reduction as its clock.
-      int dia, mes, ano, h0, m0, s0;
-      relogio(e, &dia, &mes, &ano, &h0, &m0, &s0);
+      // The printer takes the time sent with the reduction as its clock, on the date that puts it nearest to its
+      // own (a time just after midnight sent just before it is the next day's).
+      const int64_t antes = e.deslocamento;
       acerta_relogio(e, dia, mes, ano, hh, mm, ss);
+      if (e.deslocamento - antes > 43200) e.deslocamento -= 86400;
+      if (antes - e.deslocamento > 43200) e.deslocamento += 86400;
       antes_do_comando(e);
+      relogio(e, &dia, &mes, &ano, &h0, &m0, &s0);
     }
-    return erro_de(simnucleo::reducao("", ""));
+    const int r = erro_de(simnucleo::reducao("", ""));
+    if (r != OK) return r;
+    // On the month's last day the reduction is followed by the month's fiscal-memory reading.
+    static const int kDias[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    ultimo_dia_ = dia >= kDias[(mes + 11) % 12] + (mes == 2 && ano % 4 == 0 ? 1 : 0);
+    imprime_antes_ = true;
+    long restantes = 0;
+    if (kqv::inteiro(e.registros["CRZRestantes"], &restantes) && restantes > 0) {
+      e.registros["CRZRestantes"] = std::to_string(restantes - 1);
+    }
+    return OK;
   }
+
+  // ---- Readings of the fiscal and tape memories, printed ("I") or sent line by line ("S").
+  // The range of a reading: two dates, or two numbers of the items given (reductions or COOs).
+  static int faixa_de(const Itens &i, const char *inicial, const char *final_, kqv::Faixa *f) {
+    if (item(i, "DataInicial") != nullptr || item(i, "DataFinal") != nullptr) {
+      const Valor *a = item(i, "DataInicial"), *b = item(i, "DataFinal");
+      if (a == nullptr || b == nullptr) return ERRO_FALTA_PARAMETRO;
+      if (a->forma != '#' || b->forma != '#' || !kqv::data_do_argumento(a->texto, &f->inicio) ||
+          !kqv::data_do_argumento(b->texto, &f->fim)) {
+        return ERRO_ARGUMENTO;
+      }
+      f->por_data = true;
+    } else {
+      int r = numero(i, inicial, &f->inicio);
+      if (r == OK) r = numero(i, final_, &f->fim);
+      if (r != OK) return r;
+    }
+    return f->inicio <= f->fim ? OK : ERRO_ARGUMENTO;
+  }
+  // Printed on paper as a document of its own, or queued for LeImpressao.
+  int emite(const std::string &destino, const std::vector<std::string> &linhas, Estado &e) {
+    if (destino != "I" && destino != "S") return ERRO_ARGUMENTO;
+    if (e.ecf.documento != SIMECF_DOC_NENHUM) return ERRO_DOCUMENTO_ABERTO;
+    if (destino == "S") {
+      enfileira(linhas);
+      return OK;
+    }
+    simnucleo::novo_documento();
+    ++e.ecf.gnf;
+    std::string texto;
+    for (const std::string &l : linhas) texto += l + "\n";
+    simnucleo::imprime(texto.c_str());
+    imprime_antes_ = true;
+    return OK;
+  }
+  int leitura_mf(const Itens &i, Estado &e, Dados *) {
+    kqv::Faixa f;
+    int r = faixa_de(i, "ReducaoInicial", "ReducaoFinal", &f);
+    long simplificada = 0;
+    if (r == OK) r = numero(i, "LeituraSimplificada", &simplificada);
+    if (r != OK) return r;
+    if (simplificada > 1) return ERRO_ARGUMENTO;
+    return emite(texto_de(i, "Destino"), kqv::leitura_mf(e, f, simplificada != 0), e);
+  }
+  int leitura_mfd(const Itens &i, Estado &e, Dados *) {
+    kqv::Faixa f;
+    const int r = faixa_de(i, "COOInicial", "COOFinal", &f);
+    if (r != OK) return r;
+    return emite(texto_de(i, "Destino"), kqv::leitura_mfd(e, f), e);
+  }
+  void enfileira(const std::vector<std::string> &linhas) {
+    impressao_.clear();
+    for (const std::string &l : linhas) impressao_.push_back(l);
+  }
+  // The next line of a reading sent over the serial line; an empty text once there is none.
+  int le_impressao(const Itens &, Estado &, Dados *d) {
+    std::string linha;
+    if (!impressao_.empty()) {
+      linha = impressao_.front();
+      impressao_.pop_front();
+    }
+    (*d)["TextoImpressao"] = kqv::texto(linha);
+    return OK;
+  }
+
+  // ---- Tables: the items of one programmed entry. The code is answered as a number (the tax rate's counted
+  // from 1), so that the description's quote lands where the drivers look for it.
+  int le_aliquota(const Itens &i, Estado &e, Dados *d) {
+    long n = 0;
+    const int r = numero(i, "CodAliquotaProgramavel", &n);
+    if (r != OK) return r;
+    if (n < 0 || n >= e.ecf.n_aliquotas) return ERRO_ARGUMENTO;
+    const SIMECF_ALIQUOTA &a = e.ecf.aliquotas[n];
+    char percentual[16];
+    std::snprintf(percentual, sizeof percentual, "%d,%02d", static_cast<int>(a.percentual / 100),
+                  static_cast<int>(a.percentual % 100));
+    (*d)["AliquotaICMS"] = a.issqn != 0 ? "N" : "Y";
+    (*d)["CodAliquotaProgramavel"] = std::to_string(n + 1);
+    (*d)["DescricaoAliquota"] = kqv::texto(std::string(a.issqn != 0 ? "ISSQN " : "ICMS ") + percentual);
+    (*d)["PercentualAliquota"] = percentual;
+    return OK;
+  }
+  // An entry of the non-fiscal totalizers or the payment forms: its code as asked (item codigo), then
+  // Descricao<sufixo> and Nome<sufixo>.
+  template <typename T>
+  static int entrada_de_tabela(const Itens &i, Dados *d, const char *codigo, const char *sufixo, const char *rotulo,
+                               const T *tabela, int quantas) {
+    long n = 0;
+    const int r = numero(i, codigo, &n);
+    if (r != OK) return r;
+    if (n < 0 || n >= quantas) return ERRO_ARGUMENTO;
+    (*d)[codigo] = std::to_string(n);
+    (*d)[std::string("Descricao") + sufixo] = kqv::texto(rotulo + std::string(tabela[n].nome));
+    (*d)[std::string("Nome") + sufixo] = kqv::texto(tabela[n].nome);
+    return OK;
+  }
+  int le_nao_fiscal(const Itens &i, Estado &e, Dados *d) {
+    return entrada_de_tabela(i, d, "CodNaoFiscal", "NaoFiscal", "Totalizador ", e.ecf.nao_fiscais, e.ecf.n_nao_fiscais);
+  }
+  int le_meio_pagamento(const Itens &i, Estado &e, Dados *d) {
+    return entrada_de_tabela(i, d, "CodMeioPagamentoProgram", "MeioPagamento", "Meio ", e.ecf.formas, e.ecf.n_formas);
+  }
+
+  // ---- The document slot: authentication, cheques, the CMC-7 line, ejection.
+  static bool modelo_perto(const Estado &e) { return std::strncmp(e.ecf.modelo, "PERTOPAY", 8) == 0; }
+  // Model 11 answers the 30 digits of the line; the others the line as read, after a two-character status.
+  static std::string forma_cmc7(const Estado &e, const std::string &lido) {
+    if (!modelo_perto(e)) return "00" + lido;
+    std::string digitos;
+    for (char c : lido) {
+      if (c >= '0' && c <= '9') digitos += c;
+    }
+    return digitos;
+  }
+  int imprime_autenticacao(const Itens &i, Estado &e, Dados *) {
+    long sentido = 0, espera = 0;
+    int r = numero(i, "SentidoInsercao", &sentido);
+    if (r == OK) r = numero(i, "TempoEspera", &espera);
+    if (r != OK) return r;
+    if (item(i, "TextoAutenticacao") == nullptr) return ERRO_FALTA_PARAMETRO;
+    if (e.sensores.documento_inserido == 0) return ERRO_ESTADO;
+    ++e.ecf.documentos.autenticacoes;
+    return OK;
+  }
+  int expulsa_documento(const Itens &, Estado &e, Dados *) {
+    if (e.sensores.documento_inserido != 0) ++e.ecf.documentos.liberacoes;
+    e.sensores.documento_inserido = 0;
+    return OK;
+  }
+  int imprime_cheque(const Itens &i, Estado &e, Dados *) {
+    static const char *const kItens[] = {
+        "Cidade", "Data", "Favorecido", "HPosAno", "HPosCidade", "HPosDia", "HPosExtensoLinha1", "HPosExtensoLinha2",
+        "HPosFavorecido", "HPosMes", "HPosMsgLinha1", "HPosMsgLinha2", "HPosMsgLinha3", "HPosValor",
+        "MensagemDocLinha1", "MensagemDocLinha2", "MensagemDocLinha3", "TempoEspera", "Valor", "VPosCidade",
+        "VPosExtensoLinha1", "VPosExtensoLinha2", "VPosFavorecido", "VPosMsgLinha1", "VPosMsgLinha2", "VPosMsgLinha3",
+        "VPosValor"};
+    for (const char *nome : kItens) {
+      if (item(i, nome) == nullptr) return ERRO_FALTA_PARAMETRO;
+    }
+    long data = 0;
+    int64_t v = 0;
+    const Valor *d = item(i, "Data");
+    if (d->forma != '#' || !kqv::data_do_argumento(d->texto, &data)) return ERRO_ARGUMENTO;
+    const int r = centavos(i, "Valor", &v);
+    if (r != OK) return r;
+    if (e.sensores.documento_inserido == 0) return ERRO_ESTADO;
+    ++e.ecf.documentos.cheques;
+    return OK;
+  }
+  int chancela_cheque(const Itens &, Estado &e, Dados *) {
+    if (e.sensores.documento_inserido == 0) return ERRO_ESTADO;
+    ++e.ecf.documentos.autenticacoes;
+    return OK;
+  }
+
+  static constexpr int64_t kLmfMs = 180000;   // the month's fiscal-memory reading after a reduction
+  static constexpr const char *kCmc7Padrao = "=23712345= 0180001234^ 123456789012/";
 
   kqv::Decodificador dec_;
   int sequencia_ = -1;
+  std::deque<std::string> impressao_;  // lines of a reading sent over the serial line, for LeImpressao
+  int64_t lmf_ate_ms_ = 0;             // the month's reading prints until then (faked clock)
+  bool ultimo_dia_ = false;            // the last reduction fell on a month's last day
+  bool imprime_antes_ = false;         // the command prints before it answers
+  std::deque<long> viradas_;           // the document sensor flips after these many more reads, in turn
+  std::string cmc7_lido_;              // the line CMC7Documento read
 };
 
 }  // namespace

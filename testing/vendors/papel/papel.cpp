@@ -5,11 +5,12 @@ namespace pvpapel {
 
 namespace {
 
-std::string marcas(int estilo, int posicao, bool centro) {
+std::string marcas(int estilo, int posicao, int espacamento, bool centro) {
   std::string m;
   auto junta = [&m](const std::string &item) { m += (m.empty() ? "" : ",") + item; };
   if (estilo != 0) junta("s=" + std::to_string(estilo));
   if (posicao != 0) junta("p=" + std::to_string(posicao));
+  if (espacamento >= 0) junta("l=" + std::to_string(espacamento));
   if (centro) junta("centro");
   return m.empty() ? m : "[" + m + "]";
 }
@@ -18,7 +19,7 @@ std::string marcas(int estilo, int posicao, bool centro) {
 
 void Papel::Folha::fecha_linha() {
   std::string linha;
-  for (const Trecho &t : pendente) linha += marcas(t.estilo, t.posicao, t.centro) + t.texto;
+  for (const Trecho &t : pendente) linha += marcas(t.estilo, t.posicao, t.espacamento, t.centro) + t.texto;
   linhas.push_back(linha);
   pendente.clear();
 }
@@ -26,7 +27,7 @@ void Papel::Folha::fecha_linha() {
 void Papel::reinicia() { *this = Papel(); }
 
 void Papel::texto(const std::string &texto, int estilo, int posicao) {
-  atual().pendente.push_back({texto, estilo, posicao, centro_});
+  atual().pendente.push_back({texto, estilo, posicao, centro_, espacamento_});
 }
 
 void Papel::avanca(int n) {

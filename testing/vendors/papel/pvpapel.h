@@ -3,8 +3,8 @@
 // images and SAT extracts take lines of their own, in order; page mode collects a page until it is printed.
 //
 // The paper reads as text, one line per printed line ("\n" after each):
-//   a text line     its pieces, each preceded by "[s=<style>,p=<position>,centro]" when any is not the default
-//                   (style 0, position 0, left-aligned); a blank line is empty
+//   a text line     its pieces, each preceded by "[s=<style>,p=<position>,l=<spacing>,centro]" when any is not
+//                   the default (style 0, position 0, no spacing given, left-aligned); a blank line is empty
 //   a cut           "#corte"
 //   anything else   "#" and the vendor layer's description (for example "#qrcode tamanho=4 nivel=2 centro: ABC")
 //   a page          "#pagina", its lines (an area set inside it shows as "#area x,y,largura,altura"),
@@ -30,6 +30,8 @@ class Papel {
   void corta();
   // Alignment of what comes next (text and graphics).
   void centraliza(bool centro);
+  // The line spacing of the text that comes next, shown with each piece (negative: none shown).
+  void espacamento(int pontos) { espacamento_ = pontos; }
   bool centralizado() const { return centro_; }
   // A graphic element on a line of its own: "#", its description, " centro" when centred, then ": " and its
   // data when it has any.
@@ -53,6 +55,7 @@ class Papel {
     int estilo;
     int posicao;
     bool centro;
+    int espacamento;
   };
   struct Folha {
     std::vector<std::string> linhas;
@@ -65,6 +68,7 @@ class Papel {
   Folha pagina_folha_;
   bool pagina_ = false;
   bool centro_ = false;
+  int espacamento_ = -1;
 };
 
 }  // namespace pvpapel

@@ -1,4 +1,5 @@
-// The KQV driver's answer receiver (normal and line mode) and the readers of answer fields on any bytes.
+// The KQV driver's answer receiver (normal and line mode, the printed line of each LeImpressao answer taken out
+// and folded as the readings hand it to the application) and the readers of answer fields, on any bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -6,10 +7,18 @@
 
 #include "fpserial.h"
 #include "receptor.h"
+#include "textos.h"
 
 namespace {
 
-int grava(const char *linha) { return std::strlen(linha) == 7 ? 1 : 0; }
+int grava(const char *texto) {
+  char linha[kqv::Receptor::kCapacidade];
+  const int n = kqv::linha_impressa(linha, texto, sizeof linha);
+  int soma = 0;
+  for (int i = 0; i < n; ++i) soma += fpserial::converte_acento(static_cast<unsigned char>(linha[i]));
+  // A refusal now and then, as a callback that stops.
+  return n == 7 || soma % 97 == 1 ? 1 : 0;
+}
 
 }  // namespace
 

@@ -29,6 +29,7 @@ constexpr int kQtdVinculaveis = 600;
 constexpr int kVinculaveis = 601;
 constexpr int kItemCodigo = 1291;
 constexpr int kConsumidor = 1647;
+constexpr int kLinhas = 1789;
 constexpr int kItemNumero = 2382;
 constexpr int kValor = 2394;
 constexpr int kDocumento = 2667;
@@ -99,6 +100,24 @@ class Kqv : public ::testing::Test {
     f.codigo = codigo;
     f.ms = ms;
     sim().falha(f);
+  }
+
+  // The frames sent of one command, in order.
+  std::vector<std::string> enviados_de(const std::string &comando) {
+    std::vector<std::string> v;
+    for (const std::string &q : enviados()) {
+      if (q.find(";" + comando) != std::string::npos) v.push_back(q);
+    }
+    return v;
+  }
+
+  // The journal without the readings of registers.
+  std::vector<std::string> comandos_do_diario() {
+    std::vector<std::string> v;
+    for (const std::string &d : sim().diario()) {
+      if (d.compare(0, 2, "Le") != 0) v.push_back(d);
+    }
+    return v;
   }
 
   template <typename F>

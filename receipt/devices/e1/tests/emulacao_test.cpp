@@ -27,7 +27,8 @@ TEST_F(Emulacao, TheBuildAndTheSpecialBase) {
   EXPECT_EQ(KTRCB_pega_base_especial(), 0x7FF0);
   EXPECT_STREQ(KTRCB_versao_interna(), "KT7V 2.0.29");
   EXPECT_STREQ(KTRCB_versao_da_biblioteca(), "KTRCB 2.0.29");
-  EXPECT_EQ(KTRCB_versao_da_biblioteca(), KTRCB_texto_id_versao);
+  // The same text (this program holds a copy of the exported bytes; the library returns its own).
+  EXPECT_STREQ(KTRCB_versao_da_biblioteca(), KTRCB_texto_id_versao);
   EXPECT_EQ(sizeof KTRCB_texto_id_versao, 13u);
   EXPECT_EQ(KTRCB_acerta_porta_serial(4), 4);
 }

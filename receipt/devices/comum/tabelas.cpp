@@ -1,0 +1,53 @@
+// The model and barcode tables of the device layers: finding a row and taking what it says.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "dispimp_comum.h"
+
+namespace dispimp {
+
+const Modelo *acha_modelo(const Modelo *tabela, size_t linhas, int chave) {
+  for (size_t i = 0; i < linhas; ++i) {
+    if (tabela[i].chave == chave) return &tabela[i];
+  }
+  return nullptr;
+}
+
+int identifica_modelo(const Modelo *tabela, size_t linhas, int chave, bool condensado, int maximo, size_t tam_nome,
+                      RegistroModelo &registro) {
+  const Modelo *m = acha_modelo(tabela, linhas, chave);
+  if (m == nullptr) return 39;
+  if (tam_nome >= sizeof registro.nome) tam_nome = sizeof registro.nome - 1;
+  copia(registro.nome, m->nome, tam_nome);
+  const int colunas = condensado ? m->colunas_condensado : m->colunas_normal;
+  registro.colunas = static_cast<uint8_t>(colunas > maximo ? maximo : colunas);
+  registro.guilhotina = m->guilhotina;
+  registro.linhas_corte = m->linhas_corte;
+  registro.cmc7 = m->cmc7;
+  registro.recursos = m->recursos;
+  return 0;
+}
+
+const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo) {
+  for (size_t i = 0; i < linhas; ++i) {
+    if (tabela[i].tipo == tipo) return &tabela[i];
+  }
+  return nullptr;
+}
+
+bool so_digitos(const char *codigo) {
+  for (const char *p = codigo; *p != '\0'; ++p) {
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+  }
+  return true;
+}
+
+Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo) {
+  const size_t n = std::strlen(codigo);
+  if (n < static_cast<size_t>(tipo.minimo) || n > static_cast<size_t>(tipo.maximo)) return Conferencia::kTamanho;
+  if (tipo.so_digitos && !so_digitos(codigo)) return Conferencia::kNaoDigito;
+  return Conferencia::kAceito;
+}
+
+}  // namespace dispimp
