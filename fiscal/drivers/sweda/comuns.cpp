@@ -5,3 +5,16 @@
 
 FPCOMUM_DEFINE_SO_REGISTRAM(sweda::driver)
 FPCOMUM_DEFINE_CONSULTAS(sweda::driver)
+
+extern "C" {
+
+// The shared signing routine: the application's hook, or a rename that answers 82 when it fails.
+int ECFIF_assina_paf(const char *origem, const char *destino) {
+  return fpcomum::assina_paf(sweda::driver, origem, destino);
+}
+
+int ECFIF_mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa, const char *) {
+  return fpcomum::mfd_em_arq_por_coo_com_refer(arquivo, saida, faixa);
+}
+
+}  // extern "C"

@@ -110,6 +110,24 @@ int SWDCONLOCAL_trata_modelo(char *letra, int modelo);
 /* A payment-form name of the printer as the application sees it, blank-padded to n characters. */
 void SWDCONLOCAL_trata_nome_pagto(char *saida, const char *nome, int n);
 int ECFSW_linha_em_ordem(void);
+
+/* ---- Readings captured by the library -------------------------------------------------------------------- */
+
+/* A capture into a file of the library's folder: type 0 (no period), 1 and 2 (fiscal memory by reductions, 4-digit
+   limits), 3 and 4 (by dates), 5 (tape memory by COO), 6 (by dates; 6-digit limits). 0, 2, 41 or the mapped
+   failure. */
+int SWDCONLOCAL_executa_leituras(int tipo, const char *inicio, const char *fim, const char *arquivo);
+/* The captured file delivered line by line: each character to caracter, then "Linhas:%9ld\n" to progresso. 0 at
+   the end, -1 when a callback stops it, 2 without both callbacks, 41 for a missing file or a line over 120
+   characters. */
+int SWDCONLOCAL_trata_arquivo_leitura(const char *arquivo, ECFIF_PFUNC_CARACTER caracter,
+                                      ECFIF_PFUNC_PROGRESSO progresso);
+/* The fiscal memory of the period (reductions when tamanho is 8, else dates) captured into "GER_LEIT.TXT". */
+int SWDCONLOCAL_mf_em_disco_por_periodo(const char *periodo, int modo, int tamanho);
+/* The tape memory of the 12-character period (by dates 1, by COO 0) captured into the file. */
+int SWDCONLOCAL_mfd_em_arq_por_periodo(const char *arquivo, const char *periodo, int por_datas);
+/* The fiscal memory of an 8-character period of reductions delivered to the callbacks. */
+int ECFSW_mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *periodo);
 int ECFSW_linha_ajustada(int n);
 
 /* ---- Auxiliary functions ----------------------------------------------------------------------------------- */

@@ -53,6 +53,13 @@ int ECF_InscricaoEstadualMFD(char *ie);                            /* 21 */
 int ECF_DataHoraGravacaoUsuarioSWBasicoMFAdicional(char *usuario, char *software, char *adicional);
 int ECF_TamanhoTotalMFD(char *texto);                              /* 11 */
 int ECF_TotalLivreMFD(char *texto);                                /* 11 */
+/* The library's folder (256), where ECF_CapturaDocumentos writes: without a trailing '/'. */
+int ECF_RetornaPath(char *caminho);
+/* A reading captured into a text file of the library's folder: type "0" (the whole fiscal memory), "1"-"4" (the
+   fiscal memory by reductions or dates, mode 0 or 1), "5" (the tape memory by COO), "6" (by dates); one byte follows
+   each line feed. -8 when the capture cannot be made. */
+int ECF_CapturaDocumentos(const char *tipo, const char *inicio, const char *fim, const char *arquivo,
+                          const char *opcao);
 int ECF_GeraRFD(char *texto);                                      /* 56 at least */
 int ECF_VerificaTotalizadoresParciaisMFD(char *texto);             /* 891 */
 int ECF_VerificaTotalizadoresNaoFiscaisMFD(char *texto);           /* 621: 20 characters a totalizer */
