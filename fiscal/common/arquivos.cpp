@@ -88,6 +88,18 @@ int renomeia(const Driver &d, const char *origem, const char *destino, const cha
   return ECFIF_ERRO_GRAVA_ARQUIVO;
 }
 
+int move_gerado(const Driver &d, int r, const char *origem, const char *destino, const char *falha) {
+  return r != 0 ? r : renomeia(d, origem, destino, falha);
+}
+
+void remove_arquivo(const char *arquivo) {
+  if (arquivo != nullptr) ::unlink(arquivo);
+}
+
+void zera_saida(int *saida) {
+  if (saida != nullptr) *saida = 0;
+}
+
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n) {
   int i = 0;
   for (;;) {

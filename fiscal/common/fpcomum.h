@@ -398,6 +398,10 @@ int atocotepe_termina(const Driver &d, void *registro);
 // A file the vendor library produced moved to the application's path: 0, or 82 with the line falha logged when it
 // cannot be moved (a file entry never answers success without its file at the target).
 int renomeia(const Driver &d, const char *origem, const char *destino, const char *falha);
+// The vendor's file moved to the target once the vendor call succeeded: r when it failed, else renomeia.
+int move_gerado(const Driver &d, int r, const char *origem, const char *destino, const char *falha);
+void remove_arquivo(const char *arquivo);   // a stale file removed; nothing for a null name
+void zera_saida(int *saida);                // the output count of a file entry, when given
 // The Ato COTEPE work area of ECFIF_atocotepe_inicia (an ECFIF_ATOCOTEPE record): tamanho zeroed bytes and the
 // size stored in the record; 0, or 42 when the memory cannot be had (the record then left without an area).
 int atocotepe_aloca(void *registro, int tamanho);

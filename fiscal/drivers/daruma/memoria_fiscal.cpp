@@ -19,42 +19,29 @@ constexpr const char kAtoMfdData[] = "ATO_MFD_DATA.TXT";
 constexpr const char kAtoTdmData[] = "ATO_TDM_DATA.TXT";
 constexpr const char kAtoMfdCoo[] = "ATO_MFD_COO.TXT";
 
-void remove_arquivo(const char *arquivo) {
-  if (arquivo != nullptr) ::unlink(arquivo);
-}
-
-void zera(int *saida) {
-  if (saida != nullptr) *saida = 0;
-}
-
-// The framework's file moved to the target: a file entry never answers success without its file in place.
-int move(int r, const char *gerado, const char *arquivo, const char *falha) {
-  return r != 0 ? r : fpcomum::renomeia(driver, gerado, arquivo, falha);
-}
-
 // A download into "GER_LEIT.BIN" (none left from before), moved to the target.
 int download_mfd(const char *tipo, const char *arquivo, const char *inicio, const char *fim) {
-  remove_arquivo(arquivo);
-  remove_arquivo(kBinario);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kBinario);
   int r = conecta();
   if (r == 0) {
     log(LOG_ENTRADA, "rEfetuarDownloadMFD_ECF_Daruma(%s,%s,%s,%s)...", tipo, ou_null(inicio), ou_null(fim), kBinario);
     r = chama(fn::DownloadMFD, tipo, inicio, fim, kBinario);
   }
-  return move(r, kBinario, arquivo, "binMFD(): falhou ao renomear arquivo.");
+  return fpcomum::move_gerado(driver, r, kBinario, arquivo, "binMFD(): falhou ao renomear arquivo.");
 }
 
 // The Ato COTEPE file the framework writes under its own name, moved to the target unsigned.
 int ato_cotepe(const Funcao &f, const char *gerado, const char *tipo, const char *arquivo, const char *inicio,
                const char *fim, const char *falha) {
-  remove_arquivo(arquivo);
-  remove_arquivo(gerado);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(gerado);
   int r = conecta();
   if (r == 0) {
     log(LOG_ENTRADA, "%s(%s,%s,%s)...", f.nome, tipo, ou_null(inicio), ou_null(fim));
     r = chama(f, tipo, inicio, fim);
   }
-  return move(r, gerado, arquivo, falha);
+  return fpcomum::move_gerado(driver, r, gerado, arquivo, falha);
 }
 
 // The range text as its start and end of n characters each; false when it is shorter.
@@ -150,16 +137,16 @@ int ECFIF_mfd_em_arq_por_data(const char *arquivo, int *saida, const char *faixa
 int ECFIF_binMF_em_arq(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero) {
   char texto[16];
   std::snprintf(texto, sizeof texto, "%d", numero);
-  remove_arquivo(arquivo);
-  remove_arquivo(kBinario);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kBinario);
   int r = conecta();
   if (r == 0) {
     log(LOG_ENTRADA, "rEfetuarDownloadMF_ECF_Daruma(%s)...", kBinario);
     r = chama(fn::DownloadMF, static_cast<const char *>(kBinario));
   }
-  r = move(r, kBinario, arquivo, "binMF_em_arq(): falhou ao renomear arquivo.");
+  r = fpcomum::move_gerado(driver, r, kBinario, arquivo, "binMF_em_arq(): falhou ao renomear arquivo.");
   log(LOG_RESULTADO, "binMF_em_arq(%s,%s)=%d.", ou_null(arquivo), texto, r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -167,7 +154,7 @@ int ECFIF_binMFD_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO
                           const char *fim) {
   const int r = download_mfd("DATAM", arquivo, inicio, fim);
   log(LOG_RESULTADO, "binMFD_por_data(%s,%d,%s,%s)=%d.", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim), r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -175,7 +162,7 @@ int ECFIF_binMFD_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO,
                          const char *fim) {
   const int r = download_mfd("COO", arquivo, inicio, fim);
   log(LOG_RESULTADO, "binMFD_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim), r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -183,7 +170,7 @@ int ECFIF_binMFD_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO,
 int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int opcao, const char *inicio,
                           const char *fim) {
   log(LOG_ENTRADA, "ac1704_por_data(%s,%d,%s,%s)...", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim));
-  zera(saida);
+  fpcomum::zera_saida(saida);
   const int r = opcao == 1 ? ato_cotepe(fn::GerarTDM, kAtoTdmData, "DATAM", arquivo, inicio, fim,
                                         "ac1704_por_data(): falhou ao renomear arquivo.")
                            : ato_cotepe(fn::GerarMFD, kAtoMfdData, "DATAM", arquivo, inicio, fim,
@@ -195,7 +182,7 @@ int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO
 int ECFIF_AC1704_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int opcao, const char *inicio,
                          const char *fim) {
   log(LOG_ENTRADA, "ac1704_por_coo(%s,%d,%s,%s)...", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim));
-  zera(saida);
+  fpcomum::zera_saida(saida);
   const int r = ato_cotepe(fn::GerarMFD, kAtoMfdCoo, "COO", arquivo, inicio, fim,
                            "ac1704_por_coo(): falhou ao renomear arquivo.");
   log(LOG_RESULTADO, "ac1704_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim), r);

@@ -50,14 +50,6 @@ bool converte(const char *faixa, Faixa tipo, Limites *l) {
   return true;
 }
 
-void remove_arquivo(const char *arquivo) {
-  if (arquivo != nullptr) ::unlink(arquivo);
-}
-
-void zera(int *saida) {
-  if (saida != nullptr) *saida = 0;
-}
-
 // EPSON_RelatorioFiscal_Leitura_MF with its work buffer of 1024 bytes (44 when it cannot be had).
 int leitura_mf(const Limites &l, int modo, const char *arquivo) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kBufferMf]);
@@ -93,7 +85,7 @@ int mf_impressa(const char *nome, const char *faixa, Faixa tipo, bool completa) 
 
 // The reading into "GER_LEIT.TXT" (modes 17 and 19 by date, 16 and 18 by reductions), signed to the target.
 int mf_em_arquivo(const char *nome, const char *arquivo, int *saida, const char *faixa, Faixa tipo, int completa) {
-  remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(arquivo);
   log(LOG_ENTRADA, "%s(%s,%d)...", nome, ou_null(faixa), completa);
   Limites l;
   int r = converte(faixa, tipo, &l) ? abre_porta() : FALHA_ARGUMENTO;
@@ -103,7 +95,7 @@ int mf_em_arquivo(const char *nome, const char *arquivo, int *saida, const char 
   }
   log(LOG_RESULTADO, "%s(%s,%d)=%d.", nome, ou_null(faixa), completa, r);
   if (r == 0) r = ECFIF_assina_paf(kGerLeitTxt, arquivo);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -112,7 +104,7 @@ int sem_ead() { return chama(fn::HabilitaEad, 0); }
 
 // The tape memory by date (range type 0) or COO (2) into "EpsonMFD_ESP.txt", signed to the target.
 int mfd_em_arquivo(const char *nome, const char *arquivo, int *saida, const char *faixa, Faixa tipo) {
-  remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(arquivo);
   log(LOG_ENTRADA, "%s(%s,%s)...", nome, ou_null(arquivo), ou_null(faixa));
   Limites l;
   int r = converte(faixa, tipo, &l) ? sem_ead() : FALHA_ARGUMENTO;
@@ -122,7 +114,7 @@ int mfd_em_arquivo(const char *nome, const char *arquivo, int *saida, const char
   }
   log(LOG_RESULTADO, "%s(%s,%s)=%d.", nome, ou_null(arquivo), ou_null(faixa), r);
   if (r == 0) r = ECFIF_assina_paf(kEspelho, arquivo);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -161,11 +153,11 @@ int le_binario(Binario b, const char *arquivo, const char *inicio, const char *f
 int binario_por_faixa(const char *nome, Binario b, const char *arquivo, int *saida, int numero, const char *inicio,
                       const char *fim) {
   log(LOG_ENTRADA, "%s(%s,%d,%s,%s)...", nome, ou_null(arquivo), numero, ou_null(inicio), ou_null(fim));
-  remove_arquivo(arquivo);
-  remove_arquivo(kGerLeitBin);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kGerLeitBin);
   const int r = le_binario(b, arquivo, inicio, fim);
   log(LOG_RESULTADO, "%s(%s,%d,%s,%s)=%d.", nome, ou_null(arquivo), numero, ou_null(inicio), ou_null(fim), r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -209,12 +201,12 @@ int ECFIF_mfd_em_arq_por_coo(const char *arquivo, int *saida, const char *faixa)
 
 int ECFIF_binMF_em_arq(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero) {
   log(LOG_ENTRADA, "binMF_em_arq(%s,%d)...", ou_null(arquivo), numero);
-  remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(arquivo);
   const int r = le_binario(Binario::mf, arquivo, nullptr, nullptr);
   char texto[16];
   std::snprintf(texto, sizeof texto, "%d", numero);
   log(LOG_RESULTADO, "binMF_em_arq(%s,%s)=%d.", ou_null(arquivo), texto, r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -243,8 +235,8 @@ int ECFIF_binMFD_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO,
 int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int seletor, const char *inicio,
                           const char *fim) {
   log(LOG_ENTRADA, "ac1704_por_data(%s,%d,%s,%s)...", ou_null(arquivo), seletor, ou_null(inicio), ou_null(fim));
-  remove_arquivo(arquivo);
-  remove_arquivo(kAtoCotepe);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kAtoCotepe);
   int r = abre_porta();
   if (r == 0) r = sem_ead();
   if (r == 0) {
@@ -252,7 +244,7 @@ int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO
   }
   if (r == 0) r = fpcomum::renomeia(driver, kAtoCotepe, arquivo, "ac1704_por_data(): falhou ao renomear arquivo.");
   log(LOG_RESULTADO, "ac1704_por_data(%s,%d,%s,%s)=%d.", ou_null(arquivo), seletor, ou_null(inicio), ou_null(fim), r);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 
@@ -261,7 +253,7 @@ int ECFIF_AC1704_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO,
   log(LOG_ENTRADA, "ac1704_por_coo(%s,%d,%s,%s)...", ou_null(arquivo), seletor, ou_null(inicio), ou_null(fim));
   log(LOG_RESULTADO, "ac1704_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), seletor, ou_null(inicio), ou_null(fim),
       ECFIF_NAO_SUPORTADO);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return ECFIF_NAO_SUPORTADO;
 }
 

@@ -50,14 +50,10 @@ int captura_e_entrega(int tipo, const char *periodo, int n, ECFIF_PFUNC_CARACTER
   return r != 0 ? r : SWDCONLOCAL_trata_arquivo_leitura(kLeitura, caracter, progresso);
 }
 
-void zera(int *saida) {
-  if (saida != nullptr) *saida = 0;
-}
-
 // A reading captured into "GER_LEIT.TXT" (result r) and signed into the application's file.
 int em_arquivo(const char *arquivo, int *saida, int r) {
   if (r == 0) r = ECFIF_assina_paf(kLeitura, arquivo);
-  zera(saida);
+  fpcomum::zera_saida(saida);
   return r;
 }
 

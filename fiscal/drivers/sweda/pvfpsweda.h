@@ -126,6 +126,9 @@ int SWDCONLOCAL_trata_arquivo_leitura(const char *arquivo, ECFIF_PFUNC_CARACTER 
 int SWDCONLOCAL_mf_em_disco_por_periodo(const char *periodo, int modo, int tamanho);
 /* The tape memory of the 12-character period (by dates 1, by COO 0) captured into the file. */
 int SWDCONLOCAL_mfd_em_arq_por_periodo(const char *arquivo, const char *periodo, int por_datas);
+/* The printed reading of the fiscal memory: by dates (1, limits of 6 digits) or reductions (0, 4 digits), complete
+   (1) or simplified (0). */
+int SWDCONLOCAL_leitura_memoria_fiscal(int por_datas, const char *inicio, const char *fim, int completa);
 /* The fiscal memory of an 8-character period of reductions delivered to the callbacks. */
 int ECFSW_mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *periodo);
 int ECFSW_linha_ajustada(int n);

@@ -60,6 +60,16 @@ int ECF_RetornaPath(char *caminho);
    each line feed. -8 when the capture cannot be made. */
 int ECF_CapturaDocumentos(const char *tipo, const char *inicio, const char *fim, const char *arquivo,
                           const char *opcao);
+/* Binary dumps of the fiscal memory and of the tape memory (kind "1" by dates DDMMYY, "2" by COO) into a file of
+   the working folder. */
+int ECF_DownloadMF(const char *arquivo);
+int ECF_DownloadMFD(const char *arquivo, const char *tipo, const char *inicio, const char *fim, const char *usuario);
+/* Printed readings of the fiscal memory, "C" complete or "S" simplified. */
+int ECF_LeituraMemoriaFiscalDataMFD(const char *inicio, const char *fim, const char *tipo);
+int ECF_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, const char *tipo);
+/* The Ato COTEPE file of the dates (DD/MM/YYYY) written into texto from the binary dump of the fiscal memory. */
+int ECF_ReproduzirMemoriaFiscalMFD(const char *tipo, const char *inicio, const char *fim, const char *texto,
+                                   const char *binario);
 int ECF_GeraRFD(char *texto);                                      /* 56 at least */
 int ECF_VerificaTotalizadoresParciaisMFD(char *texto);             /* 891 */
 int ECF_VerificaTotalizadoresNaoFiscaisMFD(char *texto);           /* 621: 20 characters a totalizer */

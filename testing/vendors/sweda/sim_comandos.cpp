@@ -365,3 +365,64 @@ int ECF_ReducaoZ(const char *data, const char *hora) {
 }
 
 }  // extern "C"
+
+// ---- Fiscal memory and tape memory: dumps, printed readings and the Ato COTEPE file -------------------------
+
+extern "C" {
+
+int ECF_DownloadMF(const char *arquivo) {
+  Chamada c("ECF_DownloadMF");
+  c.texto(arquivo);
+  return executa(c, "DownloadMF", [&] {
+    return simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("SWEDA_MF", "")) ? Recusa::nenhuma
+                                                                                         : Recusa::estado;
+  });
+}
+
+int ECF_DownloadMFD(const char *arquivo, const char *tipo, const char *inicio, const char *fim, const char *usuario) {
+  Chamada c("ECF_DownloadMFD");
+  c.texto(arquivo).texto(tipo).texto(inicio).texto(fim).texto(usuario);
+  return executa(c, "DownloadMFD", [&] {
+    const std::string faixa = std::string(tipo != nullptr ? tipo : "") + " " + (inicio != nullptr ? inicio : "") +
+                              " " + (fim != nullptr ? fim : "") + "\n";
+    return simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("SWEDAMFD", faixa) + estado().impresso)
+               ? Recusa::nenhuma
+               : Recusa::estado;
+  });
+}
+
+int ECF_LeituraMemoriaFiscalDataMFD(const char *inicio, const char *fim, const char *tipo) {
+  Chamada c("ECF_LeituraMemoriaFiscalDataMFD");
+  c.texto(inicio).texto(fim).texto(tipo);
+  return executa(c, "LeituraMF", [&] {
+    const bool completa = tipo != nullptr && tipo[0] == 'C';
+    simnucleo::imprime(simnucleo::leitura_da_memoria_fiscal(inicio, fim, false, completa).c_str());
+    return Recusa::nenhuma;
+  });
+}
+
+int ECF_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, const char *tipo) {
+  Chamada c("ECF_LeituraMemoriaFiscalReducaoMFD");
+  c.texto(inicio).texto(fim).texto(tipo);
+  return executa(c, "LeituraMF", [&] {
+    const bool completa = tipo != nullptr && tipo[0] == 'C';
+    simnucleo::imprime(simnucleo::leitura_da_memoria_fiscal(inicio, fim, true, completa).c_str());
+    return Recusa::nenhuma;
+  });
+}
+
+int ECF_ReproduzirMemoriaFiscalMFD(const char *tipo, const char *inicio, const char *fim, const char *texto,
+                                   const char *binario) {
+  Chamada c("ECF_ReproduzirMemoriaFiscalMFD");
+  c.texto(tipo).texto(inicio).texto(fim).texto(texto).texto(binario);
+  return executa(c, "ReproduzirMF", [&] {
+    // The file is made from the dump, which must be there.
+    std::FILE *f = binario != nullptr ? std::fopen(binario, "rb") : nullptr;
+    if (f == nullptr) return Recusa::estado;
+    std::fclose(f);
+    return simnucleo::grava_arquivo(texto, simnucleo::arquivo_ato_cotepe(inicio, fim)) ? Recusa::nenhuma
+                                                                                       : Recusa::estado;
+  });
+}
+
+}  // extern "C"
