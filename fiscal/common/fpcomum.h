@@ -236,6 +236,9 @@ int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codig
 // The length a code counts with: a code of a fixed-length type (no shorter codes) given with its check digit, one
 // character more than the row's length, counts without it.
 int comprimento_codbarras(const CodBarras &linha, const char *codigo);
+// ECFIF_permite_imprimir_codbarras of the drivers whose only gate is the "PROIBE_CODBAR" option: 15 when it is set,
+// else 0, logged with the driver's entry line and "permite_imprimir_codbarras()=%d.".
+int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada);
 // A CMC-7 line as the application reads it: the characters of texto that are not among ignorados, '/' written ':',
 // '=' written '<' and '^' written '>', at most maximo of them, NUL-terminated. The count written.
 int converte_cmc7(char *saida, const char *texto, int maximo, const char *ignorados);

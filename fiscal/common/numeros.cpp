@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "fpcomum.h"
+#include "pvfpbase.h"
 
 namespace fpcomum {
 
@@ -91,6 +92,13 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo) {
 int comprimento_codbarras(const CodBarras &linha, const char *codigo) {
   const int n = static_cast<int>(std::strlen(codigo));
   return linha.permite_menor == 0 && n == linha.maximo + 1 ? n - 1 : n;
+}
+
+int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada) {
+  log(d.bit_entrada, "%s", linha_de_entrada);
+  const int r = proibido ? ECFIF_NAO_SUPORTADO : 0;
+  log(d.bit_resultado, "permite_imprimir_codbarras()=%d.", r);
+  return r;
 }
 
 int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codigo, int comprimento) {

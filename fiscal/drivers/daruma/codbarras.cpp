@@ -38,10 +38,7 @@ using namespace daruma;
 extern "C" {
 
 int ECFIF_permite_imprimir_codbarras(void) {
-  log(LOG_ENTRADA, "permite_imprimir_codbarras()...");
-  const int r = opcoes().proibe_codbar != 0 ? ECFIF_NAO_SUPORTADO : 0;
-  log(LOG_RESULTADO, "permite_imprimir_codbarras()=%d.", r);
-  return r;
+  return fpcomum::permite_codbarras(driver, opcoes().proibe_codbar != 0, "permite_imprimir_codbarras()...");
 }
 
 int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *texto) {

@@ -129,6 +129,18 @@ int SWDCONLOCAL_mfd_em_arq_por_periodo(const char *arquivo, const char *periodo,
 /* The printed reading of the fiscal memory: by dates (1, limits of 6 digits) or reductions (0, 4 digits), complete
    (1) or simplified (0). */
 int SWDCONLOCAL_leitura_memoria_fiscal(int por_datas, const char *inicio, const char *fim, int completa);
+/* ---- Document station ------------------------------------------------------------------------------------ */
+
+/* A cheque of the eight texts; flag "1..." prints the year with four digits. 0 once the configuration is read (a
+   failure is logged as treated), else the configuration's failure. */
+int ECFSW_imprime_cheque(const char *texto1, const char *texto2, const char *data, const char *banco,
+                         const char *valor, const char *texto6, const char *texto7, const char *texto8,
+                         const char *flag);
+int ECFSW_chq_imprime(const char *texto1, const char *texto2, const char *data, const char *banco,
+                      const char *valor, const char *texto6, const char *texto7, const char *texto8);
+/* While the station handles the cheque of command 93 or 195, at most segundos: 0, 37 or a mapped failure. */
+int ECFSW_espera_avulso2(int comando, int segundos);
+
 /* The fiscal memory of an 8-character period of reductions delivered to the callbacks. */
 int ECFSW_mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *periodo);
 int ECFSW_linha_ajustada(int n);
