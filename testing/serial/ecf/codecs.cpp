@@ -5,6 +5,7 @@ namespace simecf {
 
 std::unique_ptr<Codec> cria_kqv();
 std::unique_ptr<Codec> cria_epson();
+std::unique_ptr<Codec> cria_sweda();
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Protocolo {
 const Protocolo kProtocolos[] = {
     {"kqv", &cria_kqv},
     {"epson", &cria_epson},
+    {"sweda", &cria_sweda},
 };
 
 }  // namespace

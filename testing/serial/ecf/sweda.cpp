@@ -1,0 +1,512 @@
+// The Sweda codec of the serial simulator: the "ESC ." commands over the shared state, in seven firmware families
+// (0.2, 0.3, 1.A, 1.0x, 1.10, 1.14, 1.15) and a model letter, DSR as the busy line.
+//
+// Answers are ". indicator text }"; positions below count from the indicator (position 0). Ordinary answers are
+// "+" and a digit; a refusal is "-" and four digits and the printer's 16-character error text at 5; a state report
+// "-P" and three digits AUT, SLIP, Stat. The positions the drivers read, by answer (d = 3 on 0.2 and 0.3, else 0;
+// p = 5 on 0.2 and 0.3, else 8):
+// - 23 status: AUT and SLIP at 2 and 3 (the cheque station: "55" empty, "00" a document in it), Stat at 4 ("5"
+//   paper out), the command sequence at 7 to 10 (one more per command acted upon, kept across a power loss).
+// - 28 state: "C" at p when no document is open (else "A"), the document's text at p + 1 ("        ", " VENDAS ",
+//   "N.FISCAL", "CANCELOU"), "F" at 19 (16) while a reduction is due, the clock DDMMYYhhmm at 45 - d and summer time
+//   "S" at 55 - d, the day letter ("S" closed, "N" open) at 121 (123 on 0.3; none on 0.2), the drawer "S" at 122
+//   (124), "S" at 123 on 1.x while a linked receipt is open. With "C" to "F" the linkable payments instead.
+// - 27 registers by selector: "1" the ECF number at 2 to 4, a blank at 17 only on 0.2, the COO at 12 to 15, a
+//   17-character register at 18, the CRZ at 39 to 42, the day's gross sales at 43 to 54, the CCF at 119 to 122, the
+//   model letter at 123; "G" "1" at 5 on 0.3, else "G" and the version (major at 26, minor at 28), the CRO at 14 to
+//   17, a 17-character register at 29; "3" the maker at 6 and the fabrication number's hexadecimal digits up to 19
+//   ("2": up to 16 on 0.2 and 0.3); "9" the CRO at 114 (0.3); "H" the register record of 1.15; "M" the tape
+//   memory's total and used size at 6 and 15.
+// - 29 tables by selector: tax rates ("3", "4", "5"), payment forms ("5", "6"; "Q", "R" on 1.15), non-fiscal
+//   totalizers ("7" to "D"), owners ("H" to "L"; "A" to "C" on 0.2 and 0.3), "F" the options.
+// Inferred where the drivers read no more: the fillers (zeros) between the fields.
+#include <sys/ioctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "simecf_codec.h"
+#include "sweda_quadro.h"
+
+namespace simecf {
+
+namespace {
+
+using sweda::campo;
+using sweda::zeros;
+
+enum class Familia { f02, f03, f1a, f10, f110, f114, f115 };
+
+struct NomeFamilia {
+  const char *nome;
+  Familia familia;
+  char menor;   // the minor character the version register states
+};
+constexpr NomeFamilia kFamilias[] = {
+    {"0.2", Familia::f02, '0'}, {"0.3", Familia::f03, '0'}, {"1.A", Familia::f1a, 'A'}, {"1.0", Familia::f10, '0'},
+    {"1.10", Familia::f110, '1'}, {"1.14", Familia::f114, '0'}, {"1.15", Familia::f115, '7'},
+};
+
+// Error rows the refusals use (their text as the table of the drivers holds it).
+enum Erro : int {
+  OK = 0,
+  E_NAO_PERMITIDO = 1,
+  E_ENCERRAR_DIA = 2,
+  E_COMANDO = 4,
+  E_NAO_ABERTA = 13,
+  E_VER_PAPEL = 16,
+  E_INDISPONIVEL = 20,
+  E_LEITURA_X = 23,
+  E_DIA_ENCERRADO = 26,
+  E_VALOR = 39,
+};
+
+const char *const kTextos[] = {
+    nullptr,            "E-NAO PERMITIDO ", "ENCERRAR O DIA! ", "ENCERRAR O DIA !", "E-COMANDO       ",
+    "E-LIMITE VIAS   ", "E-NAO ENCERRADA ", "E-LANC NEGATIVO ", "E-COO NAO EXISTE", "E-COO           ",
+    "E-MODALIDADE    ", "E-INDIC NAO FISC", "E-CODIGO        ", "E-NAO ABERTA    ", "E-N\x8EO ENCERRADA ",
+    "E-N\x8EO ABERTA    ", "E-VER PAPEL     ", "E-PAP NAO RELAT ", "ERRO-TOTAL: NAO ", "ERRO-COMANDO NAO",
+    "**OPERA\xC7\xC3O INDIS", "**ERRO NA VERIFI", "**AUTENTICA\xC7\xC3O A", "E-EFETUAR LEIT X", "ERRO-EFETUAR LEI",
+    "**LEITURA ABORTA", "DIA ENCERRADO !!", "DIA ENCERRADO!! ", "ERRO-OPERACAO NA", "**MFD NAO CONECT",
+    "**MF ERRO ENDERE", "**ERRO-INTERVENC", "**MF NAO CONECTA", "**ESGOTADO O LIM", "ERRO-DEVE ENCERR",
+    "ERRO-CANC: NAO H", "ERRO-BANCO NAO C", "**EQUIPAMENTO VI", "E-QUANT         ", "E-VALOR         ",
+    "ERRO-VALOR INVAL", "ERRO-CUPOM NAO T", "ERRO-INDICADOR T",
+};
+constexpr int kLinhasErro = 42;
+
+// A refusal: row 1 to 42 of the error texts; 1000 + AUT SLIP Stat a state report "-P"; any other code an error
+// text no table holds.
+std::string recusa_de(int codigo) {
+  if (codigo >= 1 && codigo <= kLinhasErro) return sweda::resposta('-', "0000" + std::string(kTextos[codigo]));
+  if (codigo >= 1000 && codigo <= 1999) {
+    const std::string t = zeros(codigo - 1000, 3);
+    return sweda::resposta('-', "P" + t);
+  }
+  return sweda::resposta('-', "0000E-DESCONHECIDO");
+}
+
+void poe(std::string &t, size_t posicao, const std::string &texto) {
+  if (t.size() < posicao + texto.size()) t.resize(posicao + texto.size(), '0');
+  t.replace(posicao, texto.size(), texto);
+}
+
+std::string dois(int v) { return zeros(v, 2); }
+
+class Sweda : public Codec {
+ public:
+  const char *nome() const override { return "sweda"; }
+  int linha_ocupado() const override { return TIOCM_DSR; }
+
+  void padrao(Estado &e) override {
+    SIMECF_ESTADO &m = e.ecf;
+    std::strcpy(m.documentos.marca, "SWEDA");
+    std::strcpy(m.numero_serie, "SW031100000000012345");
+    std::strcpy(m.firmware, "01.00.05");
+    std::strcpy(m.formas[2].nome, "CHEQUE");
+    std::strcpy(m.formas[3].nome, "CARTAO");
+    m.formas[3].vincula = 1;
+    m.n_formas = 4;
+    familia_ = Familia::f115;
+    letra_ = 'J';
+    x_pendente_ = false;
+    blocos_.clear();
+  }
+
+  Decodificado recebe(uint8_t byte, Quadro *q) override {
+    sweda::Comando c;
+    switch (dec_.recebe(byte, &c)) {
+      case sweda::Leitura::nada: return Decodificado::nada;
+      case sweda::Leitura::invalido: return Decodificado::invalido;
+      case sweda::Leitura::quadro: break;
+    }
+    q->bruto = c.bruto;
+    q->comando = c.numero == sweda::kMais ? "++" : dois(c.numero);
+    q->argumentos = c.argumentos;
+    return Decodificado::quadro;
+  }
+
+  void descarta() override { dec_.descarta(); }
+
+  Resposta executa(const Quadro &q, Estado &e) override {
+    Resposta r;
+    const Comando *c = comando(q.comando);
+    std::string bytes;
+    int codigo = OK;
+    // While an X reading is due only it, the status, the reads and the dumps are taken.
+    static const char *const kSemX[] = {"13", "23", "27", "28", "29", "++", "41"};
+    bool livre_de_x = false;
+    for (const char *n : kSemX) livre_de_x = livre_de_x || q.comando == n;
+    if (x_pendente_ && !livre_de_x) {
+      codigo = E_LEITURA_X;
+    } else if (c == nullptr) {
+      codigo = E_INDISPONIVEL;
+    } else if (c->imprime && e.ecf.papel == SIMECF_PAPEL_FIM) {
+      codigo = E_VER_PAPEL;
+    } else {
+      codigo = (this->*(c->trata))(q.argumentos, e, &bytes);
+    }
+    if (codigo != OK) {
+      r.bytes = recusa_de(codigo);
+      r.resultado = std::string("-") + (codigo <= kLinhasErro ? kTextos[codigo] : "?");
+      return r;
+    }
+    if (c->conta) sequencia_ = (sequencia_ + 1) % 10000;
+    r.bytes = bytes.empty() ? sweda::resposta('+', "0000") : bytes;
+    r.resultado = "0";
+    if (c->imprime) r.ocupado_depois_ms = tempo_de_impressao(e, q.comando);
+    return r;
+  }
+
+  Resposta recusa(const Quadro &, int codigo) override {
+    Resposta r;
+    r.bytes = recusa_de(codigo);
+    r.resultado = "recusa " + std::to_string(codigo);
+    return r;
+  }
+
+  // The printer ignores a damaged frame.
+  std::string nak() override { return ""; }
+  // No check to spoil: the answer loses its "}" (the host waits for it in vain).
+  void estraga(Resposta &r) override {
+    if (!r.bytes.empty()) r.bytes.pop_back();
+  }
+  void incha(Resposta &r, int n) override {
+    if (r.bytes.size() < 3 || n <= 0) return;
+    r.bytes.insert(r.bytes.size() - 1, std::string(static_cast<size_t>(n), 'X'));
+  }
+  // Our drivers' frames carry nothing to check beyond what the decoder refuses.
+  std::string confere(const Quadro &) override { return ""; }
+
+  // familia F [LETRA]: the firmware family (0.2, 0.3, 1.A, 1.0, 1.10, 1.14, 1.15) and the model letter;
+  // leitura_x_pendente 0|1: an X reading is due before other commands; sequencia N: the command sequence;
+  // avanca_sequencia: one command more counted.
+  std::string controle(const std::string &linha, Estado &) override {
+    char nome[16] = {}, letra = 0;
+    if (std::sscanf(linha.c_str(), "familia %15s %c", nome, &letra) >= 1) {
+      for (const NomeFamilia &f : kFamilias) {
+        if (std::strcmp(f.nome, nome) != 0) continue;
+        familia_ = f.familia;
+        if (letra != 0) letra_ = letra;
+        return "ok";
+      }
+      return "erro familia";
+    }
+    int n = 0;
+    if (std::sscanf(linha.c_str(), "leitura_x_pendente %d", &n) == 1) {
+      x_pendente_ = n != 0;
+      return "ok";
+    }
+    if (linha == "avanca_sequencia") {
+      sequencia_ = (sequencia_ + 1) % 10000;
+      return "ok";
+    }
+    if (std::sscanf(linha.c_str(), "sequencia %d", &n) == 1) {
+      sequencia_ = n % 10000;
+      return "ok";
+    }
+    return "";
+  }
+
+ private:
+  using Trata = int (Sweda::*)(const std::string &, Estado &, std::string *);
+  struct Comando {
+    const char *nome;
+    Trata trata;
+    bool conta;     // moves the command sequence (status and reads do not)
+    bool imprime;   // refused without paper; busy while it prints
+  };
+
+  static const Comando *comando(const std::string &nome) {
+    static const Comando tabela[] = {
+        {"++", &Sweda::mais, false, false},
+        {"13", &Sweda::leitura_x, true, true},
+        {"21", &Sweda::gaveta, true, false},
+        {"23", &Sweda::status, false, false},
+        {"27", &Sweda::registro, false, false},
+        {"28", &Sweda::estado, false, false},
+        {"29", &Sweda::tabela, false, false},
+        {"36", &Sweda::verao, true, false},
+        {"39", &Sweda::programa_formas, true, false},
+        {"41", &Sweda::para, false, false},
+        {"42", &Sweda::gaveta, true, false},
+        {"50", &Sweda::configura, true, false},
+        {"57", &Sweda::aplicativo, true, false},
+    };
+    for (const Comando &c : tabela) {
+      if (nome == c.nome) return &c;
+    }
+    return nullptr;
+  }
+
+  bool antiga() const { return familia_ == Familia::f02 || familia_ == Familia::f03; }
+  int d() const { return antiga() ? 3 : 0; }
+  int p() const { return antiga() ? 5 : 8; }
+  static std::string texto(const std::string &t) { return "." + t + "}"; }
+
+  // ---- Status and state.
+  int status(const std::string &, Estado &e, std::string *out) {
+    const std::string estacao = e.sensores.documento_inserido != 0 ? "00" : "55";
+    if (e.ecf.papel == SIMECF_PAPEL_FIM) {
+      *out = sweda::resposta('-', "P" + estacao + "5");
+      return OK;
+    }
+    *out = texto("+0" + estacao + "000" + zeros(sequencia_, 4) + "00");
+    return OK;
+  }
+
+  std::string documento_texto(const Estado &e) const {
+    switch (e.ecf.documento) {
+      case SIMECF_DOC_CUPOM: return " VENDAS ";
+      case SIMECF_DOC_CNF:
+      case SIMECF_DOC_RELATORIO:
+      case SIMECF_DOC_VINCULADO: return "N.FISCAL";
+      default: return "        ";
+    }
+  }
+
+  int estado(const std::string &arg, Estado &e, std::string *out) {
+    std::string t(126, '0');
+    t[0] = '+';
+    if (!arg.empty()) {
+      // The linkable payments: four selectors of three entries.
+      const char s = arg[0];
+      if (s < 'C' || s > 'F') return E_COMANDO;
+      *out = texto(t);
+      return OK;
+    }
+    t[1] = '0';
+    const bool aberto = e.ecf.documento != SIMECF_DOC_NENHUM;
+    t[static_cast<size_t>(p())] = aberto ? 'A' : 'C';
+    poe(t, static_cast<size_t>(p() + 1), documento_texto(e));
+    t[antiga() ? 16 : 19] = reducao_pendente(e) ? 'F' : 'N';
+    int dia, mes, ano, hora, minuto, segundo;
+    relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
+    poe(t, static_cast<size_t>(45 - d()), dois(dia) + dois(mes) + dois(ano % 100) + dois(hora) + dois(minuto));
+    t[static_cast<size_t>(55 - d())] = e.ecf.horario_verao != 0 ? 'S' : 'N';
+    if (familia_ != Familia::f02) t[static_cast<size_t>(antiga() ? 123 : 121)] = e.ecf.z_feita != 0 ? 'S' : 'N';
+    t[static_cast<size_t>(antiga() ? 124 : 122)] = e.ecf.gaveta != 0 ? 'S' : 'N';
+    if (!antiga()) t[123] = e.ecf.documento == SIMECF_DOC_VINCULADO ? 'S' : 'N';
+    *out = texto(t);
+    return OK;
+  }
+
+  // ---- Registers (27) by selector.
+  int registro(const std::string &arg, Estado &e, std::string *out) {
+    if (arg.size() != 1) return E_COMANDO;
+    const SIMECF_ESTADO &m = e.ecf;
+    std::string t(126, '0');
+    t[0] = '+';
+    switch (arg[0]) {
+      case '1':
+        poe(t, 2, zeros(std::atol(m.numero_caixa), 3));
+        poe(t, 12, zeros(m.coo, 4));
+        t[17] = familia_ == Familia::f02 ? ' ' : '1';
+        poe(t, 39, zeros(m.crz, 4));
+        poe(t, 43, zeros(m.venda_bruta, 12));
+        poe(t, 119, zeros(m.ccf, 4));
+        t[123] = letra_;
+        break;
+      case 'G': {
+        t[5] = familia_ == Familia::f03 ? '1' : 'G';
+        poe(t, 14, zeros(m.cro, 4));
+        t[26] = '1';
+        t[27] = '.';
+        for (const NomeFamilia &f : kFamilias) {
+          if (f.familia == familia_) t[28] = f.menor;
+        }
+        break;
+      }
+      case '2':
+        poe(t, 9, "0012345A");
+        break;
+      case '3':
+        poe(t, 6, "SWEDA");
+        poe(t, 12, "0012345A");
+        break;
+      case '9':
+        poe(t, 114, zeros(m.cro, 4));
+        break;
+      case 'H':
+        poe(t, 6, campo(m.numero_serie, 20));
+        t[26] = ' ';
+        poe(t, 27, campo(m.firmware, 12));
+        poe(t, 39, zeros(m.cro, 4));
+        poe(t, 43, zeros(m.crz, 4));
+        poe(t, 47, zeros(m.gnf, 6));
+        poe(t, 53, zeros(m.grg, 6));
+        poe(t, 59, zeros(m.ccf, 6));
+        poe(t, 71, zeros(m.coo, 6));
+        poe(t, 77, zeros(m.cdc, 4));
+        poe(t, 93, zeros(m.grande_total, 18));
+        poe(t, 111, zeros(m.venda_bruta, 14));
+        break;
+      case 'M':
+        poe(t, 6, zeros(4000000, 9));
+        poe(t, 15, zeros(1000000, 9));
+        break;
+      default:
+        if (std::strchr("6789ABCDEL", arg[0]) == nullptr) return E_COMANDO;
+        break;
+    }
+    *out = texto(t);
+    return OK;
+  }
+
+  // ---- Tables (29) by selector.
+  void poe_forma(std::string &t, const SIMECF_ESTADO &m, int n, size_t posicao) const {
+    const std::string nome = n < m.n_formas ? m.formas[n].nome : "";
+    poe(t, posicao, campo(nome, 15) + (n < m.n_formas && m.formas[n].vincula != 0 ? "S" : " "));
+  }
+  void poe_aliquota(std::string &t, const SIMECF_ESTADO &m, int n, size_t posicao) const {
+    std::string entrada;
+    if (n < m.n_aliquotas) {
+      entrada = std::string(m.aliquotas[n].issqn != 0 ? "S" : "T") + m.aliquotas[n].codigo;
+      if (antiga()) entrada += "     ";
+      entrada += zeros(m.aliquotas[n].percentual, 4);
+    }
+    poe(t, posicao, campo(entrada, antiga() ? 16 : 7));
+  }
+  // Payment-form positions by family (the first three and the next seven).
+  size_t forma_0() const {
+    if (antiga()) return 70;
+    if (familia_ == Familia::f10 || familia_ == Familia::f1a) return 34;
+    return 35;
+  }
+  size_t passo_forma() const { return antiga() || familia_ == Familia::f10 || familia_ == Familia::f1a ? 15 : 16; }
+
+  int tabela(const std::string &arg, Estado &e, std::string *out) {
+    if (arg.size() != 1) return E_COMANDO;
+    const SIMECF_ESTADO &m = e.ecf;
+    std::string t(126, ' ');
+    t[0] = '+';
+    t[1] = '0';
+    const size_t passo_aliq = antiga() ? 16 : 7;
+    const char s = arg[0];
+    switch (s) {
+      case '3':
+        for (int n = 0; n < 4; ++n) poe_aliquota(t, m, n, 47 + passo_aliq * static_cast<size_t>(n));
+        break;
+      case '4':
+        for (int n = 4; n < 11; ++n) poe_aliquota(t, m, n, 6 + passo_aliq * static_cast<size_t>(n - 4));
+        break;
+      case '5':
+        for (int n = 11; n < 15; ++n) poe_aliquota(t, m, n, 6 + passo_aliq * static_cast<size_t>(n - 11));
+        for (int n = 0; n < 3; ++n) poe_forma(t, m, n, forma_0() + passo_forma() * static_cast<size_t>(n));
+        break;
+      case '6': {
+        const size_t inicio = passo_forma() == 15 ? 6 : 7;
+        for (int n = 3; n < 10; ++n) poe_forma(t, m, n, inicio + passo_forma() * static_cast<size_t>(n - 3));
+        break;
+      }
+      case 'Q':
+      case 'R':
+        if (familia_ != Familia::f115) return E_COMANDO;
+        for (int n = 0; n < 5; ++n) poe_forma(t, m, (s == 'Q' ? 10 : 15) + n, 7 + 16 * static_cast<size_t>(n));
+        break;
+      case 'H':
+      case 'I':
+      case 'J':
+      case 'K':
+      case 'L':
+        if (antiga()) return E_COMANDO;
+        if (s == 'H') {
+          poe(t, 7, campo(m.leituras.cnpj, 22));
+          poe(t, 29, campo(m.leituras.ie, 21));
+        }
+        break;
+      case 'A':
+      case 'B':
+      case 'C':
+        if (!antiga()) return E_COMANDO;
+        if (s == 'A') {
+          poe(t, 6, campo(m.leituras.cnpj, 22));
+          poe(t, 28, campo(m.leituras.ie, 21));
+          poe(t, 49, zeros(1, 6));
+        }
+        break;
+      default:
+        if (std::strchr("789BCDF", s) == nullptr) return E_COMANDO;
+        break;
+    }
+    *out = texto(t);
+    return OK;
+  }
+
+  // ---- Settings and devices.
+  int gaveta(const std::string &, Estado &e, std::string *) {
+    e.ecf.gaveta = 1;
+    return OK;
+  }
+  int verao(const std::string &arg, Estado &e, std::string *) {
+    if (arg != "S" && arg != "N") return E_COMANDO;
+    const int entra = arg == "S" ? 1 : 0;
+    if (entra == 1 && e.ecf.horario_verao == 0) e.deslocamento += 3600;
+    if (entra == 0 && e.ecf.horario_verao != 0) e.deslocamento -= 3600;
+    e.ecf.horario_verao = entra;
+    return OK;
+  }
+  // "S" (1.A on) and a 15-character name per form, appended after the forms already there.
+  int programa_formas(const std::string &arg, Estado &e, std::string *) {
+    const size_t passo = antiga() ? 15 : 16;
+    if (arg.empty() || arg.size() % passo != 0) return E_COMANDO;
+    SIMECF_ESTADO &m = e.ecf;
+    const int maximo = familia_ == Familia::f115 ? 20 : 10;
+    for (size_t i = 0; i < arg.size(); i += passo) {
+      if (m.n_formas >= maximo) return E_NAO_PERMITIDO;
+      std::string nome = arg.substr(i + passo - 15, 15);
+      while (!nome.empty() && nome.back() == ' ') nome.pop_back();
+      std::snprintf(m.formas[m.n_formas].nome, sizeof m.formas[0].nome, "%s", nome.c_str());
+      m.formas[m.n_formas].vincula = 0;
+      ++m.n_formas;
+    }
+    return OK;
+  }
+  int configura(const std::string &arg, Estado &e, std::string *) {
+    e.registros["configuracao"] = arg;
+    return OK;
+  }
+  int aplicativo(const std::string &arg, Estado &e, std::string *) {
+    if (familia_ != Familia::f115) return E_INDISPONIVEL;
+    std::snprintf(e.ecf.id_aplicativo, sizeof e.ecf.id_aplicativo, "%s", arg.c_str());
+    return OK;
+  }
+
+  // ---- Readings: the blocks of a dump, "]" once none is left; 41 "N" stops it.
+  int mais(const std::string &, Estado &, std::string *out) {
+    if (blocos_.empty()) {
+      *out = sweda::resposta(']', "");
+      return OK;
+    }
+    *out = texto("+0000" + blocos_.front());
+    blocos_.pop_front();
+    return OK;
+  }
+  int para(const std::string &arg, Estado &, std::string *) {
+    if (arg != "N") return E_COMANDO;
+    blocos_.clear();
+    return OK;
+  }
+
+  int leitura_x(const std::string &arg, Estado &e, std::string *) {
+    if ((antiga() && !arg.empty()) || (!antiga() && arg != "N" && arg != "S")) return E_COMANDO;
+    if (e.ecf.z_feita != 0) return E_DIA_ENCERRADO;
+    x_pendente_ = false;
+    const int r = static_cast<int>(simnucleo::leitura_x());
+    return r == 0 ? OK : E_NAO_PERMITIDO;
+  }
+
+  sweda::Decodificador dec_;
+  Familia familia_ = Familia::f115;
+  char letra_ = 'J';
+  int sequencia_ = 0;
+  bool x_pendente_ = false;
+  std::deque<std::string> blocos_;
+};
+
+}  // namespace
+
+std::unique_ptr<Codec> cria_sweda() { return std::unique_ptr<Codec>(new Sweda()); }
+
+}  // namespace simecf
