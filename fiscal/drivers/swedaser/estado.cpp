@@ -148,7 +148,7 @@ int ECFSWAUX_grava_em_arquivo(const char *caminho, const char *dados, int tamanh
 
 int ECFSWAUX_le_de_arquivo(const char *caminho, char *buffer, int tamanho) {
   const int r = fpcomum::le_arquivo(driver, caminho, buffer, tamanho);
-  if (r == 0) loga(LOG_RESULTADO, "le(%s)=\"%s\".", caminho, buffer);
+  if (r == 0) LOGA(LOG_RESULTADO, "le(%s)=\"%s\".", caminho, buffer);
   return r;
 }
 
@@ -181,9 +181,9 @@ int ECFSW_le_coo_inicial(char *texto) {
   }
   const int r = fpcomum::le_arquivo(driver, kArquivoCoo, texto, eh_1_15() ? 6 : 4);
   if (r == 0) {
-    loga(LOG_RESULTADO, "le(%s):\"%s\".", kArquivoCoo, texto);
+    LOGA(LOG_RESULTADO, "le(%s):\"%s\".", kArquivoCoo, texto);
   } else {
-    loga(LOG_RESULTADO, "le(%s)=%d.", kArquivoCoo, r);
+    LOGA(LOG_RESULTADO, "le(%s)=%d.", kArquivoCoo, r);
   }
   return r;
 }

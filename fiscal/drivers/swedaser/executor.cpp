@@ -26,7 +26,7 @@ int prepara_e_executa(int comando, const char *argumentos) {
   Comando novo;
   int r = monta_comando(comando, argumentos, &novo);
   if (r != 0) {
-    loga(LOG_RESULTADO, "prep=%d", r);
+    LOGA(LOG_RESULTADO, "prep=%d", r);
     return r;
   }
   comando_atual() = novo;
@@ -39,11 +39,11 @@ int exec_com_lx_auto(int comando, const char *argumentos) {
   for (;;) {
     int r = prepara_e_executa(comando, argumentos);
     if (r == kRespostaLX && comando == 1) {
-      loga(LOG_RESULTADO, "Cmd=%d:%d==>%d", comando, kRespostaLX, 11);
+      LOGA(LOG_RESULTADO, "Cmd=%d:%d==>%d", comando, kRespostaLX, 11);
       r = 11;
     }
     if (r != kRespostaLX) return r;
-    loga(LOG_RESULTADO, "LX auto(cmd=%d)", comando);
+    LOGA(LOG_RESULTADO, "LX auto(cmd=%d)", comando);
     const int x = prepara_e_executa(13, eh_antiga() ? nullptr : "N");
     if (x != 0) return x;
     ECFSW_dorme(10);
@@ -69,19 +69,19 @@ void espera_modo(int modo) {
       break;
     case 3:
       for (int i = 1; i <= 10; ++i) {
-        loga(LOG_AMBOS, "exec_espera3():%d/%d", i, 10);
+        LOGA(LOG_AMBOS, "exec_espera3():%d/%d", i, 10);
         if (ECFSW_exec(23) == 0) break;
       }
       break;
     case 4:
       for (int i = 1; i <= 50; ++i) {
-        loga(LOG_AMBOS, "exec_espera4():%d/%d", i, 50);
+        LOGA(LOG_AMBOS, "exec_espera4():%d/%d", i, 50);
         if (ECFSW_exec(28) == 0) break;
       }
       break;
     case 5:
       for (int i = 1; i <= 50; ++i) {
-        loga(LOG_AMBOS, "exec_espera5():%d/%d", i, 50);
+        LOGA(LOG_AMBOS, "exec_espera5():%d/%d", i, 50);
         if (ECFSW_exec(28) == 0 && marca_em(p)) break;
         ECFSW_dorme(2);
       }
@@ -89,7 +89,7 @@ void espera_modo(int modo) {
     case 6:
       ECFSW_timeout = 30;
       for (int i = 1; i <= 10; ++i) {
-        loga(LOG_AMBOS, "exec_espera6():%d/%d", i, 10);
+        LOGA(LOG_AMBOS, "exec_espera6():%d/%d", i, 10);
         if (ECFSW_exec(28) == 0 && marca_em(p)) {
           ECFSW_dorme_ms(200);
           break;
@@ -99,14 +99,14 @@ void espera_modo(int modo) {
     case 7:
       ECFSW_timeout = 30;
       for (int i = 1; i <= 10; ++i) {
-        loga(LOG_AMBOS, "exec_espera7():%d/%d", i, 10);
+        LOGA(LOG_AMBOS, "exec_espera7():%d/%d", i, 10);
         ECFSW_exec(23);
         ECFSW_exec(28);
       }
       break;
     case 8:
       for (int i = 1; i <= 50; ++i) {
-        loga(LOG_AMBOS, "exec_espera8():%d/%d", i, 50);
+        LOGA(LOG_AMBOS, "exec_espera8():%d/%d", i, 50);
         if (ECFSW_exec(23) != 0) continue;
         if (ECFIF_retornado[0] == '+') break;
         ECFSW_dorme(1);
@@ -127,7 +127,7 @@ long agora_ms() {
 
 int executa_troca() {
   const int r = protoc_executa(&comando_atual());
-  if (r != 0) loga(LOG_AMBOS, "tent.%d#%d[%d]", 1, r, ECFSW_ultima_falha);
+  if (r != 0) LOGA(LOG_AMBOS, "tent.%d#%d[%d]", 1, r, ECFSW_ultima_falha);
   return r;
 }
 
@@ -197,13 +197,13 @@ int ECFSW_protoc_pega_seq(int *sequencia) {
     if (r != 0) continue;
     if (ECFIF_tam_retorno > 10) {
       *sequencia = ECFSW_extrai_seq(ECFIF_retornado + 7);
-      loga(LOG_AMBOS, "pega_seq()=%d[%d/%d]", *sequencia, tentativa, 10);
+      LOGA(LOG_AMBOS, "pega_seq()=%d[%d/%d]", *sequencia, tentativa, 10);
       return 0;
     }
-    loga(LOG_AMBOS, "pega_seq():poucos bytes[%d/%d]", tentativa, 10);
+    LOGA(LOG_AMBOS, "pega_seq():poucos bytes[%d/%d]", tentativa, 10);
     r = 38;
   }
-  loga(LOG_AMBOS, "pega_seq():falha %d[%d/%d]", r, tentativa - 1, 10);
+  LOGA(LOG_AMBOS, "pega_seq():falha %d[%d/%d]", r, tentativa - 1, 10);
   return r;
 }
 
@@ -231,22 +231,22 @@ int ECFSW_exec_repetindo(int comando, const char *argumentos, int modo) {
 
 int ECFSW_espera_avulso(int segundos) {
   const long prazo = fpserial::tempo_sistema() + segundos;
-  loga(LOG_DETALHE, "entrando em espera_avulso()...");
+  LOGA(LOG_DETALHE, "entrando em espera_avulso()...");
   int r;
   for (;;) {
     ECFCOMUM_escalador();
     r = ECFSW_exec(23);
     if (r != 22) break;
     if (fpserial::tempo_sistema() > prazo) {
-      loga(LOG_DETALHE, "espera_avulso()=%d[timeout].", r);
+      LOGA(LOG_DETALHE, "espera_avulso()=%d[timeout].", r);
       return r;
     }
   }
   if (r == 11) {
-    loga(LOG_DETALHE, "espera_avulso()=%d, tratado como OK.", r);
+    LOGA(LOG_DETALHE, "espera_avulso()=%d, tratado como OK.", r);
     return 0;
   }
-  loga(LOG_DETALHE, "espera_avulso()=%d.", r);
+  LOGA(LOG_DETALHE, "espera_avulso()=%d.", r);
   return r;
 }
 
@@ -254,10 +254,10 @@ void ECFSW_dorme(int segundos) { ECFSW_dorme_ms(static_cast<long>(segundos) * 10
 
 void ECFSW_dorme_ms(long milissegundos) {
   if (milissegundos <= 0) return;
-  loga(LOG_DETALHE, "retardo(%ldms)...", milissegundos);
+  LOGA(LOG_DETALHE, "retardo(%ldms)...", milissegundos);
   const long inicio = agora_ms();
   while (agora_ms() - inicio <= milissegundos) ECFCOMUM_escalador();
-  loga(LOG_DETALHE, "retardo().");
+  LOGA(LOG_DETALHE, "retardo().");
 }
 
 int ECFIF_envelope_suportado(void) { return 1; }

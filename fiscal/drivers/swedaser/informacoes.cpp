@@ -101,7 +101,7 @@ int ECFSW_le_proprietario(int n, char *registro) {
 }
 
 int ECFSW_le_estado_do_ecf(uint8_t *estado) {
-  loga(LOG_DETALHE, "Estad()...");
+  LOGA(LOG_DETALHE, "Estad()...");
   // The family first: its gates may ask the printer.
   const bool f02 = eh_0_2(), f03 = eh_0_3(), antiga = f02 || f03, v10 = ECFSW_versao_1_0() != 0;
   while (ECFSW_exec(28) != 0) {
@@ -146,12 +146,12 @@ int ECFSW_le_estado_do_ecf(uint8_t *estado) {
     }
   }
   *estado = e;
-  loga(LOG_RESULTADO, "Estad=%u.", e);
+  LOGA(LOG_RESULTADO, "Estad=%u.", e);
   return 0;
 }
 
 int ECFIF_le_fabricacao(void) {
-  loga(LOG_DETALHE, "le_fabricacao()...");
+  LOGA(LOG_DETALHE, "le_fabricacao()...");
   ECFSWAUX_o_que_repetir = 0;
   uint8_t f[ECFIF_TAM_FABRICACAO] = {};
   int r = ECFIF_apenas_versao();
@@ -194,7 +194,7 @@ int ECFIF_le_fabricacao(void) {
   f[17] = 0x45;
   std::memcpy(ECFIF_retornado, f, sizeof f);
   ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
-  loga(LOG_DETALHE, "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.",
+  LOGA(LOG_DETALHE, "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.",
        f[8], f[9], f[10], f[11], f[16], f[17], f[4], f[5], f[6], f[7], f[0], f[1], f[2], f[3]);
   return 0;
 }

@@ -20,15 +20,15 @@ int ECFSW_leitura_x(int relatorio) {
 }
 
 int ECFIF_leitura_x(void) {
-  loga(LOG_DETALHE, "leitura_x()");
+  LOGA(LOG_DETALHE, "leitura_x()");
   return ECFSW_leitura_x(0);
 }
 
 int ECFIF_abre_relatorio(void) {
   int r = ECFSW_leitura_x(1);
-  loga(LOG_DETALHE, "abre_relatorio()=%d.", r);
+  LOGA(LOG_DETALHE, "abre_relatorio()=%d.", r);
   if (r == 1 || r == 16) {
-    loga(LOG_RESULTADO, "abre_relatorio()=%d, tratado como OK.", r);
+    LOGA(LOG_RESULTADO, "abre_relatorio()=%d, tratado como OK.", r);
     r = 0;
   }
   return r;

@@ -54,7 +54,7 @@ void configura_porta() {
   // No parity, two stop bits.
   fpserial::configura_porta(p, ECFIF_veloc_serial, 0, 3);
   g_configurada = true;
-  loga(LOG_RESULTADO, "P%d cfg;deve_esperar=%d;m=0x%x;f=0x%x;0x%x;f2=0x%x.", p, ECFSW_deve_esperar,
+  LOGA(LOG_RESULTADO, "P%d cfg;deve_esperar=%d;m=0x%x;f=0x%x;0x%x;f2=0x%x.", p, ECFSW_deve_esperar,
        static_cast<unsigned>(ECFLOG_modo), static_cast<unsigned>(ECFSW_v114_flags),
        static_cast<unsigned>(ECFSW_v115_flags), static_cast<unsigned>(ECFSW_flags));
 }
@@ -73,7 +73,7 @@ int transmite_byte(uint8_t byte) {
     }
     ECFCOMUM_escalador();
     if (agora() > prazo) {
-      loga(LOG_AMBOS, "Timeout tx byte");
+      LOGA(LOG_AMBOS, "Timeout tx byte");
       return 37;
     }
   }
@@ -116,7 +116,7 @@ int esvazia_tx() {
       prazo = agora() + kJanelaTx;
       viu_ocupado = false;
     } else {
-      loga(LOG_AMBOS, "Timeout esvaz bufTX");
+      LOGA(LOG_AMBOS, "Timeout esvaz bufTX");
       fpserial::limpa_buffers(porta());
       g_configurada = false;
       return 37;
@@ -138,7 +138,7 @@ int recebe(Receptor &rx) {
   for (;;) {
     SERIPC_escalador();
     if (agora() > prazo) {
-      loga(LOG_AMBOS, "Timeout na espera de resposta(%d rec)", rx.tamanho());
+      LOGA(LOG_AMBOS, "Timeout na espera de resposta(%d rec)", rx.tamanho());
       if (!viu_ocupado) return erro_de_linha ? 40 : 37;
       prazo = agora() + normaliza_timeout();
       viu_ocupado = false;
@@ -146,14 +146,14 @@ int recebe(Receptor &rx) {
     }
     const int erros = nSERIALerro(porta(), 1) & 7;
     if ((erros & 3) != 0) {
-      if ((erros & 1) != 0) loga(LOG_AMBOS, "[paridade]");
-      if ((erros & 2) != 0) loga(LOG_AMBOS, "[overrun]");
+      if ((erros & 1) != 0) LOGA(LOG_AMBOS, "[paridade]");
+      if ((erros & 2) != 0) LOGA(LOG_AMBOS, "[overrun]");
       erro_de_linha = true;
       if (rx.tamanho() > 0) viu_ocupado = false;
       rx.descarta();
       continue;
     }
-    if (erros == 4) loga(LOG_AMBOS, "[framing]");
+    if (erros == 4) LOGA(LOG_AMBOS, "[framing]");
     const int byte = nSERIALleRX(porta());
     if (byte < 0) {
       if (!dsr()) viu_ocupado = true;
@@ -163,13 +163,13 @@ int recebe(Receptor &rx) {
     switch (rx.recebe(static_cast<uint8_t>(byte))) {
       case Receptor::COMPLETA: return 0;
       case Receptor::PRAZO_CURTO: prazo = agora() + kPrazoResto; break;
-      case Receptor::EXCESSO: loga(LOG_AMBOS, "Muitos bytes rx"); break;
+      case Receptor::EXCESSO: LOGA(LOG_AMBOS, "Muitos bytes rx"); break;
       case Receptor::CONTINUA: break;
     }
   }
 }
 
-void loga_estado(const char *formato, const char *t) { loga(LOG_RESULTADO, formato, t[2], t[3], t[4]); }
+void loga_estado(const char *formato, const char *t) { LOGA(LOG_RESULTADO, formato, t[2], t[3], t[4]); }
 
 // The classification of the text received; the text is copied to ECFIF_retornado when it is accepted.
 int classifica_resposta(const char *t) {
@@ -178,8 +178,8 @@ int classifica_resposta(const char *t) {
     case Classe::ESTADO_11: loga_estado("(AUT=%c;SLIP=%c;Stat=%c)=>11.", t); break;
     case Classe::ESTADO_DUPLO: loga_estado("AUT=%c;SLIP=%c;Stat=%c.", t); [[fallthrough]];
     case Classe::ESTADO: loga_estado("AUT=%c;SLIP=%c;Stat=%c.", t); break;
-    case Classe::DIGITO: loga(LOG_RESULTADO, "esperava digito, veio 0x%x.", static_cast<unsigned char>(t[1])); break;
-    case Classe::INDICADOR: loga(LOG_RESULTADO, "indicador irreconhecivel:0x%x.", static_cast<unsigned char>(t[0])); break;
+    case Classe::DIGITO: LOGA(LOG_RESULTADO, "esperava digito, veio 0x%x.", static_cast<unsigned char>(t[1])); break;
+    case Classe::INDICADOR: LOGA(LOG_RESULTADO, "indicador irreconhecivel:0x%x.", static_cast<unsigned char>(t[0])); break;
     case Classe::NENHUMA: break;
   }
   if (c.erro) {
@@ -188,17 +188,17 @@ int classifica_resposta(const char *t) {
     ECFSW_ultima_falha = 177;
     const int r = codigo_do_erro(t);
     if (r >= 0) {
-      loga(LOG_AMBOS, "{%s}=%d", texto, r);
+      LOGA(LOG_AMBOS, "{%s}=%d", texto, r);
       return r;
     }
-    loga(LOG_RESULTADO, "{%s}", texto);
+    LOGA(LOG_RESULTADO, "{%s}", texto);
     return ECFSW_ultima_falha + 1000;
   }
   if (c.aceita) {
     const size_t n = std::strlen(t);
     // ECFIF_retornado holds 300 characters: a longer answer is refused whole rather than cut.
     if (n > ECFSW_TAM_RETORNADO - 1) {
-      loga(LOG_RESULTADO, "resposta longa(%u)", static_cast<unsigned>(n));
+      LOGA(LOG_RESULTADO, "resposta longa(%u)", static_cast<unsigned>(n));
       return 46;
     }
     std::memcpy(ECFIF_retornado, t, n + 1);
@@ -273,7 +273,7 @@ int protoc_executa(Comando *c) {
 }
 
 void espera_ms(int n) {
-  loga(LOG_AMBOS, "ms(%d)...", n);
+  LOGA(LOG_AMBOS, "ms(%d)...", n);
   BIOSRTC_1MSTIMER t;
   BIOSRTC_1mstimer_inicia(&t, n);
   while (BIOSRTC_1mstimer_estourou(&t) == 0) {

@@ -20,11 +20,9 @@ enum : uint8_t {
   LOG_ATO = 0x10,        // Ato COTEPE records
   LOG_CLARO = 0x20       // masked arguments shown in clear
 };
-// A line when every bit of mascara is set in ECFLOG_modo.
-template <typename... A>
-void loga(uint8_t mascara, const char *formato, A... argumentos) {
-  if ((ECFLOG_modo & mascara) == mascara) fpcomum::log(mascara, formato, argumentos...);
-}
+// A line when every bit of mascara is set in ECFLOG_modo (the format checked as fpcomum::log's).
+#define LOGA(mascara, ...) \
+  (((ECFLOG_modo & (mascara)) == (mascara)) ? fpcomum::log((mascara), __VA_ARGS__) : void())
 constexpr uint8_t LOG_AMBOS = LOG_RESULTADO | LOG_DETALHE;
 
 extern fpcomum::Driver driver;

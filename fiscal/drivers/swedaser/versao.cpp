@@ -67,7 +67,7 @@ int ECFIF_apenas_versao(void) {
       const char menor = em(28);
       ECFSW_versao_real = (maior & 15) << 8 | valor_menor(menor);
       if (maior != '1' && maior != '2') {
-        loga(LOG_RESULTADO, "Vers%c.%c desconhecida.", maior, menor);
+        LOGA(LOG_RESULTADO, "Vers%c.%c desconhecida.", maior, menor);
         return 39;
       }
       if (menor == '0' || menor == '2' || menor == '7') {
@@ -77,18 +77,18 @@ int ECFIF_apenas_versao(void) {
       } else if (menor == '1') {
         f = ECFSW_FAMILIA_1_10;
       } else if (menor == '5' || menor == '6' || menor == 'A') {
-        loga(LOG_RESULTADO, "Vers%c.%c do firmware fiscal.", maior, menor);
+        LOGA(LOG_RESULTADO, "Vers%c.%c do firmware fiscal.", maior, menor);
         f = ECFSW_FAMILIA_1_A;
       } else {
-        loga(LOG_RESULTADO, "Vers%c.%c desconhecida.", maior, menor);
+        LOGA(LOG_RESULTADO, "Vers%c.%c desconhecida.", maior, menor);
         return 39;
       }
     } else {
-      loga(LOG_RESULTADO, "Versao nao pode ser verificada (tipo=0x%02X).", static_cast<unsigned char>(tipo));
+      LOGA(LOG_RESULTADO, "Versao nao pode ser verificada (tipo=0x%02X).", static_cast<unsigned char>(tipo));
       return 39;
     }
   }
-  loga(LOG_RESULTADO, "Tratando v%x.%x.", f == ECFSW_FAMILIA_0_2 || f == ECFSW_FAMILIA_0_3 ? 0 : maior & 15, f & 0xFF);
+  LOGA(LOG_RESULTADO, "Tratando v%x.%x.", f == ECFSW_FAMILIA_0_2 || f == ECFSW_FAMILIA_0_3 ? 0 : maior & 15, f & 0xFF);
   ECFIF_versao_firmware = f;
   return 0;
 }
@@ -118,7 +118,7 @@ int ECFIF_versao(void) {
   v[20] = 10;
   v[21] = 5;
   if ((ECFSW_flags & ECFSW_FLAG_ASSUME_CHEQUE) != 0) {
-    loga(LOG_RESULTADO, "Assumindo cheque.");
+    LOGA(LOG_RESULTADO, "Assumindo cheque.");
     v[8] = 3;
     v[16] = 10;
   } else {
@@ -150,7 +150,7 @@ int ECFIF_versao(void) {
 namespace {
 
 int le_configuracao(uint8_t *cfg) {
-  loga(LOG_DETALHE, "le_configuracao()...");
+  LOGA(LOG_DETALHE, "le_configuracao()...");
   std::memset(cfg, 0, ECFIF_TAM_CFG);
   ECFIF_versao_firmware = 0;
   ECFSW_versao_real = 0;
@@ -186,7 +186,7 @@ int le_configuracao(uint8_t *cfg) {
   if (ECFIF_versao_firmware == ECFSW_FAMILIA_0_3) flags = "NSS";
   if (ECFIF_versao_firmware == ECFSW_FAMILIA_1_14) flags = "NSSNS";
   ECFSW_exec_argum(50, flags);
-  loga(LOG_DETALHE, "le_configuracao():v%02x %s %s %02x%02x %02x%02x%02x COO=%02x%02x%02x e%u.", cfg[2],
+  LOGA(LOG_DETALHE, "le_configuracao():v%02x %s %s %02x%02x %02x%02x%02x COO=%02x%02x%02x e%u.", cfg[2],
        reinterpret_cast<const char *>(cfg + 53), reinterpret_cast<const char *>(cfg + 74), cfg[44], cfg[45], cfg[47],
        cfg[48], cfg[49], cfg[50], cfg[51], cfg[52], cfg[46]);
   return 0;
@@ -206,7 +206,7 @@ int ECFIF_le_configuracao(uint8_t *cfg) {
 
 int ECFIF_pega_configuracao(void) {
   if (lido_cfg() || g_lendo) return 0;
-  loga(LOG_DETALHE, "pega_configuracao()...");
+  LOGA(LOG_DETALHE, "pega_configuracao()...");
   const int r = ECFIF_le_configuracao(ECFIF_cfg);
   if (r != 0) {
     std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
@@ -217,7 +217,7 @@ int ECFIF_pega_configuracao(void) {
   } else {
     ECFSWAUX_garante_coo_inicial();
   }
-  loga(LOG_DETALHE, "pega_configuracao()=%d", r);
+  LOGA(LOG_DETALHE, "pega_configuracao()=%d", r);
   return r;
 }
 
@@ -261,20 +261,20 @@ int ECFIF_modo_multiplicacao(void) {
   } else if (eh_1_15()) {
     m = modelo_i_a_l() ? 2 : 0;
   }
-  loga(LOG_RESULTADO, "Multipl=%d(forc=%d)", m, SWLOCAL_forca_multiplicacao);
+  LOGA(LOG_RESULTADO, "Multipl=%d(forc=%d)", m, SWLOCAL_forca_multiplicacao);
   return m;
 }
 
 int ECFIF_maximo_de_itens(void) {
   int n = 0;
   if (eh_1_15()) n = modelo_i_a_l() ? 999 : 500;
-  loga(LOG_DETALHE, "maximo_de_itens()=%d.", n);
+  LOGA(LOG_DETALHE, "maximo_de_itens()=%d.", n);
   return n;
 }
 
 int ECFIF_le_relogio(void) {
   ECFSWAUX_o_que_repetir = 0;
-  loga(LOG_DETALHE, "le_relogio()...");
+  LOGA(LOG_DETALHE, "le_relogio()...");
   // The family first: its gate may ask the printer.
   const int d = eh_antiga() ? 3 : 0;
   const int r = ECFSW_exec(28);
@@ -293,23 +293,23 @@ int ECFIF_le_relogio(void) {
   v[7] = em(55 - d) == 'S' ? 1 : 0;
   std::memcpy(ECFIF_retornado, v, sizeof v);
   ECFIF_tam_retorno = 8;
-  loga(LOG_DETALHE, "le_relogio():%02x/%02x/%02x%02x %02x:%02x:%02x v=%u.", v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+  LOGA(LOG_DETALHE, "le_relogio():%02x/%02x/%02x%02x %02x:%02x:%02x v=%u.", v[0], v[1], v[2], v[3], v[4], v[5], v[6],
        v[7]);
   return 0;
 }
 
 int ECFIF_entra_verao(void) {
-  loga(LOG_DETALHE, "entra_verao()");
+  LOGA(LOG_DETALHE, "entra_verao()");
   return ECFSW_exec_argum(36, "S");
 }
 
 int ECFIF_sai_verao(void) {
-  loga(LOG_DETALHE, "sai_verao()");
+  LOGA(LOG_DETALHE, "sai_verao()");
   return ECFSW_exec_argum(36, "N");
 }
 
 int ECFIF_id_aplicacao(const char *texto) {
-  loga(LOG_DETALHE, "id_aplicacao(%s). ", fpcomum::ou_null(texto));
+  LOGA(LOG_DETALHE, "id_aplicacao(%s). ", fpcomum::ou_null(texto));
   if (!eh_1_15() || !modelo_i_a_l()) return 15;
   if (texto == nullptr) return 2;
   char argumento[115];
@@ -327,7 +327,7 @@ int ECFSWAUX_pode_abrir(void) {
 }
 
 int ECFIF_abre(void) {
-  loga(LOG_DETALHE, "abre()");
+  LOGA(LOG_DETALHE, "abre()");
   int r = ECFSWAUX_pode_abrir();
   if (r != 0) return r;
   ECFSW_le_arquivo_CFG(nullptr);
@@ -337,19 +337,19 @@ int ECFIF_abre(void) {
 
 int ECFIF_abre_com_relat(void) {
   ECFSWAUX_o_que_repetir = 0;
-  loga(LOG_DETALHE, "abre_com_relat()");
+  LOGA(LOG_DETALHE, "abre_com_relat()");
   const int r = ECFIF_abre();
   if (r != 0) {
     ECFSWAUX_o_que_repetir = 1;
     return r;
   }
   const int relatorio = ECFIF_abre_relatorio();
-  if (relatorio != 0) loga(LOG_RESULTADO, "abre_com_relat()=%d, tratado como OK.", relatorio);
+  if (relatorio != 0) LOGA(LOG_RESULTADO, "abre_com_relat()=%d, tratado como OK.", relatorio);
   return 0;
 }
 
 int ECFIF_verifica(void) {
-  loga(LOG_DETALHE, "verifica()");
+  LOGA(LOG_DETALHE, "verifica()");
   const int p = eh_antiga() ? 16 : 19;
   int r = ECFSW_exec(23);
   if (r != 0) return r;

@@ -111,6 +111,7 @@ class Sweda : public Codec {
     familia_ = Familia::f115;
     letra_ = 'J';
     x_pendente_ = false;
+    versao_maior_ = versao_menor_ = 0;
     blocos_.clear();
   }
 
@@ -181,7 +182,7 @@ class Sweda : public Codec {
 
   // familia F [LETRA]: the firmware family (0.2, 0.3, 1.A, 1.0, 1.10, 1.14, 1.15) and the model letter;
   // leitura_x_pendente 0|1: an X reading is due before other commands; sequencia N: the command sequence;
-  // avanca_sequencia: one command more counted.
+  // avanca_sequencia: one command more counted; versao M.m: the version register states M.m whatever the family.
   std::string controle(const std::string &linha, Estado &) override {
     char nome[16] = {}, letra = 0;
     if (std::sscanf(linha.c_str(), "familia %15s %c", nome, &letra) >= 1) {
@@ -196,6 +197,12 @@ class Sweda : public Codec {
     int n = 0;
     if (std::sscanf(linha.c_str(), "leitura_x_pendente %d", &n) == 1) {
       x_pendente_ = n != 0;
+      return "ok";
+    }
+    char maior = 0, menor = 0;
+    if (std::sscanf(linha.c_str(), "versao %c.%c", &maior, &menor) == 2) {
+      versao_maior_ = maior;
+      versao_menor_ = menor;
       return "ok";
     }
     if (linha == "avanca_sequencia") {
@@ -316,6 +323,10 @@ class Sweda : public Codec {
         for (const NomeFamilia &f : kFamilias) {
           if (f.familia == familia_) t[28] = f.menor;
         }
+        if (versao_maior_ != 0) {
+          t[26] = versao_maior_;
+          t[28] = versao_menor_;
+        }
         break;
       }
       case '2':
@@ -414,6 +425,7 @@ class Sweda : public Codec {
         if (s == 'H') {
           poe(t, 7, campo(m.leituras.cnpj, 22));
           poe(t, 29, campo(m.leituras.ie, 21));
+          poe(t, 65, "0112250930");
         }
         break;
       case 'A':
@@ -449,7 +461,8 @@ class Sweda : public Codec {
   }
   // "S" (1.A on) and a 15-character name per form, appended after the forms already there.
   int programa_formas(const std::string &arg, Estado &e, std::string *) {
-    const size_t passo = antiga() ? 15 : 16;
+    const bool com_s = !antiga() && familia_ != Familia::f10;
+    const size_t passo = com_s ? 16 : 15;
     if (arg.empty() || arg.size() % passo != 0) return E_COMANDO;
     SIMECF_ESTADO &m = e.ecf;
     const int maximo = familia_ == Familia::f115 ? 20 : 10;
@@ -502,6 +515,7 @@ class Sweda : public Codec {
   char letra_ = 'J';
   int sequencia_ = 0;
   bool x_pendente_ = false;
+  char versao_maior_ = 0, versao_menor_ = 0;
   std::deque<std::string> blocos_;
 };
 

@@ -60,6 +60,8 @@ class Sweda : public ::testing::Test {
   // The printer of a family and model identified, its trace forgotten.
   void pronto(const char *familia = "1.15", char letra = 'J') {
     ASSERT_EQ(sim().controle(std::string("familia ") + familia + " " + letra), "ok");
+    ECFIF_versao_firmware = 0;
+    std::memset(ECFIF_cfg, 0, sizeof ECFIF_cfg);
     ASSERT_EQ(ECFIF_pega_configuracao(), 0);
     sim().limpa_registros();
     app_->esquece();
