@@ -161,6 +161,8 @@ void ECFSWAUX_limpa_linhas(ECFSW_LINHA *linhas, int n);
 
 int ECFSW_le_estado_do_ecf(uint8_t *estado);   /* 0 or 38 for an unknown day letter */
 int ECFSW_le_proprietario(int n, char *registro);   /* 69 bytes; 0, 19 or a failure */
+int ECFSW_le_cnf(int n, char *entrada);      /* the 15 raw characters of non-fiscal totalizer n; 0, 19 or a failure */
+int ECFSW_le_aliquota(int n, char *saida);   /* 10 bytes: tax code, NUL, rate "NN.NN", NUL; 0, 19 or a failure */
 int ECFSW_le_bcd2(int posicao);    /* two digits of the last answer as one BCD byte */
 int ECFSW_le_hexa2(int posicao);   /* two hexadecimal digits of the last answer */
 

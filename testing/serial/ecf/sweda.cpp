@@ -387,6 +387,24 @@ class Sweda : public Codec {
   }
   size_t passo_forma() const { return antiga() || familia_ == Familia::f10 || familia_ == Familia::f1a ? 15 : 16; }
 
+  // Non-fiscal totalizers: "&" for none, "+" and 14 characters of the name; false for another selector.
+  bool totalizadores(std::string &t, const SIMECF_ESTADO &m, char s) const {
+    static const char kSeletores[] = "789ABCD";
+    const char *q = std::strchr(kSeletores, s);
+    if (q == nullptr || s == '\0' || (antiga() && s > '9')) return false;
+    const int k = static_cast<int>(q - kSeletores);
+    const int primeiro = antiga() ? 8 * k : (k == 0 ? 0 : 6 + 8 * (k - 1));
+    const int quantos = antiga() ? (k == 2 ? 4 : 8) : (k == 0 ? 6 : k == 6 ? 4 : 8);
+    const size_t inicio = !antiga() && k == 0 ? 36 : 6;
+    for (int i = 0; i < quantos; ++i) {
+      const int n = primeiro + i;
+      const std::string entrada =
+          n < m.n_nao_fiscais ? "+" + campo(m.nao_fiscais[n].nome, 14) : "&" + std::string(14, ' ');
+      poe(t, inicio + 15 * static_cast<size_t>(i), entrada);
+    }
+    return true;
+  }
+
   int tabela(const std::string &arg, Estado &e, std::string *out) {
     if (arg.size() != 1) return E_COMANDO;
     const SIMECF_ESTADO &m = e.ecf;
@@ -431,15 +449,22 @@ class Sweda : public Codec {
       case 'A':
       case 'B':
       case 'C':
-        if (!antiga()) return E_COMANDO;
+        if (!antiga()) {
+          totalizadores(t, m, s);
+          break;
+        }
         if (s == 'A') {
           poe(t, 6, campo(m.leituras.cnpj, 22));
           poe(t, 28, campo(m.leituras.ie, 21));
           poe(t, 49, zeros(1, 6));
         }
         break;
+      case 'F':
+        poe(t, 79, "0001");
+        t[89] = 'N';
+        break;
       default:
-        if (std::strchr("789BCDF", s) == nullptr) return E_COMANDO;
+        if (!totalizadores(t, m, s)) return E_COMANDO;
         break;
     }
     *out = texto(t);
