@@ -166,6 +166,24 @@ int ECFSW_le_aliquota(int n, char *saida);   /* 10 bytes: tax code, NUL, rate "N
 int ECFSW_le_bcd2(int posicao);    /* two digits of the last answer as one BCD byte */
 int ECFSW_le_hexa2(int posicao);   /* two hexadecimal digits of the last answer */
 
+/* ---- Sale receipt ----------------------------------------------------------------------------------------------
+   Amounts are digit texts in cents, quantities in thousandths. */
+/* An item: code, description, quantity, unit price, total, tax code; corta non-zero lets a long description be cut
+   to fit beside its code (ECFSW_tammin_descr, ECFSW_maxperda_descr). A total other than price x quantity sends the
+   price with three decimals. */
+int ECFSW_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *preco,
+                        const char *total, const char *tributo, int corta);
+int ECFSW_desconta(const char *valor);       /* discount on the last item */
+int ECFSW_desc_subtot(const char *valor);
+int ECFSW_canc_item(unsigned int item);
+/* A payment of form n (two digits) with an optional text; a refusal with 1 counts as done. */
+int ECFSW_pagamento(int forma, const char *valor, const char *texto);
+/* The closing with up to eight lines (null: none; a leading "!" prints the line expanded). */
+int ECFSW_fecha_cupom(const char *l0, const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
+                      const char *l6, const char *l7);
+int ECFSW_fecha_cup_aux(int estilo, const char *l0, const char *l1, const char *l2, const char *l3, const char *l4,
+                        const char *l5, const char *l6, const char *l7);
+
 /* ---- Readings -------------------------------------------------------------------------------------------------- */
 
 int ECFSW_leitura_x(int relatorio);   /* 1: the management report stays open */

@@ -228,7 +228,16 @@ class Sweda : public Codec {
   static const Comando *comando(const std::string &nome) {
     static const Comando tabela[] = {
         {"++", &Sweda::mais, false, false},
+        {"01", &Sweda::item, true, true},
+        {"02", &Sweda::desconto_item, true, true},
+        {"03", &Sweda::desconto_subtotal, true, true},
+        {"04", &Sweda::cancela_item, true, true},
+        {"05", &Sweda::cancela, true, true},
+        {"10", &Sweda::pagamento, true, true},
+        {"11", &Sweda::acrescimo_subtotal, true, true},
+        {"12", &Sweda::fecha, true, true},
         {"13", &Sweda::leitura_x, true, true},
+        {"17", &Sweda::abre_cupom, true, true},
         {"21", &Sweda::gaveta, true, false},
         {"23", &Sweda::status, false, false},
         {"27", &Sweda::registro, false, false},
@@ -240,6 +249,7 @@ class Sweda : public Codec {
         {"42", &Sweda::gaveta, true, false},
         {"50", &Sweda::configura, true, false},
         {"57", &Sweda::aplicativo, true, false},
+        {"60", &Sweda::acrescimo_item, true, true},
     };
     for (const Comando &c : tabela) {
       if (nome == c.nome) return &c;
@@ -469,6 +479,133 @@ class Sweda : public Codec {
     }
     *out = texto(t);
     return OK;
+  }
+
+  // ---- Sale receipt.
+  static int erro_de(simnucleo::Recusa r) {
+    using simnucleo::Recusa;
+    switch (r) {
+      case Recusa::nenhuma: return OK;
+      case Recusa::dia_encerrado:
+      case Recusa::reducao_feita: return E_DIA_ENCERRADO;
+      case Recusa::sem_documento: return E_NAO_ABERTA;
+      case Recusa::argumento: return E_VALOR;
+      default: return E_NAO_PERMITIDO;
+    }
+  }
+  static bool digitos(const std::string &t) {
+    if (t.empty()) return false;
+    for (char c : t) {
+      if (c < '0' || c > '9') return false;
+    }
+    return true;
+  }
+  static int64_t numero(const std::string &t) { return std::atoll(t.c_str()); }
+  static std::string sem_brancos_finais(std::string t) {
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  }
+
+  int abre_cupom(const std::string &arg, Estado &e, std::string *) {
+    if (reducao_pendente(e)) return E_ENCERRAR_DIA;
+    if (e.ecf.z_feita != 0) return E_DIA_ENCERRADO;
+    if (antiga() && !arg.empty()) return E_COMANDO;
+    return erro_de(simnucleo::abre_cupom(sem_brancos_finais(arg).c_str(), "", ""));
+  }
+  // Code 13, quantity 7, price 9 (three decimals after a "~" line), total 12, line 24, tax code 3, continuation.
+  int item(const std::string &arg, Estado &e, std::string *) {
+    if (arg.size() < 68) return E_COMANDO;
+    const std::string quantidade = arg.substr(13, 7), preco = arg.substr(20, 9), total = arg.substr(29, 12);
+    if (!digitos(quantidade) || !digitos(preco) || !digitos(total)) return E_VALOR;
+    const bool tres_casas = arg[41] == '~';
+    std::string descricao = tres_casas ? arg.substr(42, 23) : arg.substr(41, 24);
+    const std::string resto = arg.substr(68);
+    if (resto.size() != 2 && resto.size() % 40 != 0) return E_COMANDO;
+    if (resto.size() != 2) descricao += resto;
+    if (familia_ == Familia::f02 && !resto.empty() && resto.size() != 2) return E_COMANDO;
+    std::string aliquota = sem_brancos_finais(arg.substr(65, 3));
+    int64_t milesimos = numero(preco) * (tres_casas ? 1 : 10);
+    const int r = erro_de(simnucleo::vende(arg.substr(0, 13).c_str(), sem_brancos_finais(descricao).c_str(),
+                                           aliquota.c_str(), numero(quantidade), milesimos, nullptr));
+    if (r == OK && e.ecf.n_itens > 0 && !tres_casas) e.ecf.itens[e.ecf.n_itens - 1].total = numero(total);
+    return r;
+  }
+  // "0000" (or ten blanks) and the amount in 12, with the item number in 3 on 1.15.
+  int ajuste_item(const std::string &arg, Estado &e, bool desconto) {
+    size_t inicio = arg.size() >= 4 && arg.compare(0, 4, "0000") == 0 && arg.size() != 22 ? 4 : 10;
+    if (arg.size() < inicio + 12) return E_COMANDO;
+    const std::string valor = arg.substr(inicio, 12);
+    if (!digitos(valor)) return E_VALOR;
+    int n = e.ecf.n_itens;
+    if (arg.size() == inicio + 15) n = static_cast<int>(numero(arg.substr(inicio + 12, 3)));
+    return erro_de(simnucleo::ajusta_item(n, desconto, numero(valor), true));
+  }
+  int desconto_item(const std::string &arg, Estado &e, std::string *) { return ajuste_item(arg, e, true); }
+  int acrescimo_item(const std::string &arg, Estado &e, std::string *) {
+    if (familia_ != Familia::f115) return E_INDISPONIVEL;
+    return ajuste_item(arg, e, false);
+  }
+  int desconto_subtotal(const std::string &arg, Estado &, std::string *) {
+    const size_t inicio = arg.compare(0, 4, "0000") == 0 && arg.size() == 17 ? 4 : 10;
+    if (arg.size() < inicio + 12) return E_COMANDO;
+    const std::string valor = arg.substr(inicio, 12);
+    if (!digitos(valor)) return E_VALOR;
+    return erro_de(simnucleo::ajusta_subtotal('D', numero(valor), true, SIMECF_FASE_TOTALIZADO));
+  }
+  int acrescimo_subtotal(const std::string &arg, Estado &, std::string *) {
+    if (familia_ != Familia::f115) return E_INDISPONIVEL;
+    if (arg.size() != 18 || arg.compare(0, 6, "510000") != 0) return E_COMANDO;
+    const std::string valor = arg.substr(6, 11);
+    if (!digitos(valor)) return E_VALOR;
+    return erro_de(simnucleo::ajusta_subtotal('A', numero(valor), true, SIMECF_FASE_TOTALIZADO));
+  }
+  int cancela_item(const std::string &arg, Estado &e, std::string *) {
+    if (!antiga() && (arg.size() != 3 || !digitos(arg))) return E_COMANDO;
+    return erro_de(simnucleo::cancela_item(arg.empty() ? e.ecf.n_itens : static_cast<int>(numero(arg))));
+  }
+  int cancela(const std::string &arg, Estado &e, std::string *) {
+    if (!arg.empty()) return E_COMANDO;
+    if (e.ecf.documento == SIMECF_DOC_CNF) return erro_de(simnucleo::cancela_recebimento());
+    return erro_de(simnucleo::cancela_cupom(true, true, -1));
+  }
+  // The form (two digits, from 1), the amount in 12, "{" and a text.
+  int pagamento(const std::string &arg, Estado &e, std::string *) {
+    if (arg.size() < 14) return E_COMANDO;
+    const std::string forma = arg.substr(0, 2), valor = arg.substr(2, 12);
+    if (!digitos(forma) || !digitos(valor)) return E_VALOR;
+    if (arg.size() > 14 && (antiga() || arg[14] != '{')) return E_COMANDO;
+    const int documento = e.ecf.documento == SIMECF_DOC_CNF ? SIMECF_DOC_CNF : SIMECF_DOC_CUPOM;
+    int r = erro_de(simnucleo::totaliza(documento, true));
+    if (r != OK) return r;
+    const int f = static_cast<int>(numero(forma));
+    if (f < 1 || f > e.ecf.n_formas) return E_VALOR;
+    const std::string texto = arg.size() > 15 ? arg.substr(15) : "";
+    return erro_de(simnucleo::paga(f, numero(valor), true, texto.c_str()));
+  }
+  // The closing: the family's prefix, then lines of "0" or "2" and 40 characters.
+  int fecha(const std::string &arg, Estado &e, std::string *) {
+    size_t prefixo = antiga() ? 0 : (familia_ == Familia::f1a || familia_ == Familia::f10) ? 2 : 1;
+    if (e.ecf.documento == SIMECF_DOC_RELATORIO || e.ecf.documento == SIMECF_DOC_VINCULADO) prefixo = 0;
+    if (arg.size() < prefixo || (arg.size() - prefixo) % 41 != 0) return E_COMANDO;
+    if (familia_ == Familia::f10 && arg.compare(0, 2, "SN") == 0 && e.registros["recusa_SN"] == "1") {
+      return 12;  // E-CODIGO: this printer takes only "NN"
+    }
+    std::string mensagem;
+    for (size_t i = prefixo; i < arg.size(); i += 41) {
+      if (arg[i] != '0' && arg[i] != '2') return E_COMANDO;
+      mensagem += sem_brancos_finais(arg.substr(i + 1, 40)) + "\n";
+    }
+    switch (e.ecf.documento) {
+      case SIMECF_DOC_CUPOM: {
+        const int r = erro_de(simnucleo::fecha_cupom(mensagem.c_str()));
+        if (r == OK) apura_cupom(e);
+        return r;
+      }
+      case SIMECF_DOC_CNF: return erro_de(simnucleo::fecha_recebimento(mensagem.c_str()));
+      case SIMECF_DOC_VINCULADO: return erro_de(simnucleo::fecha_vinculado());
+      case SIMECF_DOC_RELATORIO: return erro_de(simnucleo::fecha_relatorio());
+      default: return E_NAO_ABERTA;
+    }
   }
 
   // ---- Settings and devices.

@@ -12,7 +12,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST_F(Sweda, SendsTheWireFrames) {
-  EXPECT_EQ(ECFSW_exec_argum(5, "AB"), 15) << "the printer does not know command 05";
+  EXPECT_EQ(ECFSW_exec_argum(5, "AB"), 1) << "command 05 takes no argument";
   EXPECT_EQ(ECFSW_exec_argum(ECFSW_COMANDO_MAIS, nullptr), 0);
   EXPECT_STREQ(ECFIF_retornado, "]");
   EXPECT_EQ(ECFIF_tam_retorno, 1);
@@ -154,7 +154,7 @@ TEST_F(Sweda, WritesTheCommandAndAnswerLines) {
   EXPECT_THAT(log, HasSubstr("08{\""));
   EXPECT_THAT(log, HasSubstr("08\"0ABC\">"));
   EXPECT_THAT(log, HasSubstr("57\"XY\":\"+0000\""));
-  EXPECT_THAT(log, HasSubstr("05:#15"));
+  EXPECT_THAT(log, HasSubstr("05:#1\r"));
   EXPECT_EQ(log.find("0ABC\"}"), std::string::npos) << "masked text never in clear";
 }
 

@@ -77,7 +77,9 @@ TEST(SwedaQuadro, DecodesFramesAndDropsDamagedOnes) {
 
 TEST_F(Sweda, TakesFramesWholeOrInPiecesAndRefusesUnknownCommands) {
   host_->envia(std::string("\x1b\x2e\x30\x35\x41\x42\x7d"));
-  EXPECT_EQ(le(), ".-0000**OPERA\xC7\xC3O INDIS}");
+  EXPECT_EQ(le(), ".-0000E-COMANDO       }") << "05 takes no argument";
+  host_->envia("\x1b.06}");
+  EXPECT_EQ(le(), ".-0000**OPERA\xC7\xC3O INDIS}") << "no command 06";
   host_->envia("\x1b\x2e\x2b\x2b\x7d");
   EXPECT_EQ(le(), ".]}");
   const std::string longo = "\x1b.39S" + std::string(15, 'A') + "S" + std::string(15, 'B') + "}";
@@ -85,7 +87,7 @@ TEST_F(Sweda, TakesFramesWholeOrInPiecesAndRefusesUnknownCommands) {
   EXPECT_EQ(host_->recebe(50), "");
   host_->envia(longo.substr(20));
   EXPECT_EQ(le(), ".+0000}");
-  EXPECT_THAT(sim().diario(), ElementsAre("05(AB)=-**OPERA\xC7\xC3O INDIS", "++()=0",
+  EXPECT_THAT(sim().diario(), ElementsAre("05(AB)=-E-COMANDO       ", "06()=-**OPERA\xC7\xC3O INDIS", "++()=0",
                                           "39(S" + std::string(15, 'A') + "S" + std::string(15, 'B') + ")=0"));
 }
 
