@@ -187,6 +187,13 @@ int ECFSW_fecha_cup_aux(int estilo, const char *l0, const char *l1, const char *
 /* ---- Readings -------------------------------------------------------------------------------------------------- */
 
 int ECFSW_leitura_x(int relatorio);   /* 1: the management report stays open */
+/* The Z reduction: 0, 30 when the clock answer is short, 37 when 1.15 does not confirm its end, or a failure. */
+int ECFSW_reducao_z(int relatorio);
+/* The gross sales of the last reduction as digits (at least 19 bytes): 0, 19 not found, or a failure. */
+int ECFSW_le_ultRZ_vb(char *buffer);
+/* The fiscal memory by a range of Z numbers searched for a label; what follows it goes to linha (301 bytes). */
+int SWLOCAL_mf_procura_texto(const char *faixa, const char *rotulo, char *linha);
+int SWLOCAL_converte_carac_mf(int caracter);
 
 #pragma GCC visibility pop
 #ifdef __cplusplus

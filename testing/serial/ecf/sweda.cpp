@@ -237,7 +237,11 @@ class Sweda : public Codec {
         {"11", &Sweda::acrescimo_subtotal, true, true},
         {"12", &Sweda::fecha, true, true},
         {"13", &Sweda::leitura_x, true, true},
+        {"14", &Sweda::reducao_z, true, true},
+        {"15", &Sweda::memoria_por_reducao, true, false},
+        {"16", &Sweda::memoria_por_data, true, false},
         {"17", &Sweda::abre_cupom, true, true},
+        {"18", &Sweda::estatistica, true, true},
         {"21", &Sweda::gaveta, true, false},
         {"23", &Sweda::status, false, false},
         {"27", &Sweda::registro, false, false},
@@ -248,7 +252,10 @@ class Sweda : public Codec {
         {"41", &Sweda::para, false, false},
         {"42", &Sweda::gaveta, true, false},
         {"50", &Sweda::configura, true, false},
+        {"55", &Sweda::mfd, true, false},
+        {"56", &Sweda::mfd, true, false},
         {"57", &Sweda::aplicativo, true, false},
+        {"59", &Sweda::dados_da_reducao, true, false},
         {"60", &Sweda::acrescimo_item, true, true},
     };
     for (const Comando &c : tabela) {
@@ -658,6 +665,106 @@ class Sweda : public Codec {
     blocos_.pop_front();
     return OK;
   }
+  // The first block of a dump answers the command; the rest come with "++".
+  int primeiro_bloco(std::string *out) {
+    *out = blocos_.empty() ? sweda::resposta(']', "") : texto("+0000" + blocos_.front());
+    if (!blocos_.empty()) blocos_.pop_front();
+    return OK;
+  }
+  // A text cut into blocks of at most 295 characters.
+  void em_blocos(const std::string &t) {
+    blocos_.clear();
+    for (size_t i = 0; i < t.size(); i += 295) blocos_.push_back(t.substr(i, 295));
+  }
+
+  // Z: "S" or "N" and DDMMYY (and hhmmss) on 1.x, DDMMYY on 0.3, nothing on 0.2.
+  int reducao_z(const std::string &arg, Estado &e, std::string *) {
+    const size_t esperado = familia_ == Familia::f02 ? 0 : familia_ == Familia::f03 ? 6 : 7;
+    const bool com_hora = familia_ == Familia::f115 && arg.size() == 13;
+    if (arg.size() != esperado && !com_hora) return E_COMANDO;
+    if (esperado == 7 && arg[0] != 'S' && arg[0] != 'N') return E_COMANDO;
+    if (e.ecf.z_feita != 0) return E_DIA_ENCERRADO;
+    e.registros["reducao"] = arg;
+    if (com_hora) {
+      const std::string h = arg.substr(7);
+      const std::string d = arg.substr(1, 6);
+      acerta_relogio(e, std::atoi(d.substr(0, 2).c_str()), std::atoi(d.substr(2, 2).c_str()),
+                     2000 + std::atoi(d.substr(4, 2).c_str()), std::atoi(h.substr(0, 2).c_str()),
+                     std::atoi(h.substr(2, 2).c_str()), std::atoi(h.substr(4, 2).c_str()));
+      antes_do_comando(e);
+    }
+    return erro_de(simnucleo::reducao("", ""));
+  }
+  // Fiscal memory by Z numbers (8 digits) or dates (12), then "#" and "S" for the simplified form; with a blank
+  // after the range instead, printed on paper.
+  int memoria(const std::string &arg, Estado &e, std::string *out, size_t n) {
+    if (arg.size() < n + 1 || (arg[n] != '#' && arg[n] != ' ')) return E_COMANDO;
+    if (arg[n] == ' ') return OK;
+    std::string t;
+    for (const SIMECF_REDUCAO &z : e.ecf.documento == SIMECF_DOC_NENHUM ? e.memoria_fiscal
+                                                                          : std::vector<SIMECF_REDUCAO>()) {
+      if (n == 8 && (z.crz < std::atoi(arg.substr(0, 4).c_str()) || z.crz > std::atoi(arg.substr(4, 4).c_str()))) {
+        continue;
+      }
+      char linha[160];
+      std::snprintf(linha, sizeof linha, "REDUCAO Z %04d DATA %.2s/%.2s/%.2s\nVenda Bruta Di\xE1ria: %lld,%02lld\n", z.crz,
+                    z.data, z.data + 2, z.data + 4, static_cast<long long>(z.venda_bruta / 100),
+                    static_cast<long long>(z.venda_bruta % 100));
+      t += linha;
+    }
+    em_blocos(t);
+    return primeiro_bloco(out);
+  }
+  int memoria_por_reducao(const std::string &arg, Estado &e, std::string *out) { return memoria(arg, e, out, 8); }
+  int memoria_por_data(const std::string &arg, Estado &e, std::string *out) { return memoria(arg, e, out, 12); }
+  int estatistica(const std::string &, Estado &, std::string *) { return OK; }
+  // The tape memory by COO or date (12 characters and "#"): the documents' text.
+  int mfd(const std::string &arg, Estado &e, std::string *out) {
+    if (familia_ != Familia::f115 || letra_ < 'I' || letra_ > 'L') return E_INDISPONIVEL;
+    if (arg.size() != 13 || arg[12] != '#') return E_COMANDO;
+    std::string t;
+    for (const Documento &d : e.fita) t += d.texto;
+    em_blocos(t);
+    return primeiro_bloco(out);
+  }
+  // One reduction's data (its number twice, each followed by six blanks): block 1 the counters and date, block 2
+  // unused, block 3 the grand totals and the first entries, then more entries; an entry is a 5-character tag and
+  // an 18-digit total.
+  int dados_da_reducao(const std::string &arg, Estado &e, std::string *out) {
+    if (familia_ != Familia::f115) return E_INDISPONIVEL;
+    if (arg.size() != 20) return E_COMANDO;
+    const int n = std::atoi(arg.substr(0, 4).c_str());
+    const SIMECF_REDUCAO *z = nullptr;
+    for (const SIMECF_REDUCAO &r : e.memoria_fiscal) {
+      if (r.crz == n) z = &r;
+    }
+    if (z == nullptr) return E_VALOR;
+    std::string b1(103, '0');
+    poe(b1, 51, zeros(z->crz, 4));
+    poe(b1, 76, zeros(z->coo, 6));
+    poe(b1, 82, std::string(z->data, 2) + "/" + std::string(z->data + 2, 2) + "/20" + std::string(z->data + 4, 2));
+    poe(b1, 99, zeros(z->cro, 4));
+    std::string b3(72, '0');
+    poe(b3, 8, zeros(z->grande_total, 18));
+    poe(b3, 31, zeros(z->venda_bruta, 18));
+    std::string entradas;
+    static const char *const kFixos[] = {"F1   ", "I1   ", "N1   ", "FS1  ", "IS1  ", "NS1  "};
+    for (int i = 0; i < SIMECF_FIXOS && i < 6; ++i) entradas += std::string(kFixos[i]) + zeros(z->fixos[i], 18);
+    const auto extras = e.registros.find("entradas_rz");
+    const int a_mais = extras != e.registros.end() ? std::atoi(extras->second.c_str()) : 0;
+    for (int i = 0; i < z->n_aliquotas + a_mais; ++i) {
+      const SIMECF_TOTAL_ALIQUOTA a = i < z->n_aliquotas ? z->aliquotas[i] : SIMECF_TOTAL_ALIQUOTA{100 + i, 0, i};
+      entradas += (a.issqn != 0 ? "S" : "T") + zeros(a.percentual, 4) + zeros(a.total, 18);
+    }
+    blocos_.clear();
+    blocos_.push_back(b1.substr(5));
+    blocos_.push_back("BLOCO 2");
+    const size_t primeiro = 300 - 72;
+    blocos_.push_back(b3.substr(5) + entradas.substr(0, primeiro / 23 * 23));
+    for (size_t i = primeiro / 23 * 23; i < entradas.size(); i += 12 * 23) blocos_.push_back(entradas.substr(i, 12 * 23));
+    return primeiro_bloco(out);
+  }
+
   int para(const std::string &arg, Estado &, std::string *) {
     if (arg != "N") return E_COMANDO;
     blocos_.clear();
@@ -668,8 +775,10 @@ class Sweda : public Codec {
     if ((antiga() && !arg.empty()) || (!antiga() && arg != "N" && arg != "S")) return E_COMANDO;
     if (e.ecf.z_feita != 0) return E_DIA_ENCERRADO;
     x_pendente_ = false;
-    const int r = static_cast<int>(simnucleo::leitura_x());
-    return r == 0 ? OK : E_NAO_PERMITIDO;
+    int r = erro_de(simnucleo::leitura_x());
+    // "S" leaves the management report open.
+    if (r == OK && arg == "S") r = erro_de(simnucleo::abre_relatorio(1));
+    return r;
   }
 
   sweda::Decodificador dec_;
