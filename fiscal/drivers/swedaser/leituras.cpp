@@ -46,8 +46,14 @@ int ECFIF_abre_relatorio(void) {
 int ECFIF_repete(void) {
   switch (ECFSWAUX_o_que_repetir) {
     case 1: return ECFIF_abre_com_relat();
+    case 3: return ECFIF_fim_cnf();
+    case 4: return ECFIF_fim_venda();
+    case 5: return ECFSW_fim_cnf_vinc_pub();
+    case 6: return ECFIF_inicia_cnf(static_cast<unsigned>(SWLOCAL_d.codigo_cnf));
     case 7: return ECFIF_le_fabricacao();
     case 8: return ECFIF_le_relogio();
+    case 9: return ECFIF_fim_relat();
+    case 10: return ECFIF_fim_cnf_vinc();
     default: break;
   }
   // The last frame once more, as it stands in the command buffer.

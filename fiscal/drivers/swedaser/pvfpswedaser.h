@@ -184,6 +184,22 @@ int ECFSW_fecha_cupom(const char *l0, const char *l1, const char *l2, const char
 int ECFSW_fecha_cup_aux(int estilo, const char *l0, const char *l1, const char *l2, const char *l3, const char *l4,
                         const char *l5, const char *l6, const char *l7);
 
+/* ---- Non-fiscal documents, reports, authentication, sensors ------------------------------------------------------ */
+
+/* The report lines waiting in the block, printed in one command 08: 0 (also when none wait) or the failure. */
+int ECFSWAUX_dispara_impressao_linhas(void);
+/* A non-fiscal receipt for code k (from 1) with a consumer text (null: none). */
+int ECFSW_inicia_cnf(int codigo, const char *texto);
+int ECFSW_registra_em_cnf(int codigo, const char *valor, const char *descricao);
+int ECFSW_fim_cnf_pub(void);
+int ECFSW_fim_cnf_vinc_pub(void);
+/* Linkable payment n (0 to 11) as its 32 characters. */
+int ECFSW_le_vinculavel(int n, char *entrada);
+/* The sensors of the mask into ECFIF_retornado (ECFIF_TAM_SENSORES bytes). */
+int ECFSW_le_sensores(int mascara);
+int ECFSW_linha_em_ordem(void);
+int ECFSW_linha_ajustada(int linha);
+
 /* ---- Readings -------------------------------------------------------------------------------------------------- */
 
 int ECFSW_leitura_x(int relatorio);   /* 1: the management report stays open */

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <vector>
 
 #include "simecf_codec.h"
 #include "sweda_quadro.h"
@@ -154,6 +155,7 @@ class Sweda : public Codec {
       return r;
     }
     if (c->conta) sequencia_ = (sequencia_ + 1) % 10000;
+    if (c->conta) ultimo_ = q.comando;
     r.bytes = bytes.empty() ? sweda::resposta('+', "0000") : bytes;
     r.resultado = "0";
     if (c->imprime) r.ocupado_depois_ms = tempo_de_impressao(e, q.comando);
@@ -233,6 +235,8 @@ class Sweda : public Codec {
         {"03", &Sweda::desconto_subtotal, true, true},
         {"04", &Sweda::cancela_item, true, true},
         {"05", &Sweda::cancela, true, true},
+        {"07", &Sweda::nao_fiscal, true, true},
+        {"08", &Sweda::texto_livre, true, true},
         {"10", &Sweda::pagamento, true, true},
         {"11", &Sweda::acrescimo_subtotal, true, true},
         {"12", &Sweda::fecha, true, true},
@@ -242,8 +246,13 @@ class Sweda : public Codec {
         {"16", &Sweda::memoria_por_data, true, false},
         {"17", &Sweda::abre_cupom, true, true},
         {"18", &Sweda::estatistica, true, true},
+        {"19", &Sweda::abre_documento, true, true},
+        {"20", &Sweda::autentica, true, true},
         {"21", &Sweda::gaveta, true, false},
+        {"22", &Sweda::sensor_gaveta, false, false},
         {"23", &Sweda::status, false, false},
+        {"25", &Sweda::libera, true, false},
+        {"26", &Sweda::autentica, true, true},
         {"27", &Sweda::registro, false, false},
         {"28", &Sweda::estado, false, false},
         {"29", &Sweda::tabela, false, false},
@@ -251,6 +260,7 @@ class Sweda : public Codec {
         {"39", &Sweda::programa_formas, true, false},
         {"41", &Sweda::para, false, false},
         {"42", &Sweda::gaveta, true, false},
+        {"43", &Sweda::sensor_gaveta, false, false},
         {"50", &Sweda::configura, true, false},
         {"55", &Sweda::mfd, true, false},
         {"56", &Sweda::mfd, true, false},
@@ -296,7 +306,24 @@ class Sweda : public Codec {
     if (!arg.empty()) {
       // The linkable payments: four selectors of three entries.
       const char s = arg[0];
-      if (s < 'C' || s > 'F') return E_COMANDO;
+      if (s < 'C' || s > 'F' || arg.size() != 1) return E_COMANDO;
+      if (familia_ == Familia::f110 || familia_ == Familia::f114 || familia_ == Familia::f115) {
+        // The last receipt's payments in forms that take a linked receipt: its COO and the form.
+        std::vector<std::string> entradas;
+        const SIMECF_ESTADO &m = e.ecf;
+        for (int i = 0; i < m.n_pagamentos && m.venda.coo_ultimo_cupom != 0; ++i) {
+          for (int f = 0; f < m.n_formas; ++f) {
+            if (m.formas[f].vincula != 0 && std::strcmp(m.formas[f].nome, m.pagamentos[i].forma) == 0) {
+              entradas.push_back(zeros(m.venda.coo_ultimo_cupom, 4) + zeros(f + 1, 2) + zeros(m.pagamentos[i].valor, 26));
+            }
+          }
+        }
+        const int k = s - 'C';
+        for (int j = 0; j < 3; ++j) {
+          const size_t n = static_cast<size_t>(3 * k + j);
+          if (n < entradas.size()) poe(t, static_cast<size_t>(k == 0 ? 14 + 32 * j : 2 + 32 * j), entradas[n]);
+        }
+      }
       *out = texto(t);
       return OK;
     }
@@ -615,6 +642,85 @@ class Sweda : public Codec {
     }
   }
 
+  // ---- Other documents.
+  // 19: without argument (0.2, 0.3) the report after an X reading, a linked receipt after a paid sale, else a
+  // non-fiscal receipt; "00" a copy of the last linked receipt; "00" and the COO and form (1.A, 1.0x) or "00", six
+  // characters, 20 blanks and "01" (1.10 on) a linked receipt; "%02d", six blanks and 20 characters (and "00") a
+  // non-fiscal receipt.
+  int abre_documento(const std::string &arg, Estado &e, std::string *) {
+    if (e.ecf.z_feita != 0) return E_DIA_ENCERRADO;
+    if (arg.empty()) {
+      if (!antiga()) return E_COMANDO;
+      if (ultimo_ == "13") return erro_de(simnucleo::abre_relatorio(1));
+      if (ultimo_ == "12" && e.ecf.venda.coo_ultimo_cupom == e.ecf.coo) return erro_de(simnucleo::abre_vinculado(-1, "", "", ""));
+      return erro_de(simnucleo::abre_recebimento("", "", ""));
+    }
+    if (antiga()) return E_COMANDO;
+    if (arg == "00") return erro_de(simnucleo::copia_vinculado(false));
+    if (arg.compare(0, 2, "00") == 0 && (arg.size() == 8 || arg.size() == 30)) {
+      const int coo = std::atoi(arg.substr(2, 4).c_str());
+      const int forma = std::atoi(arg.substr(6, 2).c_str());
+      if (coo != e.ecf.venda.coo_ultimo_cupom % 10000) return E_NAO_PERMITIDO;
+      if (forma < 1 || forma > e.ecf.n_formas || e.ecf.formas[forma - 1].vincula == 0) return E_NAO_PERMITIDO;
+      return erro_de(simnucleo::abre_vinculado(forma - 1, "", "", ""));
+    }
+    if (arg.size() != 28 && arg.size() != 30) return E_COMANDO;
+    return erro_de(simnucleo::abre_recebimento(sem_brancos_finais(arg.substr(8, 20)).c_str(), "", ""));
+  }
+  // 07: the code in two digits and the amount in 12, a description after.
+  int nao_fiscal(const std::string &arg, Estado &e, std::string *) {
+    if (arg.size() < 14) return E_COMANDO;
+    const std::string codigo = arg.substr(0, 2), valor = arg.substr(2, 12);
+    if (!digitos(codigo) || !digitos(valor)) return E_VALOR;
+    int n = static_cast<int>(numero(codigo));
+    if (n < 1 || n > e.ecf.n_nao_fiscais) n = 1;
+    return erro_de(simnucleo::recebe_nao_fiscal(n, numero(valor), true));
+  }
+  // 08: a style ("0", "2", "9"; "D" after it on 0.2 and 0.3) and the text, or the buffered lines; without
+  // argument the end of the management report (1.A on).
+  int texto_livre(const std::string &arg, Estado &e, std::string *) {
+    if (arg.empty()) {
+      if (antiga()) return E_COMANDO;
+      return erro_de(simnucleo::fecha_relatorio());
+    }
+    const char estilo = arg[0];
+    if (estilo != '0' && estilo != '2' && estilo != '9') return E_COMANDO;
+    size_t i = 1;
+    if (antiga()) {
+      if (arg.size() < 2 || arg[1] != 'D') return E_COMANDO;
+      i = 2;
+    }
+    std::string t = arg.substr(i);
+    if (estilo == '9') {
+      if (t.size() != 1 || t[0] < '0' || t[0] > '9') return E_COMANDO;
+      t = std::string(static_cast<size_t>(t[0] - '0'), '\n');
+    } else if (t.empty() || t.back() != '\n') {
+      t += '\n';
+    }
+    e.registros["linhas_impressas"] += t;
+    switch (e.ecf.documento) {
+      case SIMECF_DOC_RELATORIO: return erro_de(simnucleo::linha_de_relatorio(t.c_str(), false));
+      case SIMECF_DOC_VINCULADO: return erro_de(simnucleo::linha_de_vinculado(t.c_str()));
+      case SIMECF_DOC_NENHUM: return E_NAO_PERMITIDO;
+      default: simnucleo::imprime(t.c_str()); return OK;
+    }
+  }
+  int autentica(const std::string &, Estado &e, std::string *) {
+    if (e.sensores.documento_inserido == 0) return E_NAO_PERMITIDO;
+    ++e.ecf.documentos.autenticacoes;
+    return OK;
+  }
+  int libera(const std::string &, Estado &e, std::string *) {
+    if (e.sensores.documento_inserido != 0) ++e.ecf.documentos.liberacoes;
+    e.sensores.documento_inserido = 0;
+    return OK;
+  }
+  // The drawer sensor at 4: "0" while open.
+  int sensor_gaveta(const std::string &, Estado &e, std::string *out) {
+    *out = texto(std::string("+000") + (e.ecf.gaveta != 0 ? '0' : '1') + "0000");
+    return OK;
+  }
+
   // ---- Settings and devices.
   int gaveta(const std::string &, Estado &e, std::string *) {
     e.ecf.gaveta = 1;
@@ -787,6 +893,7 @@ class Sweda : public Codec {
   int sequencia_ = 0;
   bool x_pendente_ = false;
   char versao_maior_ = 0, versao_menor_ = 0;
+  std::string ultimo_;   // the last command acted upon
   std::deque<std::string> blocos_;
 };
 

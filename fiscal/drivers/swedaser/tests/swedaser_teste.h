@@ -85,6 +85,14 @@ class Sweda : public ::testing::Test {
     }
     return v;
   }
+  // The arguments of the frames of one command the driver sent, in order.
+  std::vector<std::string> argumentos(const std::string &comando) {
+    std::vector<std::string> v;
+    for (const std::string &q : enviados()) {
+      if (q.compare(0, 2, comando) == 0) v.push_back(q.substr(2));
+    }
+    return v;
+  }
   // The commands the printer took (the journal's names).
   std::vector<std::string> comandos() {
     std::vector<std::string> v;

@@ -8,15 +8,6 @@ namespace {
 using simecf::TipoFalha;
 using ::testing::ElementsAre;
 
-// The arguments of the frames of one command the driver sent.
-std::vector<std::string> argumentos_de(const std::vector<std::string> &enviados, const std::string &comando) {
-  std::vector<std::string> v;
-  for (const std::string &q : enviados) {
-    if (q.compare(0, 2, comando) == 0) v.push_back(q.substr(2));
-  }
-  return v;
-}
-
 const std::string b(size_t n) { return std::string(n, ' '); }
 
 TEST_F(Sweda, BuildsTheItemArgument) {
@@ -53,7 +44,7 @@ TEST_F(Sweda, BuildsTheItemArgument) {
     ASSERT_EQ(ECFIF_inicio_venda(), 0) << c.familia;
     EXPECT_EQ(ECFSW_registra_item(c.codigo, c.descricao, c.quantidade, c.preco, c.total, "T1", c.corta), 0)
         << c.familia << " " << c.descricao;
-    EXPECT_THAT(argumentos_de(enviados(), "01"), ElementsAre(c.esperado)) << c.familia << " " << c.descricao;
+    EXPECT_THAT(argumentos("01"), ElementsAre(c.esperado)) << c.familia << " " << c.descricao;
     EXPECT_EQ(SWLOCAL_d.descritivas[0].usada, 0) << "the lines serve one item";
     ASSERT_EQ(ECFIF_canc_cupom(), 0);
   }
@@ -77,14 +68,13 @@ TEST_F(Sweda, SellsAWholeReceipt) {
   EXPECT_EQ(forma, 3);
   ASSERT_EQ(ECFIF_fim_venda(), 0);
   EXPECT_EQ(SWLOCAL_d.publicidade[0].usada, 0);
-  const auto e = enviados();
-  EXPECT_THAT(argumentos_de(e, "17"), ElementsAre("12345678909"));
-  EXPECT_THAT(argumentos_de(e, "02"), ElementsAre("0000" "000000000010" "001"));
-  EXPECT_THAT(argumentos_de(e, "60"), ElementsAre("0000" "000000000005" "002"));
-  EXPECT_THAT(argumentos_de(e, "04"), ElementsAre("002"));
-  EXPECT_THAT(argumentos_de(e, "11"), ElementsAre("510000" "00000000010" "S"));
-  EXPECT_THAT(argumentos_de(e, "10"), ElementsAre("03000000001500{CARTAO"));
-  EXPECT_THAT(argumentos_de(e, "12"), ElementsAre("N" "2OBRIGADO" + b(32) + "0VOLTE SEMPRE" + b(28)));
+  EXPECT_THAT(argumentos("17"), ElementsAre("12345678909"));
+  EXPECT_THAT(argumentos("02"), ElementsAre("0000" "000000000010" "001"));
+  EXPECT_THAT(argumentos("60"), ElementsAre("0000" "000000000005" "002"));
+  EXPECT_THAT(argumentos("04"), ElementsAre("002"));
+  EXPECT_THAT(argumentos("11"), ElementsAre("510000" "00000000010" "S"));
+  EXPECT_THAT(argumentos("10"), ElementsAre("03000000001500{CARTAO"));
+  EXPECT_THAT(argumentos("12"), ElementsAre("N" "2OBRIGADO" + b(32) + "0VOLTE SEMPRE" + b(28)));
   EXPECT_EQ(com_estado([](simecf::Estado &s) { return s.ecf.documento; }), SIMECF_DOC_NENHUM);
 }
 
@@ -113,8 +103,8 @@ TEST_F(Sweda, AdjustsTheSubtotalAndItemsByFamily) {
     }
     EXPECT_EQ(ECFIF_desc_item_pos(1, "5"), c.pos) << c.familia;
     EXPECT_EQ(ECFIF_desconto_subtot("25"), 0) << c.familia;
-    EXPECT_THAT(argumentos_de(enviados(), "02").front(), c.desconto) << c.familia;
-    EXPECT_THAT(argumentos_de(enviados(), "03"), ElementsAre(c.desc_subtot)) << c.familia;
+    EXPECT_THAT(argumentos("02").front(), c.desconto) << c.familia;
+    EXPECT_THAT(argumentos("03"), ElementsAre(c.desc_subtot)) << c.familia;
     EXPECT_EQ(ECFIF_suporta_desc_item_pos(), c.pos == 0 ? 1 : 0);
     EXPECT_EQ(ECFIF_pode_acres_item(), c.pos == 0 ? 0 : 1);
     ASSERT_EQ(ECFIF_canc_cupom(), 0);
@@ -135,7 +125,7 @@ TEST_F(Sweda, TakesRefusedPaymentsAndClosingsAsThePartsSay) {
   ASSERT_EQ(sim().controle("registro recusa_SN 1"), "ok");
   sim().limpa_registros();
   ASSERT_EQ(ECFIF_fim_venda(), 0);
-  EXPECT_THAT(argumentos_de(enviados(), "12"), ElementsAre("SN", "NN"));
+  EXPECT_THAT(argumentos("12"), ElementsAre("SN", "NN"));
   // A closing refused while the printer shows no document open is taken as done; another is kept for the replay.
   falha(TipoFalha::erro, "12", 1);
   EXPECT_EQ(ECFIF_fim_venda(), 0);
