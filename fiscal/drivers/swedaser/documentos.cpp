@@ -96,6 +96,18 @@ int fecha_com_publicidade(const char *nome, int repeticao) {
 
 }  // namespace
 
+int espera_estacao(const char *estado, int aviso, int tentativas, bool tolera_37) {
+  for (int i = 0; tentativas == 0 || i < tentativas; ++i) {
+    const int r = ECFSW_exec(23);
+    if (r == 0 && em(2) == estado[0] && em(3) == estado[1]) break;
+    if (r != 0 && r != 11 && !(tolera_37 && r == 37)) return r;
+    ECFIF_avisa_txt_motivo(aviso, nullptr);
+    ECFSW_dorme(2);
+  }
+  ECFIF_avisa_txt_motivo(0, nullptr);
+  return 0;
+}
+
 }  // namespace swedaser
 
 using namespace swedaser;
@@ -335,20 +347,6 @@ int ECFIF_tem_doc_autent(void) {
 }  // extern "C"
 
 namespace {
-
-// Status reads until the slip state (characters 2 and 3) is the one awaited, a notice shown between them: 0, or a
-// failure not tolerated.
-int espera_estacao(const char *estado, int aviso, int tentativas, bool tolera_37) {
-  for (int i = 0; tentativas == 0 || i < tentativas; ++i) {
-    const int r = ECFSW_exec(23);
-    if (r == 0 && em(2) == estado[0] && em(3) == estado[1]) break;
-    if (r != 0 && r != 11 && !(tolera_37 && r == 37)) return r;
-    ECFIF_avisa_txt_motivo(aviso, nullptr);
-    ECFSW_dorme(2);
-  }
-  ECFIF_avisa_txt_motivo(0, nullptr);
-  return 0;
-}
 
 // Command 20, or command 26 without argument in its place when 20 gives 1.
 int autentica(const char *a) {

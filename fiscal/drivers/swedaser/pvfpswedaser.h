@@ -200,6 +200,15 @@ int ECFSW_le_sensores(int mascara);
 int ECFSW_linha_em_ordem(void);
 int ECFSW_linha_ajustada(int linha);
 
+/* ---- Cheques ----------------------------------------------------------------------------------------------------
+   A cheque: payee, city, date (DDMMYY; DDMMYYYY also on 0.2 and 0.3), bank code, amount in cents, three extra texts
+   (each may be null). 0 with 3 bytes in ECFIF_retornado (1 for each extra text given or printed); 61 without a
+   cheque printer; 22 or 62 when the layout leaves no room; or a command's failure. */
+int ECFSW_chq_imprime(const char *favorecido, const char *cidade, const char *data, const char *banco, const char *valor,
+                      const char *extra1, const char *extra2, const char *extra3);
+/* The currency words of the cheques, each a blank and at most 20 characters; the plural text. */
+const char *ECFSW_chq_moeda(const char *singular, const char *plural);
+
 /* ---- Readings -------------------------------------------------------------------------------------------------- */
 
 int ECFSW_leitura_x(int relatorio);   /* 1: the management report stays open */

@@ -51,6 +51,13 @@ void espera_ms(int n);
 // One exchange of the frame still in the command buffer, with its failure logged.
 int executa_troca();
 
+// ---- Documents --------------------------------------------------------------------------------------------
+
+// Status reads (command 23) until the slip state (characters 2 and 3) is the one awaited, the notice shown and 2 s
+// slept between them; at most tentativas reads (0: without limit). 0, or a status failure other than 11 (and 37
+// when tolerated).
+int espera_estacao(const char *estado, int aviso, int tentativas, bool tolera_37);
+
 // ---- Families and block -----------------------------------------------------------------------------------
 
 bool eh_0_2();

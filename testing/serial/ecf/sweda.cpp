@@ -251,6 +251,7 @@ class Sweda : public Codec {
         {"21", &Sweda::gaveta, true, false},
         {"22", &Sweda::sensor_gaveta, false, false},
         {"23", &Sweda::status, false, false},
+        {"24", &Sweda::cheque, true, true},
         {"25", &Sweda::libera, true, false},
         {"26", &Sweda::autentica, true, true},
         {"27", &Sweda::registro, false, false},
@@ -261,6 +262,8 @@ class Sweda : public Codec {
         {"41", &Sweda::para, false, false},
         {"42", &Sweda::gaveta, true, false},
         {"43", &Sweda::sensor_gaveta, false, false},
+        {"44", &Sweda::textos_de_cheque, true, false},
+        {"49", &Sweda::cmc7, true, false},
         {"50", &Sweda::configura, true, false},
         {"55", &Sweda::mfd, true, false},
         {"56", &Sweda::mfd, true, false},
@@ -708,6 +711,35 @@ class Sweda : public Codec {
   int autentica(const std::string &, Estado &e, std::string *) {
     if (e.sensores.documento_inserido == 0) return E_NAO_PERMITIDO;
     ++e.ecf.documentos.autenticacoes;
+    return OK;
+  }
+  // 24: on 1.x the cheque in one command (bank 3, amount 12, a blank, 120 of text, the year digits, the date 8);
+  // on 0.2 and 0.3 one line or a paper advance ("9" and a digit).
+  int cheque(const std::string &arg, Estado &e, std::string *) {
+    if (e.sensores.documento_inserido == 0) return E_NAO_PERMITIDO;
+    if (!antiga()) {
+      if (arg.size() != 145 || arg[15] != ' ' || (arg[136] != '2' && arg[136] != '4')) return E_COMANDO;
+      ++e.ecf.documentos.cheques;
+      e.registros["cheque"] = arg;
+      // Printed, the cheque comes out of the slot.
+      e.sensores.documento_inserido = 0;
+      return OK;
+    }
+    e.registros["cheque"] += arg + "\n";
+    return OK;
+  }
+  int textos_de_cheque(const std::string &arg, Estado &e, std::string *) {
+    if (antiga()) return E_INDISPONIVEL;
+    if (arg.size() != 150) return E_COMANDO;
+    e.registros["textos_cheque"] = arg;
+    return OK;
+  }
+  // 49: the CMC-7 line of the cheque in the slot ("1" on model K, "2" on G and L).
+  int cmc7(const std::string &arg, Estado &e, std::string *out) {
+    if (arg != "1" && arg != "2") return E_COMANDO;
+    if (e.sensores.documento_inserido == 0) return E_NAO_PERMITIDO;
+    const std::string linha = e.ecf.documentos.cmc7[0] != '\0' ? e.ecf.documentos.cmc7 : "=23712345= 0180001234^ 123456789012/";
+    *out = texto("+" + linha);
     return OK;
   }
   int libera(const std::string &, Estado &e, std::string *) {

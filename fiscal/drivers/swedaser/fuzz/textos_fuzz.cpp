@@ -1,7 +1,8 @@
-// The payment-form file reader on any text.
+// The payment-form and cheque-layout file readers on any text.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "textos.h"
 
@@ -15,5 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   for (int i = 0; i < 20; ++i) {
     if (std::strlen(nomes + i * 17) > 16) __builtin_trap();
   }
+  char linha[58];
+  swedaser::linha_de_cheque(reinterpret_cast<const char *>(dados), tamanho, "0001", linha);
+  if (linha[57] != '\0') __builtin_trap();
+  for (int i = 1; i <= 26; ++i) swedaser::numero_de_cheque(linha, i);
+  swedaser::valor_de_cheque(std::string(reinterpret_cast<const char *>(dados), tamanho).c_str());
   return 0;
 }
