@@ -168,6 +168,27 @@ TEST_F(Sweda, DemandsTheXReadingAndAnswersStateReports) {
   EXPECT_EQ(comando("13", "N"), "-0000E-VER PAPEL     ");
 }
 
+// Every command and selector the driver sends is known to the printer of 1.15 "K" (some refuse in the state they
+// meet, none as unknown).
+TEST_F(Sweda, KnowsEveryCommandTheDriverSends) {
+  ASSERT_EQ(sim().controle("familia 1.15 K"), "ok");
+  const char *const comandos[] = {"01", "02", "03", "04", "05", "07", "08", "10", "11", "12", "13N", "14N101226",
+                                  "1500010001#", "16010126101226#", "17", "18", "19", "20", "21", "22", "23", "24",
+                                  "25", "26", "27", "28", "29", "36S", "39", "41N", "42", "43", "44", "491", "50NSSN",
+                                  "55000001000002#", "56010126101226#", "57PDV", "59", "60", "++"};
+  for (const char *c : comandos) {
+    const std::string r = comando(std::string(c, 2), c + 2);
+    EXPECT_NE(r, "-0000**OPERA\xC7\xC3O INDIS") << c;
+  }
+  for (const char *s : {"1", "2", "3", "6", "7", "8", "9", "A", "B", "C", "D", "E", "G", "H", "L", "M"}) {
+    EXPECT_EQ(comando("27", s).substr(0, 2), "+0") << "27 " << s;
+  }
+  for (const char *s : {"3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "F", "H", "I", "J", "K", "L", "Q", "R"}) {
+    EXPECT_EQ(comando("29", s).substr(0, 2), "+0") << "29 " << s;
+  }
+  for (const char *s : {"C", "D", "E", "F"}) EXPECT_EQ(comando("28", s).substr(0, 2), "+0") << "28 " << s;
+}
+
 TEST_F(Sweda, HoldsDsrOffWhilePrinting) {
   {
     auto trava = sim().trava();
