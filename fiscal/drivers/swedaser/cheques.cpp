@@ -187,7 +187,8 @@ int ECFSW_chq_imprime(const char *favorecido, const char *cidade, const char *da
     extra = campo(extra.c_str(), 120);
     const std::string d = data != nullptr ? data : "";
     std::string data8;
-    if (d.size() < 5) {
+    // A date already of eight characters goes as given; DDMMYY (or DMMYY) gets its century.
+    if (d.size() < 5 || d.size() >= 8) {
       data8 = d.substr(0, 8);
     } else {
       std::string seis = d.size() >= 6 ? d.substr(d.size() - 6) : "0" + d;

@@ -137,12 +137,14 @@ using namespace swedaser;
 
 extern "C" {
 
-int ECFSW_exec_argum(int comando, const char *argumentos) {
+int ECFSW_exec_argum_(int comando, const char *argumentos) {
   ECFIF_envelope_inicia();
   const int r = exec_com_lx_auto(comando, argumentos);
   ECFIF_envelope_termina();
   return r;
 }
+
+int ECFSW_exec_argum(int comando, const char *argumentos) { return ECFSW_exec_argum_(comando, argumentos); }
 
 int ECFSW_exec(int comando) { return ECFSW_exec_argum(comando, nullptr); }
 

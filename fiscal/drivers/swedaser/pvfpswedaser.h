@@ -111,6 +111,7 @@ extern uint8_t SWLOCAL_forca_multiplicacao; /* option "MULTIPLIC=": 1 to 3 force
    accepted is in ECFIF_retornado from its indicator on. Wait modes 0 to 8 poll the printer's status after the
    command (0: none); bit 7 of the mode first waits with mode 5. */
 int ECFSW_exec_argum(int comando, const char *argumentos);
+int ECFSW_exec_argum_(int comando, const char *argumentos);   /* the same, the envelope around it */
 int ECFSW_exec(int comando);
 int ECFSW_exec_espera(int comando, const char *argumentos);
 int ECFSW_exec_espera1(int comando, const char *argumentos, int modo);

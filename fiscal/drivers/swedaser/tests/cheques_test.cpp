@@ -45,6 +45,10 @@ TEST_F(Sweda, PrintsACheque) {
   EXPECT_EQ(a.substr(16, 8), "MSG1MSG3");
   EXPECT_EQ(a.substr(136), "210121996") << "a year beginning with 9 is of the 1900s";
   EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.registros["textos_cheque"]; }).substr(110, 8), "REAL    ");
+  com_estado([](simecf::Estado &e) { e.sensores.documento_inserido = 1; });
+  ASSERT_EQ(ECFSW_chq_imprime("FULANO", "SAO PAULO", "10122026", "1", "12345", nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.registros["cheque"]; }).substr(136), "210122026")
+      << "eight characters go as given";
 }
 
 TEST_F(Sweda, LaysTheChequeOutOnOldFirmware) {

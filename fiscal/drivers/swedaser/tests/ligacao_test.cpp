@@ -16,7 +16,7 @@ TEST_F(Sweda, SendsTheWireFrames) {
   EXPECT_EQ(ECFSW_exec_argum(ECFSW_COMANDO_MAIS, nullptr), 0);
   EXPECT_STREQ(ECFIF_retornado, "]");
   EXPECT_EQ(ECFIF_tam_retorno, 1);
-  EXPECT_EQ(ECFSW_exec_argum(121, ""), 0) << "the number taken modulo 100";
+  EXPECT_EQ(ECFSW_exec_argum_(121, ""), 0) << "the number taken modulo 100";
   std::string tudo;
   for (const simecf::Troca &t : sim().trocas()) {
     if (t.sentido == '>') tudo += t.bytes;
