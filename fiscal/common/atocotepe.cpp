@@ -30,6 +30,18 @@ int atocotepe_aloca(void *registro, int tamanho) {
   return r->buffer != nullptr ? 0 : kSemMemoria;
 }
 
+int atocotepe_prepara(const Driver &d, void *registro, int tamanho, const char *tipo, const char *arquivo, int opcao) {
+  auto *r = static_cast<ECFIF_ATOCOTEPE *>(registro);
+  if (r->buffer != nullptr && r->tamanho != tamanho) {
+    std::free(r->buffer);
+    r->buffer = nullptr;
+  }
+  const int resultado = r->buffer == nullptr ? atocotepe_aloca(registro, tamanho) : 0;
+  remove_arquivo(arquivo);
+  log(d.bit_resultado, "atocotepe_gera(%s,%s,opc=%d).", ou_null(tipo), ou_null(arquivo), opcao);
+  return resultado;
+}
+
 void cnpj_do_registro(char *saida, const char *texto) {
   int k = 0;
   if (texto != nullptr) {

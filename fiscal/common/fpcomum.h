@@ -3,8 +3,10 @@
 #ifndef FPCOMUM_H
 #define FPCOMUM_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "pvdynlib.h"
 
@@ -425,6 +427,9 @@ void zera_saida(int *saida);                // the output count of a file entry,
 // The Ato COTEPE work area of ECFIF_atocotepe_inicia (an ECFIF_ATOCOTEPE record): tamanho zeroed bytes and the
 // size stored in the record; 0, or 42 when the memory cannot be had (the record then left without an area).
 int atocotepe_aloca(void *registro, int tamanho);
+// The start of ECFIF_atocotepe_gera: the record's work area made again when it has another size (another driver's
+// or family's) or none, the target removed and "atocotepe_gera(%s,%s,opc=%d)." logged; 0, or 42 without memory.
+int atocotepe_prepara(const Driver &d, void *registro, int tamanho, const char *tipo, const char *arquivo, int opcao);
 // The taxpayer's CNPJ as the records carry it: leading blanks skipped, '.', '/' and '-' left out, at most 14
 // characters (saida of 15 bytes).
 void cnpj_do_registro(char *saida, const char *texto);
@@ -449,6 +454,24 @@ class RegistroAtoCotepe {
   char linha_[512];
   char *cursor_;
 };
+
+// A record type and the member of a driver's generator that writes its lines.
+template <typename G>
+struct GeradorAtoCotepe {
+  const char *tipo;
+  int (G::*gera)();
+};
+
+// The generator of the type, made by faz(type) and run: 0, or 15 for a type without one or a generator that failed.
+template <typename G, size_t N, typename F>
+int gera_atocotepe(const GeradorAtoCotepe<G> (&tabela)[N], const char *tipo, F faz) {
+  for (const GeradorAtoCotepe<G> &g : tabela) {
+    if (tipo == nullptr || std::strcmp(tipo, g.tipo) != 0) continue;
+    G gerador = faz(g.tipo);
+    return (gerador.*g.gera)() == 0 ? 0 : 15;
+  }
+  return 15;
+}
 
 }  // namespace fpcomum
 

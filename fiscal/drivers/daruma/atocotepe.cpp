@@ -1,7 +1,5 @@
 // The Ato COTEPE 17/04 records the driver builds from the framework's information (E05, E06, E07, E08, E10, E11, E17
 // and E18): the work block that keeps each group of answers for the whole file, and the fields of each record.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -346,29 +344,16 @@ int ECFIF_atocotepe_inicia(ECFIF_ATOCOTEPE *registro, int numero) {
 }
 
 int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char *arquivo, int opcao) {
-  struct Registro {
-    const char *tipo;
-    int (Geracao::*gera)();
-  };
-  static const Registro kRegistros[] = {{"E05", &Geracao::e05}, {"E06", &Geracao::e06}, {"E07", &Geracao::e07},
-                                        {"E08", &Geracao::e08}, {"E10", &Geracao::e10}, {"E11", &Geracao::e11},
-                                        {"E17", &Geracao::e17}, {"E18", &Geracao::e18}};
+  static const fpcomum::GeradorAtoCotepe<Geracao> kRegistros[] = {
+      {"E05", &Geracao::e05}, {"E06", &Geracao::e06}, {"E07", &Geracao::e07}, {"E08", &Geracao::e08},
+      {"E10", &Geracao::e10}, {"E11", &Geracao::e11}, {"E17", &Geracao::e17}, {"E18", &Geracao::e18}};
   if (registro == nullptr || arquivo == nullptr) return ECFIF_NAO_SUPORTADO;
-  // A block of another size is not this driver's: it is made again.
-  if (registro->buffer != nullptr && registro->tamanho != static_cast<int32_t>(sizeof(BlocoAto))) {
-    std::free(registro->buffer);
-    registro->buffer = nullptr;
+  if (fpcomum::atocotepe_prepara(driver, registro, sizeof(BlocoAto), tipo, arquivo, opcao) != 0) {
+    return ECFIF_NAO_SUPORTADO;
   }
-  int r = registro->buffer == nullptr ? fpcomum::atocotepe_aloca(registro, sizeof(BlocoAto)) : 0;
-  ::unlink(arquivo);
-  log(LOG_RESULTADO, "atocotepe_gera(%s,%s,opc=%d).", ou_null(tipo), arquivo, opcao);
-  if (r != 0) return ECFIF_NAO_SUPORTADO;
-  for (const Registro &reg : kRegistros) {
-    if (tipo == nullptr || std::strcmp(tipo, reg.tipo) != 0) continue;
-    Geracao g(static_cast<BlocoAto *>(registro->buffer), reg.tipo, arquivo);
-    return (g.*reg.gera)() == 0 ? 0 : ECFIF_NAO_SUPORTADO;
-  }
-  return ECFIF_NAO_SUPORTADO;
+  return fpcomum::gera_atocotepe(kRegistros, tipo, [&](const char *t) {
+    return Geracao(static_cast<BlocoAto *>(registro->buffer), t, arquivo);
+  });
 }
 
 }  // extern "C"

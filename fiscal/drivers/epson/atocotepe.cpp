@@ -431,32 +431,25 @@ int ECFIF_atocotepe_inicia(ECFIF_ATOCOTEPE *registro, int numero) {
 }
 
 int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char *arquivo, int opcao) {
-  struct Registro {
-    const char *tipo;
-    int (Geracao::*gera)();
-  };
-  static const Registro kRegistros[] = {{"E05", &Geracao::e05}, {"E06", &Geracao::e06}, {"E07", &Geracao::e07},
-                                        {"E08", &Geracao::e08}, {"E10", &Geracao::e10}, {"E11", &Geracao::e11},
-                                        {"E17", &Geracao::e17}, {"E18", &Geracao::e18}};
+  static const fpcomum::GeradorAtoCotepe<Geracao> kRegistros[] = {
+      {"E05", &Geracao::e05}, {"E06", &Geracao::e06}, {"E07", &Geracao::e07}, {"E08", &Geracao::e08},
+      {"E10", &Geracao::e10}, {"E11", &Geracao::e11}, {"E17", &Geracao::e17}, {"E18", &Geracao::e18}};
   if (registro == nullptr || arquivo == nullptr) return ECFIF_NAO_SUPORTADO;
   int r = abre_porta();
   // The layout of the block is the family's: the model is known before the block is made or used, and a block made
   // before the model was known is made again for its family.
   if (r == 0 && modelo() == 0) r = detecta_modelo(nullptr);
-  if (r == 0 && registro->buffer != nullptr && registro->tamanho != tamanho_do_bloco()) {
-    std::free(registro->buffer);
-    registro->buffer = nullptr;
+  if (r != 0) {
+    ::unlink(arquivo);
+    log(LOG_RESULTADO, "atocotepe_gera(%s,%s,opc=%d).", ou_null(tipo), arquivo, opcao);
+    return ECFIF_NAO_SUPORTADO;
   }
-  if (r == 0 && registro->buffer == nullptr) r = fpcomum::atocotepe_aloca(registro, tamanho_do_bloco());
-  ::unlink(arquivo);
-  log(LOG_RESULTADO, "atocotepe_gera(%s,%s,opc=%d).", ou_null(tipo), arquivo, opcao);
-  if (r != 0) return ECFIF_NAO_SUPORTADO;
-  for (const Registro &reg : kRegistros) {
-    if (tipo == nullptr || std::strcmp(tipo, reg.tipo) != 0) continue;
-    Geracao g(static_cast<uint8_t *>(registro->buffer), reg.tipo, arquivo);
-    return (g.*reg.gera)() == 0 ? 0 : ECFIF_NAO_SUPORTADO;
+  if (fpcomum::atocotepe_prepara(driver, registro, tamanho_do_bloco(), tipo, arquivo, opcao) != 0) {
+    return ECFIF_NAO_SUPORTADO;
   }
-  return ECFIF_NAO_SUPORTADO;
+  return fpcomum::gera_atocotepe(kRegistros, tipo, [&](const char *t) {
+    return Geracao(static_cast<uint8_t *>(registro->buffer), t, arquivo);
+  });
 }
 
 }  // extern "C"
