@@ -53,6 +53,14 @@ int ECF_InscricaoEstadualMFD(char *ie);                            /* 21 */
 int ECF_DataHoraGravacaoUsuarioSWBasicoMFAdicional(char *usuario, char *software, char *adicional);
 int ECF_TamanhoTotalMFD(char *texto);                              /* 11 */
 int ECF_TotalLivreMFD(char *texto);                                /* 11 */
+int ECF_SimboloMoeda(char *simbolo);                               /* 5 */
+int ECF_NumeroSerieMemoriaMFD(char *serie);                        /* 21 */
+int ECF_ContadorFitaDetalheMFD(char *texto);                       /* 7 */
+int ECF_RetornaTroco(char *texto);                                 /* 15: 14 digits, cents */
+/* 30 non-fiscal totalizers of 34 characters: name (15), count (4), amount (14 digits) and ','. */
+int ECF_VerificaRecebimentoNaoFiscalMFD(char *texto);              /* 1021 */
+/* The day's totals of the 16 first payment forms: 14 digits and ',' each. */
+int ECF_RetornaTotalPagamentos(char *texto);                       /* 241 */
 /* The library's folder (256), where ECF_CapturaDocumentos writes: without a trailing '/'. */
 int ECF_RetornaPath(char *caminho);
 /* A reading captured into a text file of the library's folder: type "0" (the whole fiscal memory), "1"-"4" (the
@@ -70,6 +78,8 @@ int ECF_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, cons
 /* The Ato COTEPE file of the dates (DD/MM/YYYY) written into texto from the binary dump of the fiscal memory. */
 int ECF_ReproduzirMemoriaFiscalMFD(const char *tipo, const char *inicio, const char *fim, const char *texto,
                                    const char *binario);
+/* The register text (56): 4 characters, the model (20), the serial number (20), the additional memory's letter,
+   the reduction counter (4) and the COO (6). */
 int ECF_GeraRFD(char *texto);
 
 /* ---- Document station and bar codes --------------------------------------------------------------------- */

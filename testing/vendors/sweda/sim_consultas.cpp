@@ -71,6 +71,10 @@ int status_estendido() {
 constexpr const char *kGravacaoUsuario = "15/03/2024 10:20:30";
 constexpr const char *kGravacaoSoftware = "02/01/2023 08:09:10";
 
+constexpr const char *kSerieMfd = "MD000000000000054321";
+
+const char *ou_padrao(const char *texto, const char *padrao) { return texto[0] != '\0' ? texto : padrao; }
+
 // Places text at position p of a fixed-layout answer.
 void poe(std::string &s, size_t p, const std::string &texto) { s.replace(p, texto.size(), texto); }
 
@@ -319,6 +323,58 @@ int ECF_TotalLivreMFD(char *texto) {
   return consulta(c, [&] { copia(texto, zeros(estado().mfd_livre, 10)); });
 }
 
+int ECF_SimboloMoeda(char *simbolo) {
+  Chamada c("ECF_SimboloMoeda");
+  c.saida_marcada();
+  return consulta(c, [&] { copia(simbolo, ou_padrao(estado().documentos.simbolo_moeda, "R$")); });
+}
+
+int ECF_NumeroSerieMemoriaMFD(char *serie) {
+  Chamada c("ECF_NumeroSerieMemoriaMFD");
+  c.saida_marcada();
+  return consulta(c, [&] { copia(serie, preenchido(ou_padrao(estado().documentos.serie_mfd, kSerieMfd), 20)); });
+}
+
+int ECF_ContadorFitaDetalheMFD(char *texto) {
+  Chamada c("ECF_ContadorFitaDetalheMFD");
+  c.saida_marcada();
+  return consulta(c, [&] { copia(texto, zeros(estado().cfd, 6)); });
+}
+
+int ECF_RetornaTroco(char *texto) {
+  Chamada c("ECF_RetornaTroco");
+  c.saida_marcada();
+  return consulta(c, [&] { copia(texto, zeros(estado().documentos.troco, 14)); });
+}
+
+int ECF_VerificaRecebimentoNaoFiscalMFD(char *texto) {
+  Chamada c("ECF_VerificaRecebimentoNaoFiscalMFD");
+  c.saida_marcada();
+  return consulta(c, [&] {
+    const SWEDASIM_ESTADO &e = estado();
+    std::string s;
+    for (int i = 0; i < SIMECF_MAX_NAO_FISCAIS; ++i) {
+      if (i < e.n_nao_fiscais) {
+        s += preenchido(e.nao_fiscais[i].nome, 15) + "0000" + zeros(e.nao_fiscais[i].total, 14) + ",";
+      } else {
+        s += std::string(34, ' ');
+      }
+    }
+    copia(texto, s);
+  });
+}
+
+int ECF_RetornaTotalPagamentos(char *texto) {
+  Chamada c("ECF_RetornaTotalPagamentos");
+  c.saida_marcada();
+  return consulta(c, [&] {
+    const SWEDASIM_ESTADO &e = estado();
+    std::string s;
+    for (int i = 0; i < 16; ++i) s += zeros(i < e.n_formas ? e.formas[i].total : 0, 14) + ",";
+    copia(texto, s);
+  });
+}
+
 int ECF_GeraRFD(char *texto) {
   Chamada c("ECF_GeraRFD");
   c.saida_marcada();
@@ -328,7 +384,7 @@ int ECF_GeraRFD(char *texto) {
       copia(texto, e.rfd_extra);
       return;
     }
-    std::string s = preenchido((std::string("RFD") + e.data + e.hora).c_str(), 24);
+    std::string s = "RFD " + preenchido(e.modelo, 20);
     s += preenchido(e.numero_serie, 20);
     s += e.letra_mf;
     s += zeros(e.crz, 4);
