@@ -129,6 +129,15 @@ int SWDCONLOCAL_mfd_em_arq_por_periodo(const char *arquivo, const char *periodo,
 /* The printed reading of the fiscal memory: by dates (1, limits of 6 digits) or reductions (0, 4 digits), complete
    (1) or simplified (0). */
 int SWDCONLOCAL_leitura_memoria_fiscal(int por_datas, const char *inicio, const char *fim, int completa);
+/* ---- Ato COTEPE record fields ------------------------------------------------------------------------------ */
+
+/* One field at *cursor (flags: 1 zero fill, 2 right-aligned keeping the last characters, 4 full width; without 4
+   and with grupo above 0 the padding stops at a multiple of grupo); the cursor moves to the NUL written after it. */
+void SWDCONLOCAL_insere_campo(char **cursor, const char *texto, int flags, int largura, int grupo);
+/* A number of exactly largura characters with ',' at largura - n, the digits right-aligned around it (zeros where
+   they run out; largura zeros without digits). */
+void SWDCONLOCAL_insere_valor(char **cursor, const char *digitos, int largura, int n);
+
 /* ---- Document station ------------------------------------------------------------------------------------ */
 
 /* A cheque of the eight texts; flag "1..." prints the year with four digits. 0 once the configuration is read (a
