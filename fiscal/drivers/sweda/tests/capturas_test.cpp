@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,72 @@ TEST_F(Capturas, LeituraAssinadaNoArquivo) {
   EXPECT_EQ(ECFIF_mf_em_arq_por_reducao("falta/MF.TXT", &saida, "00010010", 0), ECFIF_ERRO_GRAVA_ARQUIVO)
       << "the rename into a missing folder is a failure";
 }
+
+// The readings written into the application's file: renamed without a signing hook, handed to it with one.
+struct CasoAssinado {
+  const char *nome;
+  std::function<int(const char *, int *)> entrada;
+  const char *captura;   // the capture as journalled
+  const char *conteudo;  // in the file at the target
+};
+
+class Assinados : public Capturas, public ::testing::WithParamInterface<CasoAssinado> {};
+
+TEST_P(Assinados, RenomeadoOuAssinado) {
+  const CasoAssinado &c = GetParam();
+  std::ofstream("ALVO.TXT") << "antigo";
+  int saida = 7;
+  ASSERT_EQ(c.entrada("ALVO.TXT", &saida), 0);
+  EXPECT_EQ(saida, 0);
+  EXPECT_THAT(diario(), HasSubstr(c.captura));
+  const std::string sem_gancho = pvtest::conteudo("ALVO.TXT");
+  EXPECT_THAT(sem_gancho, HasSubstr(c.conteudo));
+  EXPECT_EQ(::access("GER_LEIT.TXT", F_OK), -1) << "renamed to the target without a signing hook";
+
+  app_->instala_assinatura();
+  app_->assina_acrescentando("ASSINADO\n");
+  ECFLOG_modo = 0x10;
+  ASSERT_EQ(c.entrada("ALVO.TXT", &saida), 0);
+  EXPECT_EQ(pvtest::conteudo("ALVO.TXT"), sem_gancho + "ASSINADO\n");
+  ASSERT_EQ(app_->assinaturas().size(), 1u);
+  EXPECT_EQ(app_->assinaturas()[0].origem, "GER_LEIT.TXT");
+  EXPECT_EQ(app_->assinaturas()[0].destino, "ALVO.TXT");
+  EXPECT_THAT(texto_do_log(), HasSubstr("gera_assinatura(ALVO.TXT)=0."));
+
+  app_->responde_assinatura(1);
+  saida = 7;
+  EXPECT_EQ(c.entrada("ALVO.TXT", &saida), 4) << "the signing failed";
+  EXPECT_EQ(saida, 0);
+  EXPECT_EQ(::access("ALVO.TXT", F_OK), -1) << "the old target is removed first";
+
+  app_->remove_ganchos();
+  EXPECT_EQ(c.entrada("falta/ALVO.TXT", &saida), ECFIF_ERRO_GRAVA_ARQUIVO) << "the file cannot be moved";
+  EXPECT_THAT(texto_do_log(), HasSubstr("assina_paf(): falhou ao renomear arquivo."));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entradas, Assinados,
+    ::testing::Values(
+        CasoAssinado{"MfPorData", [](const char *a, int *s) { return ECFIF_mf_em_arq_por_data(a, s, "010126311226", 1); },
+                     "ECF_CapturaDocumentos(\"4\",\"010126\",\"311226\",\"GER_LEIT.TXT\",\"0\")=1",
+                     "DATAS 010126 A 311226"},
+        CasoAssinado{"MfPorReducao",
+                     [](const char *a, int *s) { return ECFIF_mf_em_arq_por_reducao(a, s, "00010010", 0); },
+                     "ECF_CapturaDocumentos(\"1\",\"0001\",\"0010\",\"GER_LEIT.TXT\",\"0\")=1",
+                     "REDUCOES 0001 A 0010"},
+        CasoAssinado{"MfdPorCoo", [](const char *a, int *s) { return ECFIF_mfd_em_arq_por_coo(a, s, "000100000200"); },
+                     "ECF_CapturaDocumentos(\"5\",\"000100\",\"000200\",\"GER_LEIT.TXT\",\"0\")=1",
+                     "ESPELHO MFD COO 000100 000200"},
+        CasoAssinado{"MfdPorData", [](const char *a, int *s) { return ECFIF_mfd_em_arq_por_data(a, s, "101226101226"); },
+                     "ECF_CapturaDocumentos(\"6\",\"101226\",\"101226\",\"GER_LEIT.TXT\",\"0\")=1",
+                     "ESPELHO MFD"},
+        CasoAssinado{"MfdPorCooComReferencia",
+                     [](const char *a, int *s) {
+                       return ECFIF_mfd_em_arq_por_coo_com_refer(a, s, "000100000200", "ref");
+                     },
+                     "ECF_CapturaDocumentos(\"5\",\"000100\",\"000200\",\"GER_LEIT.TXT\",\"0\")=1",
+                     "ESPELHO MFD COO 000100 000200"}),
+    [](const ::testing::TestParamInfo<CasoAssinado> &info) { return std::string(info.param.nome); });
 
 }  // namespace
 }  // namespace swedatest
