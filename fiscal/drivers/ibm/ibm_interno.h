@@ -1,0 +1,39 @@
+// What the parts of the IBM driver share: the log bits, the shared module's description of the driver, the
+// vendor functions and the answer of the last exchange.
+#ifndef IBM_INTERNO_H
+#define IBM_INTERNO_H
+
+#include <cstdint>
+
+#include "campos.h"
+#include "fpcomum.h"
+#include "pvfpibm.h"
+
+extern "C" {
+// IBM's serial library, linked at load time.
+int iSetFiscalPrinterComPortBaudRate(long velocidade);
+int iOpenFiscalPrinterComPort(int porta);
+int iReadStatus(int *status1, int *status2);
+int iWriteReadFiscalPrinter(const unsigned char *quadro, int tamanho, unsigned char *resposta, int *tamanho_resposta);
+int iCloseFiscalPrinterComPort(void);
+}
+
+namespace ibm {
+
+enum : uint8_t { LOG_TROCA = 1, LOG_ENTRADA = 2, LOG_INFO = 4, LOG_ESPERA = 8, LOG_ATOCOTEPE = 16, LOG_ITENS = 32 };
+
+constexpr int kMaxArgumentos = 133;
+constexpr int kSemPorta = 40;
+
+extern fpcomum::Driver driver;
+
+using fpcomum::log;
+
+inline const uint8_t *resposta() { return reinterpret_cast<const uint8_t *>(ECFIBM2_retornado); }
+// The number at offset of the last answer (largura bytes, most significant first); 0 beyond the answer.
+uint64_t numero(int offset, int largura);
+void marca_alterado();
+
+}  // namespace ibm
+
+#endif

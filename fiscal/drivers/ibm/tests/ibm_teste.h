@@ -1,0 +1,97 @@
+// The simulated IBM libraries as the driver tests reach them (linked, as the driver links them) and the fixture
+// that starts each test on a fresh printer with the application's notice and waiting hooks, under a faked clock
+// that moves one second at every turn of a wait.
+#ifndef IBM_TESTS_IBM_TESTE_H
+#define IBM_TESTS_IBM_TESTE_H
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ibmsim.h"
+#include "pvfpbase.h"
+#include "pvfpibm.h"
+#include "pvfplog.h"
+#include "pvtest_aplicacao.h"
+#include "pvtest_diario.h"
+#include "pvtest_log_fiscal.h"
+#include "pvtest_relogio.h"
+
+namespace ibmtest {
+
+constexpr const char *kKj4 = "4610-KJ4";
+constexpr const char *kSj6 = "4610-SJ6";
+
+using pvtest::em_ordem;
+using pvtest::ocorrencias;
+
+inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
+
+class Ibm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::strcpy(ECFLOG_path, ".");
+    ECFLOG_modo = 0;
+    IBMSIM_reinicia();
+    IBM1SIM_reinicia();
+    // 10 December 2026, 09:30 local time; a second more at every turn of a wait.
+    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
+    app_ = std::make_unique<pvtest::Aplicacao>();
+    app_->instala_aviso();
+    app_->instala_escalador();
+    app_->ao_esperar([this] { relogio_->avanca(); });
+  }
+
+  void TearDown() override {
+    app_.reset();
+    relogio_.reset();
+  }
+
+  void limpa() {
+    IBMSIM_limpa_diario();
+    app_->esquece();
+    inicio_ = relogio_->passados();
+  }
+
+  void confere(const std::vector<std::string> &linhas) {
+    std::string falta;
+    EXPECT_TRUE(em_ordem(diario(), linhas, &falta)) << "missing: " << falta << "\njournal:\n" << diario();
+    IBMSIM_limpa_diario();
+  }
+
+  static IBMSIM_ESTADO &impressora() { return *IBMSIM_estado(); }
+  static std::string diario() { return IBMSIM_diario(); }
+  static int chamadas(const char *funcao) { return IBMSIM_chamadas(funcao); }
+  static int trocas() { return IBMSIM_chamadas("iWriteReadFiscalPrinter"); }
+  // The journal line of an exchange: command, modifier, argument bytes in hexadecimal, frame length, result.
+  static std::string troca(int comando, int modificador, const std::string &hexa, int tamanho, int resultado = 0) {
+    return "iWriteReadFiscalPrinter(" + std::to_string(comando) + "," + std::to_string(modificador) + ",\"" + hexa +
+           "\"," + std::to_string(tamanho) + ")=" + std::to_string(resultado);
+  }
+  static std::string hexa(const std::string &texto) {
+    static const char kDigitos[] = "0123456789ABCDEF";
+    std::string s;
+    for (unsigned char c : texto) {
+      s += kDigitos[c >> 4];
+      s += kDigitos[c & 0x0F];
+    }
+    return s;
+  }
+
+  static uint8_t *bloco() { return reinterpret_cast<uint8_t *>(&IBMLOCAL_d); }
+
+  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
+  // Seconds the driver waited since the last limpa.
+  int segundos_esperados() const { return relogio_->passados() - inicio_; }
+
+  std::unique_ptr<pvtest::RelogioFixo> relogio_;
+  std::unique_ptr<pvtest::Aplicacao> app_;
+  int inicio_ = 0;
+};
+
+}  // namespace ibmtest
+
+#endif
