@@ -33,6 +33,11 @@ inline const uint8_t *resposta() { return reinterpret_cast<const uint8_t *>(ECFI
 // The number at offset of the last answer (largura bytes, most significant first); 0 beyond the answer.
 uint64_t numero(int offset, int largura);
 void marca_alterado();
+// The status (219 / 0, with retries when asked): 0 with its sale and transaction states (either may be null), the
+// exchange's failure, or 30 for a short answer.
+int le_status(bool retentando, uint8_t *venda, uint8_t *transacao);
+char *campo_consumidor(int campo);   // 1, 2 or 3: the block's field
+int le_numero_de_itens(int *itens);
 
 }  // namespace ibm
 

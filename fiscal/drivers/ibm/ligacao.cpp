@@ -71,7 +71,16 @@ uint8_t g_quadro[4 + kMaxArgumentos];
 
 int32_t colunas() { return ECFIBM2_colunas_ecf; }
 void zera() { ECFIBMAUX_o_que_repetir = 0; }
-void marca(int32_t codigo) { ECFIBMAUX_o_que_repetir = codigo; }
+// The shared module's replay codes as this driver's steps; it has no step for the others.
+void marca(int32_t codigo) {
+  using namespace fpcomum::repeticao;
+  static const int32_t kPassos[][2] = {{REP_FIM_CNF, 1},   {REP_FIM_CNF_VINC, 2}, {REP_FIM_RELAT, 3},
+                                       {REP_FIM_VENDA, 4}, {REP_INICIA_CNF, 5},   {REP_INICIO_VENDA, 6},
+                                       {REP_REDUCAO_Z, 7}};
+  for (const auto &p : kPassos) {
+    if (p[0] == codigo) ECFIBMAUX_o_que_repetir = p[1];
+  }
+}
 
 int mapeia(int resultado) {
   ECFIBM2_ultima_falha = kNaoCadastrado;
@@ -210,8 +219,8 @@ fpcomum::Driver driver = {
     LOG_TROCA, LOG_TROCA, LOG_ENTRADA, LOG_ESPERA, LOG_ENTRADA, LOG_ENTRADA,
     nullptr,
     &colunas, &zera, &marca, &marca_alterado, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, &ECFIBMAUX_incrementa_crz,
+    nullptr, nullptr, nullptr, &campo_consumidor, nullptr,
+    &le_numero_de_itens, nullptr, nullptr, nullptr, &ECFIBMAUX_incrementa_crz,
     3, nullptr,
     nullptr, 0, 0, 0, 0, nullptr, false,
     nullptr,
@@ -259,8 +268,13 @@ int ECFIBMAUX_executa_retentando_(int comando, int modificador) {
 
 int ECFIF_repete(void) {
   switch (ECFIBMAUX_o_que_repetir) {
-    default:
-      break;
+    case 1: return ECFIF_fim_cnf();
+    case 2: return ECFIF_fim_cnf_vinc();
+    case 3: return ECFIF_fim_relat();
+    case 4: return ECFIF_fim_venda();
+    case 5: return ECFIF_inicia_cnf(static_cast<unsigned>(numero_le(IBMLOCAL_d.arg_cnf, 4)));
+    case 6: return ECFIF_inicio_venda();
+    default: break;
   }
   if (g_repeticao.comando == kNadaARepetir) return kMuitosArgumentos;
   return com_envelope(g_repeticao.comando, g_repeticao.modificador, g_repeticao.argumentos, g_repeticao.tamanho);

@@ -91,6 +91,36 @@ char ECFIBMAUX_converte_hexa_ascii(int valor);
 /* Two hexadecimal characters per source byte, high nibble first, and a NUL; 2 x n. */
 int ECFIBMAUX_converte_buf_hexa_ascii(char *destino, const void *origem, int n);
 
+/* ---- Documents ---------------------------------------------------------------------------------------------- */
+
+/* Opens a receipt with the three consumer fields (null for absent ones). */
+int ECFIBM2_inicia_cf(const char *doc, const char *nome, const char *endereco);
+/* code, description, quantity in thousandths, unit, unit price, tax. */
+int ECFIBM2_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                          const char *preco, const char *aliquota);
+int ECFIBM2_cnfcd_reimpressao(void);
+/* 1 unless the printer shows a non-fiscal document open (0), also when the status cannot be read. */
+int ECFIBMAUX_esta_emitindo_cf(void);
+/* The number of items of the open receipt. */
+int ECFIBMAUX_le_numero_de_itens(int *itens);
+/* Line n (0..n_linhas-1) of a set of IBMLOCAL_LINHA slots; n = 0 with an empty text clears them all. */
+void ECFIBMAUX_guarda_linha(void *linhas, int n_linhas, int n, const char *texto);
+void ECFIBMAUX_limpa_linhas(void *linhas, int n_linhas);
+int IBMLOCAL_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                           const char *preco, const char *aliquota);
+int IBMLOCAL_registra_em_cnf(unsigned int totalizador, const char *valor);
+int IBMLOCAL_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2);
+/* Keeps a payment for a linked document (the oldest dropped while 30 are kept); an empty amount is not kept. */
+void IBMLOCAL_armazena_fpagto_valor(int sequencia, const char *valor);
+/* The three consumer fields, blank-padded to 20, 30 and 79 characters (129); 2 without a buffer. */
+int IBMLOCAL_formata_dados_consumidor(char *buffer, const char *f1, const char *f2, const char *f3);
+/* Replaces each blank among the first n characters of the text. */
+void IBMLOCAL_troca_brancos(char *texto, int n, char caracter);
+/* A report line (234) or a line the next document command prints (3 / 1): attribute and 48 characters; a text
+   starting with "!" is expanded. */
+int IBMLOCAL_monta_e_imprime_uma_linha(const char *texto);
+int IBMLOCAL_monta_e_carrega_uma_linha(const char *texto);
+
 #pragma GCC visibility pop
 #ifdef __cplusplus
 }

@@ -17,6 +17,11 @@ struct IBMSIM_ESTADO : SIMECF_ESTADO {
   int32_t estado_venda;        /* status byte 38 */
   int32_t estado_transacao;    /* status byte 51; -1: from the open document */
   uint8_t falhas_status[2];    /* status bytes 0 and 4 */
+  int32_t cupons_livres;       /* counters offset 39 */
+  int64_t trocos[SIMECF_MAX_FORMAS];  /* change given per payment method, cents */
+  int32_t ajuste_relogio;      /* seconds of the last reduction's clock adjustment (19/1 +, 19/2 -) */
+  int32_t leituras_mf;         /* fiscal-memory readings (21) */
+  int32_t avancos;             /* lines fed (236) */
 };
 
 #ifdef __cplusplus
@@ -32,6 +37,8 @@ struct IBMSIM_ESTADO *IBMSIM_estado(void);
 void IBMSIM_falha(const char *funcao, int vezes, int resultado);
 /* The next vezes exchanges of command / modificador return resultado without acting. */
 void IBMSIM_falha_comando(int comando, int modificador, int vezes, int resultado);
+/* The next exchange of command / modificador acts, then returns resultado. */
+void IBMSIM_falha_executando(int comando, int modificador, int resultado);
 /* The next exchange of command / modificador answers these n bytes (NUL bytes allowed) instead of its own. */
 void IBMSIM_resposta(int comando, int modificador, const void *bytes, int n);
 /* The next exchange of command / modificador answers only the first n bytes of its own answer. */

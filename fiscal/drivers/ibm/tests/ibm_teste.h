@@ -50,6 +50,28 @@ class Ibm : public ::testing::Test {
     relogio_.reset();
   }
 
+  // The printer of the model with its version read by the driver, the journal, the waits and notices cleared.
+  void pronto(const char *modelo = kKj4) {
+    IBMSIM_modelo(modelo);
+    ECFIF_versao_firmware = 0;
+    ASSERT_EQ(ECFIF_versao(), 0);
+    limpa();
+  }
+
+  // A receipt open with one item of 10,00 under tax 01.
+  void cupom_com_item() {
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    ASSERT_EQ(ECFIBM2_registra_item("1", "ARROZ", "1000", "UN", "1000", "01"), 0);
+  }
+
+  // The receipt paid with the method (2 keeps its payments for a linked document) and closed.
+  void cupom_pago(unsigned forma = 2) {
+    cupom_com_item();
+    ASSERT_EQ(ECFIF_imprime_total(nullptr), 0);
+    ASSERT_EQ(ECFIF_forma_de_pagamento(forma, "1000", "", ""), 0);
+    ASSERT_EQ(ECFIF_fim_venda(), 0);
+  }
+
   void limpa() {
     IBMSIM_limpa_diario();
     app_->esquece();
@@ -82,6 +104,11 @@ class Ibm : public ::testing::Test {
   }
 
   static uint8_t *bloco() { return reinterpret_cast<uint8_t *>(&IBMLOCAL_d); }
+  static std::string texto_do_bloco(int offset) { return reinterpret_cast<const char *>(bloco() + offset); }
+  static uint32_t sequencia(int i) {
+    const uint8_t *s = IBMLOCAL_d.pagamentos[i].sequencia;
+    return s[0] | s[1] << 8 | s[2] << 16 | static_cast<uint32_t>(s[3]) << 24;
+  }
 
   std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
   // Seconds the driver waited since the last limpa.

@@ -105,8 +105,8 @@ TEST_F(Ibm, ComprimentosDoQuadro) {
 
 TEST_F(Ibm, ArgumentosComZerosPassamInteiros) {
   const char args[] = {'1', 0, '2', 0};
-  ASSERT_EQ(ECFIBM2_exec_argum_(13, 2, args, 4), 0);
-  confere({troca(13, 2, "31003200", 8)});
+  ASSERT_EQ(ECFIBM2_exec_argum_(23, 0, args, 4), 0);
+  confere({troca(23, 0, "31003200", 8)});
 }
 
 struct Mapeamento {
@@ -182,17 +182,17 @@ TEST_F(Ibm, TentativasSemEsperaAteATerceira) {
 TEST_F(Ibm, RepeteOUltimoComandoComSeusArgumentos) {
   EXPECT_EQ(ECFIF_repete(), 32);
   EXPECT_EQ(trocas(), 0);
-  ASSERT_EQ(ECFIBM2_exec_argum_(221, 0, "07", 2), 0);
+  ASSERT_EQ(ECFIBM2_exec_argum_(23, 0, "07", 2), 0);
   ASSERT_EQ(ECFIBM2_exec_(219, 0), 0);
   limpa();
   // The status read between steps is the last command.
   EXPECT_EQ(ECFIF_repete(), 0);
   confere({troca(219, 0, "", 4)});
-  ASSERT_EQ(ECFIBM2_exec_argum_(221, 0, "07", 2), 0);
-  IBMSIM_falha_comando(221, 0, 1, 53);
+  ASSERT_EQ(ECFIBM2_exec_argum_(23, 0, "07", 2), 0);
+  IBMSIM_falha_comando(23, 0, 1, 53);
   EXPECT_EQ(ECFIF_repete(), 18);
   EXPECT_EQ(ECFIF_repete(), 0);
-  confere({troca(221, 0, "3037", 6), troca(221, 0, "3037", 6, 53), troca(221, 0, "3037", 6)});
+  confere({troca(23, 0, "3037", 6), troca(23, 0, "3037", 6, 53), troca(23, 0, "3037", 6)});
 }
 
 TEST_F(Ibm, CadaTrocaPassaPeloEnvelope) {
