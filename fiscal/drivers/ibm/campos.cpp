@@ -44,4 +44,17 @@ int hexa(char *destino, const uint8_t *origem, int n) {
   return k;
 }
 
+int busca_aliquota(int n, uint8_t tipo, int (*registro)(int indice, uint8_t *registro, void *contexto),
+                   void *contexto) {
+  constexpr int kMaiorIndice = 255;   // the printer's table ends long before
+  int achados = 0;
+  for (int indice = 0; indice <= kMaiorIndice; ++indice) {
+    uint8_t r[12] = {};
+    if (registro(indice, r, contexto) != 0) return -15;
+    if (r[0] != tipo) continue;
+    if (achados++ == n) return indice < 17 ? indice : -19;
+  }
+  return -15;
+}
+
 }  // namespace ibm

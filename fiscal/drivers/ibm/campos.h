@@ -19,6 +19,12 @@ char digito_hexa(int valor);
 // Two hexadecimal characters per byte and a NUL; 2 x n.
 int hexa(char *destino, const uint8_t *origem, int n);
 
+// The tax-rate index of the n-th record (from 0) of the kind (0 sales tax, 20 service tax), walking the indices
+// from 0 with registro (which fills the 12-byte record of an index, or fails); the negative of the failure when
+// the walk ends without it (15), or -19 when the index found is beyond 16.
+int busca_aliquota(int n, uint8_t tipo, int (*registro)(int indice, uint8_t *registro, void *contexto),
+                   void *contexto);
+
 }  // namespace ibm
 
 #endif

@@ -38,6 +38,8 @@ void marca_alterado();
 int le_status(bool retentando, uint8_t *venda, uint8_t *transacao);
 char *campo_consumidor(int campo);   // 1, 2 or 3: the block's field
 int le_numero_de_itens(int *itens);
+int le_estado_uma_vez(uint8_t *estado);
+int pode_reduzir();   // 1 while a reduction is due or the state cannot be read
 
 }  // namespace ibm
 

@@ -70,6 +70,7 @@ uint8_t g_porta_aberta = 0;
 uint8_t g_quadro[4 + kMaxArgumentos];
 
 int32_t colunas() { return ECFIBM2_colunas_ecf; }
+int32_t relatorio_padrao() { return ECFIBM2_tipo_relger; }
 void zera() { ECFIBMAUX_o_que_repetir = 0; }
 // The shared module's replay codes as this driver's steps; it has no step for the others.
 void marca(int32_t codigo) {
@@ -219,8 +220,8 @@ fpcomum::Driver driver = {
     LOG_TROCA, LOG_TROCA, LOG_ENTRADA, LOG_ESPERA, LOG_ENTRADA, LOG_ENTRADA,
     nullptr,
     &colunas, &zera, &marca, &marca_alterado, nullptr,
-    nullptr, nullptr, nullptr, &campo_consumidor, nullptr,
-    &le_numero_de_itens, nullptr, nullptr, nullptr, &ECFIBMAUX_incrementa_crz,
+    &le_estado_uma_vez, nullptr, nullptr, &campo_consumidor, &relatorio_padrao,
+    &le_numero_de_itens, nullptr, nullptr, &pode_reduzir, &ECFIBMAUX_incrementa_crz,
     3, nullptr,
     nullptr, 0, 0, 0, 0, nullptr, false,
     nullptr,
@@ -274,6 +275,7 @@ int ECFIF_repete(void) {
     case 4: return ECFIF_fim_venda();
     case 5: return ECFIF_inicia_cnf(static_cast<unsigned>(numero_le(IBMLOCAL_d.arg_cnf, 4)));
     case 6: return ECFIF_inicio_venda();
+    case 7: return ECFIF_reducao_z();
     default: break;
   }
   if (g_repeticao.comando == kNadaARepetir) return kMuitosArgumentos;

@@ -121,6 +121,14 @@ void IBMLOCAL_troca_brancos(char *texto, int n, char caracter);
 int IBMLOCAL_monta_e_imprime_uma_linha(const char *texto);
 int IBMLOCAL_monta_e_carrega_uma_linha(const char *texto);
 
+/* ---- Readings ---------------------------------------------------------------------------------------------- */
+
+int ECFIBM2_leitura_x_pela_serial(void);   /* 15 */
+int IBMLOCAL_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso,
+                                  const char *faixa, int completa);   /* 15 */
+int IBMLOCAL_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso,
+                                     const char *faixa, int completa);   /* 15 */
+
 #pragma GCC visibility pop
 #ifdef __cplusplus
 }
