@@ -129,6 +129,19 @@ int IBMLOCAL_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PRO
 int IBMLOCAL_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso,
                                      const char *faixa, int completa);   /* 15 */
 
+/* ---- Memory files and their working folders -------------------------------------------------------------- */
+
+#define IBMAUX_TAM_CAMINHO 1024   /* the output of ECFIBMAUX_varre_diretorio, NUL included */
+
+int ECFIBMAUX_arquivo_existe(const char *caminho);        /* 1 or 0 */
+int ECFIBMAUX_cria_subdiretorio(const char *caminho);     /* 0, or 82 */
+int ECFIBMAUX_remove_subdiretorio(const char *caminho);   /* its file deleted and the folder removed: 0, or 83 */
+/* Appends "/" to a non-empty path that does not end in one (the buffer must hold it). */
+void ECFIBMAUX_ajusta_path_recebido(char *caminho);
+void ECFIBMAUX_pega_diretorio_corrente(char *buffer, int tamanho);   /* empty when it cannot be had */
+/* The full path of the (last) file of the folder, empty when none, at most IBMAUX_TAM_CAMINHO bytes; 0. */
+int ECFIBMAUX_varre_diretorio(char *saida, const char *diretorio);
+
 #pragma GCC visibility pop
 #ifdef __cplusplus
 }
