@@ -21,6 +21,8 @@ struct IBMSIM_ESTADO : SIMECF_ESTADO {
   int64_t trocos[SIMECF_MAX_FORMAS];  /* change given per payment method, cents */
   int32_t ajuste_relogio;      /* seconds of the last reduction's clock adjustment (19/1 +, 19/2 -) */
   int32_t leituras_mf;         /* fiscal-memory readings (21) */
+  uint8_t memoria_adicional;   /* identity byte 82 */
+  char cnpj_usuario[21];       /* identity bytes 107..126; empty: " 12.345.678/0001-95" */
   int32_t avancos;             /* lines fed (236) */
 };
 

@@ -76,12 +76,16 @@ std::vector<uint8_t> identidade() {
   texto(r.data(), 15, "IBM", 20);
   texto(r.data(), 35, g_estado.modelo, 20);
   texto(r.data(), 62, g_estado.numero_serie, 20);
+  r[82] = g_estado.memoria_adicional;
   texto(r.data(), 83, "001", 3);
+  texto(r.data(), 86, "MF0123456789", 20);
   r[106] = 1;
-  texto(r.data(), 107, " 12.345.678/0001-95", 20);
+  texto(r.data(), 107, g_estado.cnpj_usuario[0] != '\0' ? g_estado.cnpj_usuario : " 12.345.678/0001-95", 20);
   texto(r.data(), 127, "111222333444", 20);
   texto(r.data(), 147, "998877", 20);
+  texto(r.data(), 167, "0102", 4);
   std::memcpy(r.data() + 173, g_estado.firmware_bcd, 3);
+  texto(r.data(), 176, "0102030405", 10);
   return r;
 }
 

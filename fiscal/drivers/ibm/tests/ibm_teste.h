@@ -50,6 +50,35 @@ class Ibm : public ::testing::Test {
     relogio_.reset();
   }
 
+  // A day's counters, totals and tables on the printer, for the information and record tests.
+  static void movimento_do_dia() {
+    IBMSIM_ESTADO &e = impressora();
+    e.coo = 4321;
+    e.cro = 2;
+    e.crz = 41;
+    e.ccf = 70000;
+    e.gnf = 65;
+    e.grg = 7;
+    e.cdc = 3;
+    e.cupons_livres = 12;
+    e.comprovantes.reimpressoes = 4;
+    e.leituras.leituras_x = 6;
+    e.leituras.coo_inicial = 4000;
+    e.grande_total = 5000000000LL;
+    e.cancelamentos = 1500;
+    e.descontos = 210;
+    e.acrescimos = 320;
+    const int64_t fixos[SIMECF_FIXOS] = {100, 300, 500, 200, 400, 600};   // F, I, N, FS, IS, NS
+    std::memcpy(e.leituras.fixos, fixos, sizeof fixos);
+    e.formas[0].total = 1000;
+    e.formas[1].total = 2500;
+    e.trocos[0] = 50;
+    e.trocos[1] = 7;
+    e.aliquotas[0].total = 1234;
+    e.aliquotas[2].total = 999;
+    e.nao_fiscais[1].total = 300;
+  }
+
   // The printer of the model with its version read by the driver, the journal, the waits and notices cleared.
   void pronto(const char *modelo = kKj4) {
     IBMSIM_modelo(modelo);

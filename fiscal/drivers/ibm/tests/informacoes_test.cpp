@@ -14,34 +14,7 @@ class Informacoes : public Ibm {
  protected:
   void SetUp() override {
     Ibm::SetUp();
-    IBMSIM_ESTADO &e = impressora();
-    e.coo = 4321;
-    e.cro = 2;
-    e.crz = 41;
-    e.ccf = 70000;
-    e.gnf = 65;
-    e.grg = 7;
-    e.cdc = 3;
-    e.cupons_livres = 12;
-    e.comprovantes.reimpressoes = 4;
-    e.leituras.leituras_x = 6;
-    e.leituras.coo_inicial = 4000;
-    e.grande_total = 5000000000LL;
-    e.cancelamentos = 1500;
-    e.descontos = 210;
-    e.acrescimos = 320;
-    e.leituras.fixos[SIMECF_F] = 100;
-    e.leituras.fixos[SIMECF_FS] = 200;
-    e.leituras.fixos[SIMECF_I] = 300;
-    e.leituras.fixos[SIMECF_IS] = 400;
-    e.leituras.fixos[SIMECF_N] = 500;
-    e.leituras.fixos[SIMECF_NS] = 600;
-    e.formas[0].total = 1000;
-    e.formas[1].total = 2500;
-    e.trocos[0] = 50;
-    e.trocos[1] = 7;
-    e.aliquotas[0].total = 1234;
-    e.aliquotas[2].total = 999;
+    movimento_do_dia();
   }
 
   std::string info(int codigo, int modo = 1, int *resultado = nullptr) {
