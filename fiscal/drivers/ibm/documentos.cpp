@@ -567,6 +567,10 @@ void ECFIBMAUX_guarda_linha(void *linhas, int n, int indice, const char *texto) 
 
 void ECFIBMAUX_limpa_linhas(void *linhas, int n) { fpcomum::limpa_linhas(driver, static_cast<uint8_t *>(linhas), n); }
 
+void ECFIBMAUX_copia_e_ajusta_descricao(char *destino, const char *origem, int n) {
+  if (destino != nullptr) fpcomum::copia_ajustando(destino, origem, n);
+}
+
 int ECFIF_guarda_subtotal(const char *texto) {
   return fpcomum::so_registra(driver, "guarda_subtotal(%s)", fpcomum::ou_null(texto));
 }

@@ -100,7 +100,7 @@ int copia_para(const std::string &espelho, const char *destino) {
   std::fclose(origem);
   if (std::fclose(saida) != 0 && r == 0) r = kCriaPasta;
   if (r == 0) {
-    r = fpcomum::assina_paf(driver, trabalho.c_str(), destino);
+    r = ECFIF_assina_paf(trabalho.c_str(), destino);
     // A signing hook that failed may have left part of the destination.
     if (r != 0) std::remove(destino);
   }
@@ -234,6 +234,8 @@ int ECFIF_mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const ch
                 {"1", "2", std::string(faixa, 6), std::string(faixa + 6, 6), false, nullptr, "1",
                  data_longa(referencia)});
 }
+
+int ECFIF_assina_paf(const char *origem, const char *destino) { return fpcomum::assina_paf(driver, origem, destino); }
 
 int ECFIF_mfd_em_arq_por_coo(const char *, int *saida, const char *) {
   if (saida != nullptr) *saida = 0;

@@ -106,6 +106,8 @@ int ECFIBMAUX_le_numero_de_itens(int *itens);
 /* Line n (0..n_linhas-1) of a set of IBMLOCAL_LINHA slots; n = 0 with an empty text clears them all. */
 void ECFIBMAUX_guarda_linha(void *linhas, int n_linhas, int n, const char *texto);
 void ECFIBMAUX_limpa_linhas(void *linhas, int n_linhas);
+/* Up to n characters of the source through ECFIF_ajusta_carac, and a NUL; an absent source gives "". */
+void ECFIBMAUX_copia_e_ajusta_descricao(char *destino, const char *origem, int n);
 int IBMLOCAL_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                            const char *preco, const char *aliquota);
 int IBMLOCAL_registra_em_cnf(unsigned int totalizador, const char *valor);

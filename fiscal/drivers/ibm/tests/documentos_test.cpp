@@ -206,6 +206,63 @@ TEST_F(Ibm, VinculadoRecusadoTresVezesDaOCodigoEGuardaOPagamento) {
   IBMSIM_falha_comando(13, 0, 2, 31);
   EXPECT_EQ(ECFIF_cnf_vinculado(), 0);
   EXPECT_EQ(IBMLOCAL_d.qtd_pagamentos, 0);
+  ASSERT_EQ(ECFIF_fim_cnf_vinc(), 0);
+  IBMLOCAL_armazena_fpagto_valor(9, "100");
+  limpa();
+  IBMSIM_falha_comando(13, 2, 3, 31);
+  EXPECT_EQ(ECFIBM2_cnfcd_reimpressao(), 1);
+  EXPECT_EQ(trocas(), 3);
+}
+
+struct Passo {
+  const char *nome;
+  int (*prepara)();      // brings the printer to the step
+  int comando;           // refused once
+  int (*passo)();
+  int32_t repeticao;
+};
+
+int nada() { return 0; }
+int cupom_aberto() { return ECFIF_inicio_venda() + ECFIBM2_registra_item("1", "A", "1000", "UN", "100", "01"); }
+int cupom_a_fechar() { return cupom_aberto() + ECFIF_imprime_total(nullptr) + ECFIF_forma_de_pagamento(1, "100", "", ""); }
+int cnf_pago() {
+  return ECFIF_inicia_cnf(1) + ECFIF_registra_em_cnf(1, "100") + ECFIF_imprime_total(nullptr) +
+         ECFIF_forma_de_pagamento(1, "100", "", "");
+}
+int vinculado_aberto() {
+  return cupom_aberto() + ECFIF_imprime_total(nullptr) + ECFIF_forma_de_pagamento(2, "100", "", "") +
+         ECFIF_fim_venda() + ECFIF_cnf_vinculado();
+}
+int relatorio_aberto() { return ECFIF_c85_abrir_relatorio(1); }
+int inicia_cnf() { return ECFIF_inicia_cnf(3); }
+
+TEST_F(Ibm, CadaPassoRecusadoVoltaPeloRepeteDepoisDeReiniciar) {
+  const Passo casos[] = {
+      {"inicio_venda", &nada, 1, &ECFIF_inicio_venda, 6},  {"inicia_cnf", &nada, 161, &inicia_cnf, 5},
+      {"fim_venda", &cupom_a_fechar, 6, &ECFIF_fim_venda, 4},  {"fim_cnf", &cnf_pago, 166, &ECFIF_fim_cnf, 1},
+      {"fim_cnf_vinc", &vinculado_aberto, 14, &ECFIF_fim_cnf_vinc, 2},
+      {"fim_relat", &relatorio_aberto, 222, &ECFIF_fim_relat, 3},
+  };
+  for (const Passo &c : casos) {
+    IBMSIM_reinicia();
+    ECFIF_versao_firmware = 0;
+    ASSERT_EQ(ECFIF_versao(), 0);
+    ASSERT_EQ(c.prepara(), 0) << c.nome;
+    ECFIF_nvmem.flags |= ECFIF_NVMEM_ALTERADO;
+    app_->salva_se_alterado();
+    // The link is lost at the step and the printer cannot be reached to see how it ended.
+    IBMSIM_falha_comando(c.comando, 0, 1, 5);
+    IBMSIM_falha("iOpenFiscalPrinterComPort", 3, 1);
+    EXPECT_EQ(c.passo(), 40) << c.nome;
+    EXPECT_EQ(ECFIBMAUX_o_que_repetir, c.repeticao) << c.nome;
+    app_->salva_se_alterado();
+    ASSERT_EQ(app_->reinicia_e_restaura(), 0);
+    const int documento = impressora().documento;
+    limpa();
+    EXPECT_EQ(ECFIF_repete(), 0) << c.nome;
+    EXPECT_EQ(chamadas("iWriteReadFiscalPrinter") > 0, true);
+    EXPECT_NE(impressora().documento, documento) << c.nome << ": the step was done by the replay";
+  }
 }
 
 struct Abertura {
