@@ -1,7 +1,6 @@
 // The Ato COTEPE/ICMS 17/04 records E05, E06, E07, E08, E10, E11, E17 and E18 from the printer's identity,
 // counters, status, non-fiscal entries and payment methods; the identity and counters are read once per generation
 // context and kept in its work buffer.
-#include <cinttypes>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -38,25 +37,11 @@ enum : uint8_t { TEM_CONTADORES = 1, TEM_IDENTIDADE = 2 };
 
 constexpr int kCurta = 30;
 
-// A text field: the first n characters (up to a NUL), blanks after them.
-std::string esquerda(const uint8_t *t, int n) {
-  std::string s;
-  for (int i = 0; i < n && t[i] != '\0'; ++i) s += static_cast<char>(t[i]);
-  s.resize(static_cast<size_t>(n), ' ');
-  return s;
+// The text of a field of n bytes (up to a NUL).
+std::string campo(const uint8_t *t, int n) {
+  const char *c = reinterpret_cast<const char *>(t);
+  return std::string(c, strnlen(c, static_cast<size_t>(n)));
 }
-
-std::string esquerda(const char *t, int n) { return esquerda(reinterpret_cast<const uint8_t *>(t), n); }
-
-// A number right-aligned with zeros; a longer one keeps its last digits.
-std::string zeros(uint64_t valor, int n) {
-  char texto[32];
-  std::snprintf(texto, sizeof texto, "%0*" PRIu64, n, valor);
-  const std::string s = texto;
-  return s.substr(s.size() - static_cast<size_t>(n));
-}
-
-std::string texto(const uint8_t *t, int n) { return std::string(reinterpret_cast<const char *>(t), n); }
 
 // One read with retries into its place in the work buffer: 0, its failure, or 30 when shorter than it.
 int le(uint8_t *destino, int tamanho, int modificador, int indice = 0) {
@@ -74,19 +59,8 @@ class Gerador {
   Gerador(Trabalho &t, const char *tipo, const char *arquivo) : t_(t), tipo_(tipo), arquivo_(arquivo) {}
 
   int gera() {
-    const std::string t = tipo_;
-    int r = identidade();
-    if (r != 0) return r;
-    if (t == "E05") return grava(cnpj() + data_firmware() + "090807" + esquerda(t_.identidade + 176, 10));
-    if (t == "E06") return grava(cnpj() + data_firmware() + "090807" + esquerda(t_.identidade + 167, 4));
-    if (t == "E07") return grava(versao_firmware() + data_firmware());
-    if (t == "E08") return grava(cnpj() + esquerda(t_.identidade + 86, 20));
-    r = contadores();
-    if (r != 0) return r;
-    if (t == "E10") return grava(zeros(contador(28, 2), 6) + std::string(8, ' ') + "000000" + "000000" + cnpj());
-    if (t == "E11") return e11();
-    if (t == "E17") return e17();
-    return e18();
+    const int r = identidade();
+    return r != 0 ? r : gera_tipo();
   }
 
  private:
@@ -109,63 +83,78 @@ class Gerador {
 
   uint64_t contador(int offset, int largura) const { return numero_le(t_.contadores + offset, largura); }
 
-  std::string proximo_crz() const { return zeros(contador(23, 2) + 1, 6); }
-  std::string usuario() const { return zeros(t_.identidade[106], 2); }
-
   std::string cnpj() const {
-    // Within the 20-character field: its leading blanks skipped, then 14 characters without the punctuation.
-    const uint8_t *c = t_.identidade + 107;
-    int i = 0;
-    while (i < 20 && c[i] == ' ') ++i;
-    std::string s;
-    for (; i < 20 && c[i] != '\0' && s.size() < 14; ++i) {
-      if (c[i] != '.' && c[i] != '/' && c[i] != '-') s += static_cast<char>(c[i]);
-    }
-    return esquerda(s.c_str(), 14);
+    // Within its 20-character field: the leading blanks skipped, 14 characters without the punctuation.
+    char c[15];
+    fpcomum::cnpj_do_registro(c, campo(t_.identidade + 107, 20).c_str());
+    return c;
   }
 
-  bool kj4() const {
-    const char *modelo = reinterpret_cast<const char *>(t_.identidade + 35);
-    return std::string(modelo, strnlen(modelo, 20)) == "4610-KJ4";
-  }
-  std::string data_firmware() const { return kj4() ? "20100715" : "20091125"; }
+  bool kj4() const { return campo(t_.identidade + 35, 20) == "4610-KJ4"; }
+  const char *data_firmware() const { return kj4() ? "20100715" : "20091125"; }
 
   std::string versao_firmware() const {
     char hex[7];
     hexa(hex, t_.identidade + 173, 3);
-    return std::string(hex, 2) + "." + std::string(hex + 2, 2) + "." + std::string(hex + 4, 2) + "  ";
+    return std::string(hex, 2) + "." + std::string(hex + 2, 2) + "." + std::string(hex + 4, 2);
   }
 
-  std::string cabeca() const {
-    return std::string(tipo_).substr(0, 3) + esquerda(t_.identidade + 62, 20) +
-           (t_.identidade[82] != 0 ? "A" : " ") + esquerda(t_.identidade + 35, 20);
+  // The record's head after its type: serial number, additional-memory letter, model.
+  fpcomum::RegistroAtoCotepe &cabeca(fpcomum::RegistroAtoCotepe &r) const {
+    r.texto(campo(t_.identidade + 62, 20).c_str(), 20).texto(t_.identidade[82] != 0 ? "A" : " ", 1);
+    return r.texto(campo(t_.identidade + 35, 20).c_str(), 20);
   }
 
-  int grava(const std::string &campos) {
-    const std::string linha = cabeca() + campos;
-    log(LOG_ATOCOTEPE, "atocotepe(%s)[%s]", tipo_, linha.c_str());
-    return fpcomum::acrescenta_em_arquivo(arquivo_, (linha + "\n").c_str()) ? 0 : ECFIF_ERRO_GRAVA_ARQUIVO;
+  // The head, the user number and the next reduction: the start of the E17 and E18 records.
+  fpcomum::RegistroAtoCotepe &do_usuario(fpcomum::RegistroAtoCotepe &r) const {
+    return cabeca(r).numero(t_.identidade[106], 2).numero(fpcomum::proxima_reducao(contador(23, 2)), 6);
   }
 
-  int e11() {
-    const std::string campos = proximo_crz() + zeros(t_.contadores[22], 6) + zeros(contador(15, 4), 6) +
-                               zeros(contador(19, 3), 6) + zeros(contador(25, 3), 6) + "000000" + "000000" +
-                               zeros(contador(30, 3), 6) + "000000" + zeros(contador(28, 2), 6) +
-                               zeros(contador(49, 8), 18);
-    const int r = le(t_.status, sizeof t_.status, 0);
-    if (r != 0) return r;
-    const uint8_t *s = t_.status;
-    return grava(campos + texto(s + 19, 4) + texto(s + 17, 2) + texto(s + 15, 2) + texto(s + 23, 6));
+  int gera_tipo() {
+    const std::string t = tipo_;
+    fpcomum::RegistroAtoCotepe r(driver, tipo_);
+    cabeca(r);
+    if (t == "E05" || t == "E06") {
+      r.texto(cnpj().c_str(), 14).texto(data_firmware(), 8).texto("090807", 6);
+      if (t == "E05") return r.texto(campo(t_.identidade + 176, 10).c_str(), 10).grava(arquivo_);
+      return r.texto(campo(t_.identidade + 167, 4).c_str(), 4).grava(arquivo_);
+    }
+    if (t == "E07") return r.texto(versao_firmware().c_str(), 10).texto(data_firmware(), 8).grava(arquivo_);
+    if (t == "E08") {
+      return r.texto(cnpj().c_str(), 14).texto(campo(t_.identidade + 86, 20).c_str(), 20).grava(arquivo_);
+    }
+    int l = contadores();
+    if (l != 0) return l;
+    if (t == "E10") {
+      r.numero(contador(28, 2), 6).texto("", 8).texto("000000", 6).texto("000000", 6).texto(cnpj().c_str(), 14);
+      return r.grava(arquivo_);
+    }
+    if (t == "E11") return e11(r);
+    if (t == "E17") return e17();
+    return e18();
+  }
+
+  int e11(fpcomum::RegistroAtoCotepe &r) {
+    r.numero(fpcomum::proxima_reducao(contador(23, 2)), 6).numero(t_.contadores[22], 6).numero(contador(15, 4), 6);
+    r.numero(contador(19, 3), 6).numero(contador(25, 3), 6).texto("000000000000", 12).numero(contador(30, 3), 6);
+    r.texto("000000", 6).numero(contador(28, 2), 6).numero(contador(49, 8), 18);
+    const int l = le(t_.status, sizeof t_.status, 0);
+    if (l != 0) return l;
+    const char *s = reinterpret_cast<const char *>(t_.status);
+    const std::string data = std::string(s + 19, 4) + std::string(s + 17, 2) + std::string(s + 15, 2);
+    return r.texto(data.c_str(), 8).texto(std::string(s + 23, 6).c_str(), 6).grava(arquivo_);
   }
 
   int e17() {
     for (int i = 1; i <= 30; ++i) {
-      const std::string inicio = usuario() + proximo_crz();
-      const int r = le(t_.cnf, sizeof t_.cnf, 3, i);
-      if (r != 0) return r;
+      fpcomum::RegistroAtoCotepe r(driver, tipo_);
+      do_usuario(r);
+      const int l = le(t_.cnf, sizeof t_.cnf, 3, i);
+      if (l != 0) return l;
       if (t_.cnf[38] != 1) continue;
       inverte(t_.cnf + 17, 6);
-      const int g = grava(inicio + esquerda(t_.cnf + 23, 15) + zeros(numero_le(t_.cnf + 17, 6), 13));
+      r.texto(campo(t_.cnf + 23, 15).c_str(), 15).numero(numero_le(t_.cnf + 17, 6), 13);
+      const int g = r.grava(arquivo_);
       if (g != 0) return g;
     }
     return 0;
@@ -175,18 +164,20 @@ class Gerador {
     uint64_t troco = 0;
     std::memcpy(t_.troco, &troco, sizeof troco);
     for (int i = 1; i <= 30; ++i) {
-      const int r = le(t_.forma, sizeof t_.forma, 8, i);
-      if (r != 0) return r;
+      const int l = le(t_.forma, sizeof t_.forma, 8, i);
+      if (l != 0) return l;
       if (t_.forma[37] != 1) continue;
       inverte(t_.forma + 15, 6);
       inverte(t_.forma + 38, 6);
       troco += numero_le(t_.forma + 38, 6);
       std::memcpy(t_.troco, &troco, sizeof troco);
-      const int g = grava(usuario() + proximo_crz() + esquerda(t_.forma + 21, 15) +
-                          zeros(numero_le(t_.forma + 15, 6), 13));
+      fpcomum::RegistroAtoCotepe r(driver, tipo_);
+      do_usuario(r).texto(campo(t_.forma + 21, 15).c_str(), 15).numero(numero_le(t_.forma + 15, 6), 13);
+      const int g = r.grava(arquivo_);
       if (g != 0) return g;
     }
-    return grava(usuario() + proximo_crz() + esquerda("TROCO", 15) + zeros(troco, 13));
+    fpcomum::RegistroAtoCotepe r(driver, tipo_);
+    return do_usuario(r).texto("TROCO", 15).numero(troco, 13).grava(arquivo_);
   }
 
   Trabalho &t_;
@@ -223,7 +214,7 @@ int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char
     if (r != 0) return r;
   }
   std::remove(arquivo);
-  log(LOG_ATOCOTEPE, "atocotepe_gera(%s,%s,opc=%d).", tipo, arquivo, opcao);
+  log(LOG_RESULTADO, "atocotepe_gera(%s,%s,opc=%d).", tipo, arquivo, opcao);
   if (!suportado(tipo)) return ECFIF_NAO_SUPORTADO;
   // Each generation starts its file, even one that ends up without records.
   FILE *novo = std::fopen(arquivo, "w");

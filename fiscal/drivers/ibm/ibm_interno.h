@@ -20,7 +20,9 @@ int iCloseFiscalPrinterComPort(void);
 
 namespace ibm {
 
-enum : uint8_t { LOG_TROCA = 1, LOG_ENTRADA = 2, LOG_INFO = 4, LOG_ESPERA = 8, LOG_ATOCOTEPE = 16, LOG_ITENS = 32 };
+// Bits of ECFLOG_modo: exchanges and vendor results, entries, answers and information requests, waits, results
+// of the carried entries and the regulatory records, items.
+enum : uint8_t { LOG_TROCA = 1, LOG_ENTRADA = 2, LOG_INFO = 4, LOG_ESPERA = 8, LOG_RESULTADO = 16, LOG_ITENS = 32 };
 
 constexpr int kMaxArgumentos = 133;
 constexpr int kSemPorta = 40;

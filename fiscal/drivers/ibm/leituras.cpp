@@ -89,10 +89,8 @@ int reduz_ajustando_relogio() {
   if (r != 0) return r;
   if (diferenca < -kTolerancia) {
     // The printer is ahead: its clock cannot go back past what it printed, so the reduction waits first.
-    ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "AjustandoRelogio");
     const bool maior = diferenca < -kAjusteMaior;
-    ECFIBMAUX_retardo(maior ? kAjusteMaior : kTolerancia);
-    ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+    fpcomum::aviso_por(driver, ECFIF_AVISO_TEXTO, "AjustandoRelogio", maior ? kAjusteMaior : kTolerancia);
     return ECFIBM2_exec_argum_(19, 2, maior ? "000500" : "000100", 6);
   }
   if (diferenca > kTolerancia) return ECFIBM2_exec_argum_(19, 1, diferenca > kAjusteMaior ? "000500" : "000100", 6);

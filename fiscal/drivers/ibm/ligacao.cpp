@@ -217,7 +217,7 @@ bool multiplicacao(const char *resto) {
 
 fpcomum::Driver driver = {
     nullptr, 0, nullptr, nullptr, nullptr, static_cast<int32_t>(sizeof(IBMLOCAL_LINHA)),
-    LOG_TROCA, LOG_TROCA, LOG_ENTRADA, LOG_ESPERA, LOG_ENTRADA, LOG_ENTRADA,
+    LOG_TROCA, LOG_TROCA, LOG_ENTRADA, LOG_ESPERA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
     &colunas, &zera, &marca, &marca_alterado, nullptr,
     &le_estado_uma_vez, nullptr, nullptr, &campo_consumidor, &relatorio_padrao,
