@@ -42,6 +42,11 @@ int64_t numero(const std::string &t) {
   return v;
 }
 
+std::string dois(int v) {
+  const char t[3] = {static_cast<char>('0' + (v / 10) % 10), static_cast<char>('0' + v % 10), '\0'};
+  return t;
+}
+
 std::string dados_em_quadros(char letra, const std::string &dados) {
   std::string r;
   size_t i = 0;
@@ -266,11 +271,47 @@ class CodecDataregis : public simecf::Codec {
         return arg.empty() || arg[0] != 'N' ? 'b' : 0;
       case 'M': case 'N': case 'U':
         return 0;
-      case 'l': {
-        std::string v(254, '0');
-        v[1] = static_cast<char>(config().modelo);
-        v[2] = static_cast<char>(config().versao);
+      case 'l': {  // store data: model and version bytes at 38-39 and 41-42, serial number at 31
+        std::string v = dois(1) + "/" + dois(2) + "/" + dois(3) + "      1" + dois(4) + std::string(14, ' ');
+        v += "1234567" + dois(config().modelo) + "." + dois(config().versao);
+        v.resize(254, ' ');
         *bytes = dados_em_quadros('l', v);
+        return 0;
+      }
+      case 'P': {  // the older store data
+        if (arg != "S") return 'b';
+        std::string v = dois(config().modelo) + "." + dois(config().versao) + "        1234567";
+        v.resize(210, ' ');
+        *bytes = dados_em_quadros('P', v);
+        return 0;
+      }
+      case 'd': {  // current data: date, summer time, time (the older form: 80 bytes, summer time at 14)
+        int dia, mes, ano, hora, minuto, segundo;
+        simecf::relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
+        const std::string v = e.ecf.horario_verao ? "V" : "N";
+        std::string t = dois(dia) + "/" + dois(mes) + "/" + dois(ano % 100);
+        if (config().versao == 3) {
+          t += " " + dois(hora) + ":" + dois(minuto) + v + "010203";
+          t.resize(80, ' ');
+        } else {
+          t += v + dois(hora) + ":" + dois(minuto) + "010203";
+          t.resize(36, ' ');
+        }
+        *bytes = dados_em_quadros('d', t);
+        return 0;
+      }
+      case 'o': {  // counters: manufacture digits at 0-6, four digits at 49-52
+        std::string t = "1020304";
+        t.resize(49, '0');
+        t += "0123";
+        *bytes = dados_em_quadros('o', t);
+        return 0;
+      }
+      case 'g': {  // the older counters
+        if (arg != "SN") return 'b';
+        std::string t(228, '0');
+        t.replace(87, 4, "0555");
+        *bytes = dados_em_quadros('g', t);
         return 0;
       }
       default:

@@ -67,10 +67,11 @@ TEST_F(Dataregis, RespostaEmDoisQuadrosEEot) {
   ASSERT_EQ(ECFDREG_exec('l'), 0);
   EXPECT_EQ(ECFIF_tam_resposta_ecf, 254);
   EXPECT_EQ(ECFIF_tam_retorno, 254);
-  EXPECT_EQ(ECFIF_buffer_protocolo[1], 2);
-  EXPECT_EQ(ECFIF_retornado[2], 5);
+  EXPECT_EQ(std::string(ECFIF_buffer_protocolo + 38, 5), "02.05");
+  EXPECT_EQ(std::string(ECFIF_retornado + 38, 5), "02.05");
   EXPECT_NE(enviado().find('\x04'), std::string::npos);
-  EXPECT_EQ(ECFDREG_le_bcd2(1), 0x25);
+  EXPECT_EQ(ECFDREG_le_bcd2(38), 0x02);
+  EXPECT_EQ(ECFDREG_le_bcd2(41), 0x05);
   // Longer than the copy's limit: the data stay in the protocol buffer only.
   ECFIF_maxtam_resposta = 100;
   ASSERT_EQ(ECFDREG_exec('l'), 0);
