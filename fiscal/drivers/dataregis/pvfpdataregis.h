@@ -150,6 +150,12 @@ int ECFDREG_info_v03_contadores(char *destino);               /* 'g' "SN", 228 *
 int ECFDREG_info_vinculados(char *destino, int indice);       /* 'q', 24 */
 int ECFDREG_info_relgerencial(char *destino, int indice);     /* 'X', 44 */
 
+/* ---- Fiscal-memory dump ------------------------------------------------------------------------------------- */
+
+/* One line of the dump to the application's callbacks (the characters, then "Linhas:%9ld"); an empty line ends
+   it. 0, or 1 when a callback asked to stop or the line is missing. */
+int DREGLOCAL_exec_funcoes(const char *linha);
+
 #pragma GCC visibility pop
 #ifdef __cplusplus
 }
