@@ -3,6 +3,7 @@
 // asks the status with 'R', whose position 5 tells the error letter) or data frames; DSR is the busy line.
 #include <sys/ioctl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -156,6 +157,22 @@ class CodecDataregis : public simecf::Codec {
     return s;
   }
 
+  // The tax table: entries of 33 bytes (type letter, rate in four digits, accumulated value in 14 digits).
+  static std::string aliquotas() {
+    static const char *const kEntradas[] = {"T1800", "T0700", "S0500", "F0000", "I0000", "I0000", "T0000"};
+    std::string t;
+    long acumulado = 100;
+    for (const char *a : kEntradas) {
+      char v[16];
+      std::snprintf(v, sizeof v, "%014ld", acumulado);
+      acumulado += 100;
+      std::string r = std::string(a) + v;
+      r.resize(33, ' ');
+      t += r;
+    }
+    return t;
+  }
+
   void abre(simecf::Estado &e, int documento) {
     e.ecf.documento = documento;
     e.ecf.n_itens = 0;
@@ -232,6 +249,46 @@ class CodecDataregis : public simecf::Codec {
         return 0;
       case 'G':
         if (aberto) return 'c';
+        if (arg == "SN") {  // the X reading that answers: counters, then the tax table from byte 229
+          *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas());
+        }
+        return 0;
+      case 'p':
+        *bytes = dados_em_quadros('p', aliquotas());
+        return 0;
+      case 'Q': {  // the older tax table: type letter and rate, from byte 2
+        std::string t = "00";
+        const std::string a = aliquotas();
+        for (size_t i = 0; i + 33 <= a.size(); i += 33) t += a.substr(i, 5);
+        *bytes = dados_em_quadros('Q', t);
+        return 0;
+      }
+      case 'L': case 'f': case 'W': {  // payment forms (29 or 30) and document names (30)
+        const size_t tam = letra == 'L' ? 29 : 30;
+        static const char *const kNomes[] = {"DINHEIRO", " CHEQUE", "CARTAO", "TICKET"};
+        std::string t;
+        for (const char *n : kNomes) {
+          std::string r = letra == 'f' ? std::string("01") + n : std::string(n);
+          r.resize(tam, ' ');
+          t += r;
+        }
+        *bytes = dados_em_quadros(letra, t);
+        return 0;
+      }
+      case 'V': {
+        std::string t(160, '0');
+        t.replace(0, 16, "1234567890123456");
+        *bytes = dados_em_quadros('V', t);
+        return 0;
+      }
+      case 'C': {  // subtotal: 'S' and 14 digits
+        char t[32];
+        std::snprintf(t, sizeof t, "S%014lld000", static_cast<long long>(e.ecf.subtotal));
+        *bytes = dados_em_quadros('C', t);
+        return 0;
+      }
+      case 'q': case 'X':
+        *bytes = dados_em_quadros(letra, std::string(letra == 'q' ? 48 : 88, ' '));
         return 0;
       case 'H': case 'h':
         if (aberto) return 'c';
