@@ -106,6 +106,26 @@ TEST_F(Dataregis, RespostasEstragadas) {
   EXPECT_EQ(ECFDREG_exec('N'), 0);
 }
 
+TEST_F(Dataregis, OcupadoEQuedaDeEnergia) {
+  // DSR held low for 20 s after the answer: the driver waits it out.
+  simecf::Falha f;
+  f.tipo = TipoFalha::ocupado;
+  f.comando = "N";
+  f.ms = 20000;
+  sim().falha(f);
+  EXPECT_EQ(ECFDREG_exec('N'), 0);
+  EXPECT_GE(relogio_->passados(), 20);
+  EXPECT_EQ(ECFDREG_exec_argum('T', "A"), 0);
+  // Power lost after acting: no answer, the printer's state kept.
+  f.tipo = TipoFalha::queda_depois;
+  f.comando = "T";
+  f.ms = 5000;
+  sim().falha(f);
+  EXPECT_EQ(ECFDREG_exec_argum('T', "D"), 37);
+  EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.horario_verao; }), 0);
+  EXPECT_EQ(ECFDREG_exec('N'), 0);
+}
+
 TEST_F(Dataregis, ArgumentoLongoDemaisRecusadoSemEnviar) {
   const std::string longo(256, 'x');
   EXPECT_EQ(ECFDREG_exec_argum('U', longo.c_str()), 32);
