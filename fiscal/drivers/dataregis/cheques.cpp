@@ -8,6 +8,7 @@
 
 #include "dataregis_internal.h"
 #include "layout.h"
+#include "fpminimas.h"
 #include "pvfpbase.h"
 #include "pvinwords.h"
 
@@ -168,27 +169,6 @@ int ECFIF_mf_dia_livre(void) { return 0; }
 int ECFIF_mf_le_simpl_por_data(const char *) { return FALHA_NAO_SUPORTADO; }
 int ECFIF_mf_le_simpl_por_reducoes(const char *) { return FALHA_NAO_SUPORTADO; }
 int ECFIF_mf_aborta_leitura(void) { return FALHA_NAO_SUPORTADO; }
-int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return FALHA_NAO_SUPORTADO;
-}
-int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return FALHA_NAO_SUPORTADO;
-}
-int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return FALHA_NAO_SUPORTADO;
-}
-int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return FALHA_NAO_SUPORTADO;
-}
-
-static int sem_arquivo(int *saida) {
-  if (saida != nullptr) *saida = 0;
-  return FALHA_NAO_SUPORTADO;
-}
-int ECFIF_mfd_em_arq_por_coo_com_refer(const char *, int *saida, const char *, const char *) { return sem_arquivo(saida); }
-int ECFIF_mfd_em_arq_por_coo(const char *, int *saida, const char *) { return sem_arquivo(saida); }
-int ECFIF_mfd_em_arq_por_data(const char *, int *saida, const char *) { return sem_arquivo(saida); }
-int ECFIF_mf_em_arq_por_data(const char *, int *saida, const char *, int) { return sem_arquivo(saida); }
-int ECFIF_mf_em_arq_por_reducao(const char *, int *saida, const char *, int) { return sem_arquivo(saida); }
+FPMINIMAS_DEFINE_MF_NAO_SUPORTADAS()
 
 }  // extern "C"

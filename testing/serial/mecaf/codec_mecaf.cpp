@@ -34,6 +34,32 @@ std::string hexa(int v) {
   return t;
 }
 
+// The printer's parameters as switched on.
+std::string parametro_padrao(int n) {
+  static const char *const kTaxas[] = {"1800", "0700", "1200", "0000", "2500"};
+  if (n >= 16 && n < 21) return kTaxas[n - 16];
+  if (n >= 21 && n < 32) return "0000";
+  if (n >= 50 && n < 65) return n == 50 ? "DINHEIRO        " : "FORMA " + std::to_string(n - 50) + "          ";
+  if (n >= 66 && n < 81) return "DOCUMENTO " + std::to_string(n - 66) + "      ";
+  switch (n) {
+    case 37: return "000000000000777";
+    case 40: return "0000000000000000100";
+    case 41: case 83: return "010203";
+    case 42: return "0102";
+    case 43: return "0304";
+    case 46: return "02";
+    case 47: return "FCP-500";
+    case 48: return "001234";
+    case 49: return "0012345678";
+    case 84: return "00";
+    case 85: return "   MECAF FCP-500";
+    case 86: return "000204";
+    case 96: return "000000000001000";
+    case 97: return "000000000000250";
+    default: return "0";
+  }
+}
+
 std::string erro(int numero) {
   const int n = ((numero % 100) + 100) % 100;
   return resposta('-', std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)});
@@ -100,11 +126,21 @@ class CodecMecaf : public simecf::Codec {
 
  private:
   std::string status(const simecf::Estado &e, int ocupado) const {
-    int b1 = 0;
-    if (e.ecf.documento == SIMECF_DOC_CUPOM) b1 |= 0x01;
-    else if (e.ecf.documento != SIMECF_DOC_NENHUM) b1 |= 0x02;
-    int b3 = ocupado | (config().reduzido ? 0x40 : 0);
-    return hexa(b1) + hexa(e.ecf.papel == SIMECF_PAPEL_FIM ? 0x01 : 0) + hexa(b3) + "0000";
+    // Byte 1: a document open (bit 0), the day reduced (bit 2), summer time (bit 6); byte 3: paper out (bit 1),
+    // the day closed (bit 6), printing (bit 7); byte 5: the document's kind (bit 5 non-fiscal, bit 7 linked or
+    // report).
+    const int doc = e.ecf.documento;
+    const int b1 = (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) | (e.ecf.horario_verao ? 0x40 : 0);
+    const int b3 = ocupado | (config().reduzido ? 0x40 : 0) | (e.ecf.papel == SIMECF_PAPEL_FIM ? 0x02 : 0);
+    const int b5 = doc == SIMECF_DOC_CNF ? 0x20 : (doc == SIMECF_DOC_VINCULADO || doc == SIMECF_DOC_RELATORIO ? 0x80 : 0);
+    return hexa(b1) + "00" + hexa(b3) + "00" + hexa(b5);
+  }
+
+  void abre(simecf::Estado &e, int documento) {
+    e.ecf.documento = documento;
+    e.ecf.n_itens = 0;
+    e.ecf.n_pagamentos = 0;
+    ++e.ecf.coo;
   }
 
   // The command acted upon: 0, or the printer's error number; the answer in *bytes.
@@ -137,14 +173,60 @@ class CodecMecaf : public simecf::Codec {
       }
       case 34: {
         if (arg.size() != 3 || arg[0] != 'M') return 3;
-        const auto p = config().parametros.find(std::atoi(arg.c_str() + 1));
-        *bytes = resposta('+', p != config().parametros.end() ? p->second : "0");
+        const int n = std::atoi(arg.c_str() + 1);
+        const auto p = config().parametros.find(n);
+        *bytes = resposta('+', p != config().parametros.end() ? p->second : parametro_padrao(n));
         return 0;
       }
       case 39:
         *bytes = resposta('+', config().versao);
         return 0;
-      case 5:
+      case 5:  // the total
+        if (e.ecf.documento != SIMECF_DOC_CUPOM) return 22;
+        break;
+      case 10:
+        if (e.ecf.documento != SIMECF_DOC_NENHUM) return 4;
+        abre(e, SIMECF_DOC_CUPOM);
+        break;
+      case 11: case 9: case 6: case 12:
+        if (e.ecf.documento != SIMECF_DOC_CUPOM) return 5;
+        if (comando == 11) ++e.ecf.n_itens;
+        break;
+      case 7:
+        if (e.ecf.documento != SIMECF_DOC_CUPOM && e.ecf.documento != SIMECF_DOC_CNF) return 5;
+        ++e.ecf.n_pagamentos;
+        break;
+      case 8:
+        if (e.ecf.documento == SIMECF_DOC_NENHUM) return 6;
+        if (arg.size() < 4 || arg[0] != 'S' || std::atoi(arg.substr(1, 3).c_str()) != static_cast<int>(arg.size()) - 4) {
+          return 3;
+        }
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        break;
+      case 14:
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        break;
+      case 20:
+        abre(e, SIMECF_DOC_VINCULADO);
+        break;
+      case 22:
+        if (e.ecf.documento != SIMECF_DOC_NENHUM) return 4;
+        abre(e, SIMECF_DOC_CNF);
+        break;
+      case 23:
+        if (e.ecf.documento != SIMECF_DOC_CNF) return 5;
+        break;
+      case 21:
+        if (e.ecf.documento == SIMECF_DOC_NENHUM) return 6;
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        break;
+      case 26:
+        if (arg.empty() || (arg[0] != '0' && arg[0] != '1')) return 3;
+        break;
+      case 27:
+        e.ecf.horario_verao = arg == "+" ? 1 : 0;
+        break;
+      case 1: case 3: case 4: case 17: case 18: case 24:
         break;
       default:
         return 2;

@@ -106,22 +106,23 @@ TEST_F(Dataregis, RespostasEstragadas) {
   EXPECT_EQ(ECFDREG_exec('N'), 0);
 }
 
-TEST_F(Dataregis, OcupadoEQuedaDeEnergia) {
-  // DSR held low for 20 s after the answer: the driver waits it out.
-  simecf::Falha f;
-  f.tipo = TipoFalha::ocupado;
-  f.comando = "N";
-  f.ms = 20000;
-  sim().falha(f);
+TEST_F(Dataregis, OcupadoEsperado) {
+  // The printer prints for 10 s before answering, DSR low meanwhile: the answer is waited for.
+  com_estado([](simecf::Estado &e) { return e.impressao_ms["N"] = 10000; });
   EXPECT_EQ(ECFDREG_exec('N'), 0);
-  EXPECT_GE(relogio_->passados(), 20);
+  EXPECT_GE(relogio_->passados(), 10);
   EXPECT_EQ(ECFDREG_exec_argum('T', "A"), 0);
-  // Power lost after acting: no answer, the printer's state kept.
+}
+
+TEST_F(Dataregis, QuedaDeEnergiaMantemOEstado) {
+  ASSERT_EQ(ECFDREG_exec_argum('T', "A"), 0);
+  // Power lost after acting: no answer; back on, the printer's state kept.
+  simecf::Falha f;
   f.tipo = TipoFalha::queda_depois;
   f.comando = "T";
-  f.ms = 5000;
   sim().falha(f);
   EXPECT_EQ(ECFDREG_exec_argum('T', "D"), 37);
+  sim().religa();
   EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.horario_verao; }), 0);
   EXPECT_EQ(ECFDREG_exec('N'), 0);
 }

@@ -13,6 +13,8 @@ using simecf::TipoFalha;
 using ::testing::ElementsAre;
 
 TEST_F(Mecaf, QuadrosERespostas) {
+  ASSERT_EQ(ECFMECAF_exec(10), 0);
+  sim().limpa_registros();
   ASSERT_EQ(ECFMECAF_exec(5), 0);
   EXPECT_EQ(enviado(), std::string("\x02\x1b$05\x03"));
   EXPECT_EQ(ECFIF_tam_retorno, 0);
@@ -33,7 +35,7 @@ TEST_F(Mecaf, TabelaDeErros) {
     int comando;
     int erro;
     int resultado;
-  } casos[] = {{5, 28, 16}, {5, 2, 15}, {5, 99, 37}, {5, 33, 11}, {5, 12, 1012}, {5, 70, 1070}, {31, 28, 1070}};
+  } casos[] = {{24, 28, 16}, {24, 2, 15}, {24, 99, 37}, {24, 33, 11}, {24, 12, 1012}, {24, 70, 1070}, {31, 28, 1070}};
   for (const Caso &c : casos) {
     const char nome[3] = {static_cast<char>('0' + c.comando / 10), static_cast<char>('0' + c.comando % 10), '\0'};
     falha(TipoFalha::erro, nome, c.erro);
@@ -47,17 +49,17 @@ TEST_F(Mecaf, TabelaDeErros) {
 
 TEST_F(Mecaf, Erro48LeituraXPeloDriver) {
   simmecaf::exige_leitura_x(true);
-  EXPECT_EQ(ECFMECAF_exec(5), 1048);
-  EXPECT_THAT(sim().diario(), ElementsAre("05()=-48", "15(0)=+"));
+  EXPECT_EQ(ECFMECAF_exec(24), 1048);
+  EXPECT_THAT(sim().diario(), ElementsAre("24()=-48", "15(0)=+"));
   EXPECT_GE(relogio_->passados(), 16);
   // The command that met the error goes with a repeat.
   EXPECT_EQ(ECFIF_repete(), 0);
-  EXPECT_EQ(sim().diario().back(), "05()=+");
+  EXPECT_EQ(sim().diario().back(), "24()=+");
 }
 
 TEST_F(Mecaf, OcupadoEnviaStatusQueSaoDescartados) {
-  com_estado([](simecf::Estado &e) { return e.impressao_ms["05"] = 5000; });
-  EXPECT_EQ(ECFMECAF_exec(5), 0);
+  com_estado([](simecf::Estado &e) { return e.impressao_ms["24"] = 5000; });
+  EXPECT_EQ(ECFMECAF_exec(24), 0);
   EXPECT_EQ(ECFIF_tam_retorno, 0);
   // Status reads in a row keep their spacing and answer their five pairs.
   EXPECT_EQ(ECFMECAF_exec(32), 0);
@@ -67,7 +69,7 @@ TEST_F(Mecaf, OcupadoEnviaStatusQueSaoDescartados) {
 
 TEST_F(Mecaf, Falhas) {
   const std::string longo(401, 'x');
-  EXPECT_EQ(ECFMECAF_exec_tam_argum(5, longo.c_str(), 401), 32);
+  EXPECT_EQ(ECFMECAF_exec_tam_argum(24, longo.c_str(), 401), 32);
   EXPECT_EQ(ECFIF_repete(), 32);
   EXPECT_TRUE(sim().trocas().empty());
   struct Caso {
@@ -75,16 +77,16 @@ TEST_F(Mecaf, Falhas) {
     int resultado;
   } casos[] = {{TipoFalha::silencio, 37}, {TipoFalha::meio_quadro, 37}, {TipoFalha::verificacao, 1070}};
   for (const Caso &c : casos) {
-    falha(c.tipo, "05");
-    EXPECT_EQ(ECFMECAF_exec(5), c.resultado) << static_cast<int>(c.tipo);
+    falha(c.tipo, "24");
+    EXPECT_EQ(ECFMECAF_exec(24), c.resultado) << static_cast<int>(c.tipo);
   }
   // An answer longer than ECFIF_retornado holds.
-  falha(TipoFalha::excesso, "05", 500);
-  EXPECT_EQ(ECFMECAF_exec(5), 46);
+  falha(TipoFalha::excesso, "24", 500);
+  EXPECT_EQ(ECFMECAF_exec(24), 46);
   sim().desliga();
-  EXPECT_EQ(ECFMECAF_exec(5), 39);
+  EXPECT_EQ(ECFMECAF_exec(24), 39);
   sim().religa();
-  EXPECT_EQ(ECFMECAF_exec(5), 0);
+  EXPECT_EQ(ECFMECAF_exec(24), 0);
 }
 
 TEST_F(Mecaf, ReducaoZRepetida) {
