@@ -56,7 +56,9 @@ int carrega(uint8_t parte) {
         if (r == 0) break;
       }
       if (r == 0 && (ECFIF_tam_resposta_ecf < 15 || ECFIF_buffer_protocolo[0] != 'S')) r = FALHA_GERAL;
-      if (r == 0) std::memcpy(c.subtotal, ECFIF_buffer_protocolo, ECFIF_tam_resposta_ecf < 18 ? ECFIF_tam_resposta_ecf : 18);
+      if (r == 0) {
+        std::memcpy(c.subtotal, ECFIF_buffer_protocolo, ECFIF_tam_resposta_ecf < 18 ? ECFIF_tam_resposta_ecf : 18);
+      }
       break;
     default: {  // the tax table
       int inicio = 0, maximo = 18 * kTamEntrada;

@@ -2,43 +2,27 @@
 // printed, or line by line to the application's callbacks.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "dataregis_internal.h"
-#include "layout.h"
+#include "layout_banco.h"
 #include "fpminimas.h"
 #include "pvfpbase.h"
 #include "pvinwords.h"
 
 using namespace dataregis;
+using namespace fpminimas;
 
 namespace {
 
 constexpr char kArquivoLayouts[] = "DRGBANCO.CFG";
+constexpr char kLayoutPadrao[] = "000103620712090512061532";
 
 ECFIF_PFUNC_CARACTER g_caracter = nullptr;
 ECFIF_PFUNC_PROGRESSO g_progresso = nullptr;
 long g_linhas = 0;
 
-std::string le_arquivo(const char *nome) {
-  std::ifstream f(nome, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
-// A field of exactly largura characters: left-aligned and cut, or right-aligned keeping the last ones.
-std::string ajusta(const char *texto, size_t largura, bool direita, char preenche) {
-  std::string t = texto != nullptr ? texto : "";
-  if (direita) {
-    if (t.size() > largura) t = t.substr(t.size() - largura);
-    return std::string(largura - t.size(), preenche) + t;
-  }
-  t.resize(largura, preenche);
-  return t;
-}
 
 int fim_do_dump(const char *) { return DREGLOCAL_exec_funcoes(""); }
 
@@ -51,17 +35,19 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
   int r = ECFIF_pega_configuracao();
   if (r != 0) return r;
   if ((ECFIF_cfg[10] & 0x01) == 0) return FALHA_SEM_CHEQUE;
-  const std::string moeda = "B" + ajusta(EXTENSO_txt_moeda_sing[0] != '\0' ? EXTENSO_txt_moeda_sing + 1 : "", 30, false, ' ') +
-                            ajusta(EXTENSO_txt_moeda_plur[0] != '\0' ? EXTENSO_txt_moeda_plur + 1 : "", 30, false, ' ');
+  const char *singular = EXTENSO_txt_moeda_sing[0] != '\0' ? EXTENSO_txt_moeda_sing + 1 : "";
+  const char *plural = EXTENSO_txt_moeda_plur[0] != '\0' ? EXTENSO_txt_moeda_plur + 1 : "";
+  const std::string moeda = "B" + campo_cheque(singular, 30, false, ' ') + campo_cheque(plural, 30, false, ' ');
   r = ECFDREG_exec_argum('U', moeda.c_str());
   if (r != 0) return r;
-  const std::string layout = procura_layout(le_arquivo(kArquivoLayouts), codigo_do_banco(banco));
-  const std::string d = data != nullptr ? data : "";
-  std::string data6 = d.substr(0, d.size() < 4 ? d.size() : 4);
-  if (d.size() >= 8) data6 += d.substr(6, 2);
-  else if (d.size() > 4) data6 += d.substr(4, 2);
-  const std::string arg = "A" + layout.substr(4, 20) + ajusta(valor, 14, true, '0') + ajusta(favorecido, 50, false, ' ') +
-                          ajusta(cidade, 20, false, ' ') + ajusta(data6.c_str(), 6, false, ' ');
+  std::string layout;
+  if (!procura_layout(le_arquivo(kArquivoLayouts), codigo_do_banco(banco), 24, false, &layout)) {
+    layout = kLayoutPadrao;
+  }
+  layout.resize(24, '0');
+  const std::string arg = "A" + layout.substr(4, 20) + campo_cheque(valor, 14, true, '0') +
+                          campo_cheque(favorecido, 50, false, ' ') + campo_cheque(cidade, 20, false, ' ') +
+                          data_cheque(data);
   r = ECFDREG_exec_argum('U', arg.c_str());
   if (r != 0) return r;
   std::memset(ECFIF_retornado, 0, 3);
@@ -126,7 +112,9 @@ int DREGLOCAL_exec_funcoes(const char *linha) {
   if (linha == nullptr) return FALHA_GERAL;
   if (*linha == '\0') {
     if (g_caracter != nullptr) {
-      for (const char *c = "\nFim da leitura da Memoria Fiscal.\n"; *c != '\0'; ++c) g_caracter(static_cast<uint8_t>(*c));
+      for (const char *c = "\nFim da leitura da Memoria Fiscal.\n"; *c != '\0'; ++c) {
+        g_caracter(static_cast<uint8_t>(*c));
+      }
     }
     return 0;
   }

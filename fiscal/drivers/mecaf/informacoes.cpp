@@ -152,7 +152,10 @@ int uma_leitura(char *t, int codigo) {
     case 22: return de_parametro(t, 40, 19);
     case 30: case 35: return copia(t, "0", 1);
     case 31: return da_consulta(t, 0, 6);
-    case 33: return copia(t, m == 1 || m == 2 ? "MECAF" : (m == 3 || m == 4 ? "ELGIN" : "MORVATH"), m >= 1 && m <= 4 ? 5 : 7);
+    case 33: {
+      const char *nome = m == 1 || m == 2 ? "MECAF" : (m == 3 || m == 4 ? "ELGIN" : "MORVATH");
+      return copia(t, nome, std::strlen(nome));
+    }
     case 34: case 38: {
       static const char *const kNomes[] = {"MECAF COMPACT FCR", "ECF 1E-3001", "ECF IF 500 1E", "ECF IF 400 2E"};
       const char *n = m >= 1 && m <= 4 ? kNomes[m - 1] : "KX 5005";

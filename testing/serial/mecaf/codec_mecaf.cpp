@@ -130,9 +130,11 @@ class CodecMecaf : public simecf::Codec {
     // the day closed (bit 6), printing (bit 7); byte 5: the document's kind (bit 5 non-fiscal, bit 7 linked or
     // report).
     const int doc = e.ecf.documento;
-    const int b1 = (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) | (e.ecf.horario_verao ? 0x40 : 0);
+    const int b1 =
+        (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) | (e.ecf.horario_verao ? 0x40 : 0);
     const int b3 = ocupado | (config().reduzido ? 0x40 : 0) | (e.ecf.papel == SIMECF_PAPEL_FIM ? 0x02 : 0);
-    const int b5 = doc == SIMECF_DOC_CNF ? 0x20 : (doc == SIMECF_DOC_VINCULADO || doc == SIMECF_DOC_RELATORIO ? 0x80 : 0);
+    const bool outro = doc == SIMECF_DOC_VINCULADO || doc == SIMECF_DOC_RELATORIO;
+    const int b5 = doc == SIMECF_DOC_CNF ? 0x20 : (outro ? 0x80 : 0);
     return hexa(b1) + "00" + hexa(b3) + "00" + hexa(b5);
   }
 
@@ -196,13 +198,13 @@ class CodecMecaf : public simecf::Codec {
         if (e.ecf.documento != SIMECF_DOC_CUPOM && e.ecf.documento != SIMECF_DOC_CNF) return 5;
         ++e.ecf.n_pagamentos;
         break;
-      case 8:
+      case 8: {  // the closing: 'S', the count of what follows in three digits, the text
         if (e.ecf.documento == SIMECF_DOC_NENHUM) return 6;
-        if (arg.size() < 4 || arg[0] != 'S' || std::atoi(arg.substr(1, 3).c_str()) != static_cast<int>(arg.size()) - 4) {
-          return 3;
-        }
+        const int seguem = static_cast<int>(arg.size()) - 4;
+        if (arg.size() < 4 || arg[0] != 'S' || std::atoi(arg.substr(1, 3).c_str()) != seguem) return 3;
         e.ecf.documento = SIMECF_DOC_NENHUM;
         break;
+      }
       case 14:
         e.ecf.documento = SIMECF_DOC_NENHUM;
         break;
@@ -225,6 +227,12 @@ class CodecMecaf : public simecf::Codec {
         break;
       case 27:
         e.ecf.horario_verao = arg == "+" ? 1 : 0;
+        break;
+      case 2:  // the cheque: 293 characters
+        if (arg.size() != 293) return 3;
+        break;
+      case 49:  // the currency words
+        if (arg.empty() || arg[0] != 'S') return 3;
         break;
       case 1: case 3: case 4: case 17: case 18: case 24:
         break;

@@ -10,7 +10,7 @@ bool digito(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 Decodificador::Resultado Decodificador::recebe(uint8_t b) {
-  if (b == kStx) buf_.clear();
+  // Arguments are raw bytes (a cheque's layout may hold an STX): only ETX ends a frame begun.
   if (buf_.empty() && b != kStx) return NADA;
   buf_ += static_cast<char>(b);
   if (buf_.size() > kMaximo) {

@@ -1,5 +1,5 @@
 // The Mecaf command frame as the printer takes it: STX, ESC, '$', the command number in two digits, the argument,
-// ETX; bytes before an STX are not part of a frame. Plain code, fuzzed.
+// ETX; bytes before an STX are not part of a frame, and an STX inside one is an argument byte. Plain code, fuzzed.
 #ifndef QUADRO_MECAF_H
 #define QUADRO_MECAF_H
 
