@@ -110,6 +110,26 @@ TEST_F(Dia, NaoFiscalLinhasXEZ) {
   EXPECT_EQ(ECFIF_verifica(), 11);
 }
 
+TEST_F(Dia, ReducaoRespondida16EXComRelatorio) {
+  pronto();
+  // Error 28 (16): the reduction taken as done, after the 16-s wait.
+  falha(TipoFalha::erro, "16", 28);
+  const int antes = relogio_->passados();
+  EXPECT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_GE(relogio_->passados() - antes, 16);
+  EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
+  // The X reading with report: three tries, then the last failure.
+  simecf::Falha f;
+  f.tipo = TipoFalha::erro;
+  f.comando = "15";
+  f.codigo = 12;
+  f.vezes = 3;
+  sim().falha(f);
+  sim().limpa_registros();
+  EXPECT_EQ(ECFIF_leitura_x_com_relat(), 1012);
+  EXPECT_THAT(sim().diario(), ElementsAre("32()=+", "15(1)=-12", "15(1)=-12", "15(1)=-12"));
+}
+
 TEST_F(Dia, CodigoDeEstado) {
   pronto();
   struct Caso {
