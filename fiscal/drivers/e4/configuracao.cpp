@@ -89,8 +89,15 @@ int configuracao_do_ecf(uint8_t *cfg) {
   r = ECFIF_le_estado_do_ecf(cfg + 46);
   if (r != 0) return r;
   const Modelo *m = modelo_atual();
-  std::snprintf(reinterpret_cast<char *>(cfg + 53), 21, "%-20s", "ITAUTEC");
-  std::snprintf(reinterpret_cast<char *>(cfg + 74), 21, "%-20s", m != nullptr ? m->nome : "Modelo desconhecido");
+#if E4_GERACAO == 2
+  const char *fabricante = m != nullptr ? m->fabricante : "ITAUTEC";
+  const char *nome = m != nullptr ? m->nome_relatado : "Modelo desconhecido";
+#else
+  const char *fabricante = "ITAUTEC";
+  const char *nome = m != nullptr ? m->nome : "Modelo desconhecido";
+#endif
+  std::snprintf(reinterpret_cast<char *>(cfg + 53), 21, "%-20s", fabricante);
+  std::snprintf(reinterpret_cast<char *>(cfg + 74), 21, "%-20s", nome);
   return 0;
 }
 
@@ -152,12 +159,13 @@ int ECFIF_apenas_versao(void) {
   const int r = mapeia(E4InfEspECF(8, texto), "E4InfEspECF");
   texto[sizeof texto - 1] = '\0';
   log(LOG_E4, "E4InfEspECF(%u,%s)=%d.", 8u, texto, r);
-  if (r != 0 || std::strlen(texto) < 9) {
+  // "V01.01.03" (second generation "01.02.03"): the first and the last two digits as BCD.
+  const size_t inicio = E4_GERACAO == 2 ? 0 : 1;
+  if (r != 0 || std::strlen(texto) < inicio + 8) {
     ECFIF_versao_firmware = 0;
     return R_SEM_VERSAO;
   }
-  // "V01.01.03": characters 2-3 and 8-9 as BCD.
-  ECFIF_versao_firmware = (bcd(texto[1], texto[2]) << 8) | bcd(texto[7], texto[8]);
+  ECFIF_versao_firmware = (bcd(texto[inicio], texto[inicio + 1]) << 8) | bcd(texto[inicio + 6], texto[inicio + 7]);
   return 0;
 }
 
@@ -168,7 +176,7 @@ int ECFIF_versao(void) {
   if (r != 0) return r;
   configura();
   char texto[128] = {};
-  r = mapeia(E4InfEspECF(7, texto), "E4InfEspECF");
+  r = mapeia(E4InfEspECF(E4_GERACAO == 2 ? 6 : 7, texto), "E4InfEspECF");
   texto[kTamNomeModelo] = '\0';
   log(LOG_E4, "[%s]", texto);
   if (r != 0) return r;
@@ -180,12 +188,16 @@ int ECFIF_versao(void) {
   if (m != nullptr) ECFITA_modelo_ecf = m->numero;
   log(LOG_E4, "Modelo=%d.", static_cast<int>(ECFITA_modelo_ecf));
   if (m == nullptr) return R_SEM_VERSAO;
-  const bool corte = ECFITAAUX_desativa_corte != 0;
+  const bool corte = desativa_corte();
   const bool byte18 = (m->flags & MODELO_BYTE18) != 0;
+  // The generation's cut answer, tax rates and ... (bytes 4, 16 and 20).
+  constexpr uint8_t kCorte = E4_GERACAO == 2 ? 10 : 3, kTributos = E4_GERACAO == 2 ? 16 : 19,
+                    kByte20 = E4_GERACAO == 2 ? 12 : 15;
   const uint8_t resposta[kTamVersao] = {
-      static_cast<uint8_t>(ECFIF_versao_firmware >> 8), static_cast<uint8_t>(ECFIF_versao_firmware & 0xFF), 131, 56,
-      static_cast<uint8_t>(corte ? 3 : 0), 1, 45, static_cast<uint8_t>(corte ? 1 : 3), m->flags, 0, 1, 0, 0, 2, 2, 15, 19,
-      1, static_cast<uint8_t>(byte18 ? 1 : 0), static_cast<uint8_t>(byte18 ? 50 : 0), 15, 4,
+      static_cast<uint8_t>(ECFIF_versao_firmware >> 8), static_cast<uint8_t>(ECFIF_versao_firmware & 0xFF), 131,
+      kColunas, static_cast<uint8_t>(corte ? kCorte : 0), 1, 45, static_cast<uint8_t>(corte ? 1 : 3), m->flags, 0, 1,
+      0, 0, 2, 2, 15, kTributos, 1, static_cast<uint8_t>(byte18 ? 1 : 0), static_cast<uint8_t>(byte18 ? 50 : 0),
+      kByte20, 4,
       static_cast<uint8_t>((m->flags & MODELO_ESTACAO) != 0 ? 1 : 0), 0};
   std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
   ECFIF_tam_retorno = kTamVersao;
@@ -199,7 +211,18 @@ int ECFIF_le_fabricacao(void) {
   if (r == 0) r = ECFITA_info_nfabr(fabricacao);
   if (r != 0) return r;
   uint8_t f[ECFIF_TAM_FABRICACAO] = {};
+#if E4_GERACAO == 2
+  // The KQV/1FIT and KQV/2EFC carry their number in characters 4 to 11; the others in the last eight.
+  if (ECFITA_modelo_ecf == 1 || ECFITA_modelo_ecf == 2) {
+    char meio[9] = {};
+    if (std::strlen(fabricacao) >= 11) std::memcpy(meio, fabricacao + 3, 8);
+    em_bcd(f, meio, 8);
+  } else {
+    em_bcd(f, fabricacao, 8);
+  }
+#else
   em_bcd(f, fabricacao, 8);
+#endif
   em_bcd(f + 4, cro, 4);
   em_bcd(f + 6, crz, 4);
   f[9] = 20;
@@ -223,29 +246,37 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
   std::snprintf(prefixo, sizeof prefixo, "le_trib(%d):", indice);
   auto *registro = static_cast<uint8_t *>(entrada);
   if (registro == nullptr) return R_ARGUMENTO;
-  if (indice >= 19 && indice <= 21) {
-    escreve_tributo(registro, kFixos[indice - 19].tipo, kFixos[indice - 19].registro, "00.00");
+  // The generation's rates: the ICMS ones (type 0) from register 20, then the ISS ones (type 20) from register 36,
+  // then the three fixed records.
+  constexpr int kIcms = E4_GERACAO == 2 ? 12 : 15, kFixo = E4_GERACAO == 2 ? 16 : 19;
+  if (indice >= kFixo && indice <= kFixo + 2) {
+    escreve_tributo(registro, kFixos[indice - kFixo].tipo, kFixos[indice - kFixo].registro, "00.00");
     return 0;
   }
-  if (indice < 0 || indice > 21) {
+  if (indice < 0 || indice > kFixo + 2) {
     log(LOG_E4, "%s r=%d.", prefixo, R_INDICE);
     return R_INDICE;
   }
   configura();
-  const uint8_t tipo = indice <= 14 ? 0 : 20;
-  const int numero = indice <= 14 ? indice + 20 : indice + 21;
+  const uint8_t tipo = indice < kIcms ? 0 : 20;
+  const int numero = indice < kIcms ? indice + 20 : indice + 36 - kIcms;
   char reg[3];
   std::snprintf(reg, sizeof reg, "%02d", numero);
   char texto[128] = {}, caracter[8] = {};
   const int r = mapeia(E4VerRP(numero, texto, caracter), "E4VerRP");
   texto[sizeof texto - 1] = '\0';
   log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", numero, texto, caracter, r);
-  if (r == R_INDICE) {
+  if (r == R_INDICE && E4_GERACAO == 3) {
     nao_programado(registro);
     return 0;
   }
   if (r != 0) {
     log(LOG_E4, "%s r=%d.", prefixo, r);
+    // The second generation reads any failure as a rate not programmed.
+    if (E4_GERACAO == 2) {
+      nao_programado(registro);
+      return 0;
+    }
     return r;
   }
   texto[kMaiorNome] = '\0';
@@ -275,7 +306,7 @@ int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
   char prefixo[24];
   std::snprintf(prefixo, sizeof prefixo, "le_fpag(%d):", indice);
   if (nome == nullptr) return R_ARGUMENTO;
-  if (indice < 0 || indice > 18) return R_INDICE;
+  if (indice < 0 || indice > (E4_GERACAO == 2 ? 15 : 18)) return R_INDICE;
   return le_nome(indice + 60, nome, nullptr, prefixo);
 }
 
@@ -304,7 +335,12 @@ int ECFIF_le_sensores(void) {
   char status[32];
   r = le_status(status);
   if (r != 0) return r;
+#if E4_GERACAO == 2
+  // Bit 0 of the drawer byte alone.
+  gaveta = static_cast<unsigned char>((gaveta & 1) ^ (ECFITAAUX_logica_gaveta != 0 ? 1 : 0));
+#else
   if (ECFITAAUX_logica_gaveta != 0) gaveta = gaveta != 0 ? 0 : 1;
+#endif
   const uint8_t sensores[ECFIF_TAM_SENSORES] = {
       static_cast<uint8_t>(gaveta == 1 ? 1 : 0), static_cast<uint8_t>(sem_papel(status) ? 1 : 0),
       static_cast<uint8_t>(status[3] != '1' ? 1 : 0), static_cast<uint8_t>(status[10] == '0' ? 1 : 0), 0};
@@ -330,7 +366,9 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
   configura();
   r = espera_documento();
   if (r != 0) return r;
-  r = ITALOCAL_imprime_cheque(favorecido, cidade, data, banco, valor, texto1, texto2, texto3);
+  // The second generation lays the eighth text out but never prints it: it is not passed on.
+  r = ITALOCAL_imprime_cheque(favorecido, cidade, data, banco, valor, texto1, texto2,
+                              E4_GERACAO == 2 ? nullptr : texto3);
   if (r != 0) return r;
   r = espera_retirada();
   if (r != 0) return r;
@@ -347,7 +385,8 @@ int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const ch
     fpcomum::copia_ajustando(filtrado, texto, static_cast<int>(sizeof filtrado) - 1);
     char *c = saida;
     fpcomum::formata_campo(&c, filtrado, CAMPO_COMPLETO, largura, 0);
-    fpcomum::tira_brancos_finais(saida);
+    // The second generation's library takes its fields padded.
+    if (E4_GERACAO == 3) fpcomum::tira_brancos_finais(saida);
   };
   char fav[46], cid[21], ban[4], t1[51], t2[51], quantia[24];
   campo(fav, favorecido, 45);
@@ -362,7 +401,7 @@ int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const ch
   char data8[9];
   std::snprintf(data8, sizeof data8, "%.4s20%.2s", d, d + 4);
   texto_valor_sem_zeros(quantia, valor);
-  const char *f = favorecido != nullptr ? fav : "#";
+  const char *f = favorecido != nullptr ? fav : E4_GERACAO == 2 ? " " : "#";
   const char *a = texto1 != nullptr ? t1 : " ";
   const char *b = texto2 != nullptr ? t2 : " ";
   const unsigned numero = static_cast<unsigned>(std::atoi(ban));

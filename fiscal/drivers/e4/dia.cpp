@@ -86,7 +86,7 @@ int reduz_com_relogio() {
 }
 
 int reduz() {
-  if (ECFITAAUX_acerta_relogio != 0) {
+  if (acerta_relogio()) {
     log(LOG_E4, "reduz_ajustando_relogio()...");
     return reduz_com_relogio();
   }
@@ -104,7 +104,21 @@ int com_relatorio(const char *nome, int (*leitura)()) {
   return ECFIF_abre_relatorio();
 }
 
+#if E4_GERACAO == 3
 void registra_campo_rz(const char *campo) { log(LOG_E4, "redu_z.c,%d:[%s]", 367, campo); }
+#else
+// The second generation closes its readings itself: 11 from the closing is success, 39 is tried three more
+// times 2 seconds apart.
+int fecha_leitura() {
+  auto fecha = [] { return mapeia(E4FimCup(), "E4FimCup"); };
+  const int r = fecha();
+  if (r == R_PAPEL) return 0;
+  return retenta_fechamento(r, [&] {
+    log(LOG_E4, "E4FimCup()...");
+    return fecha();
+  });
+}
+#endif
 
 // Summer time switched on (1) or off (0) when the printer's differs.
 int ajusta_verao(int entra) {
@@ -127,9 +141,13 @@ using namespace e4;
 extern "C" {
 
 int ECFIF_abre(void) {
+#if E4_GERACAO == 3
   configura();
   log(LOG_ENTRADA, "ECFIF_abre()");
   ECFITAAUX_garante_coo_inicial();
+#else
+  E4_LOG_ENTRADA("ECFIF_abre()");
+#endif
   if (ECFIF_inicio_dia_com_lx != 0) {
     const int r = ECFIF_leitura_x();
     if (r == 0) {
@@ -150,16 +168,20 @@ int ECFIF_leitura_x(void) {
   configura();
   log(LOG_E4, "E4IniCup(4)...");
   const int r = mapeia(E4IniCup(4), "E4IniCup");
+#if E4_GERACAO == 3
   return r == R_PAPEL ? 0 : r;
+#else
+  return r != 0 ? r : fecha_leitura();
+#endif
 }
 
 int ECFIF_leit_x_troca1(void) {
-  log(LOG_ENTRADA, "leit_x_troca1()");
+  E4_LOG_ENTRADA("leit_x_troca1()");
   return ECFIF_leitura_x();
 }
 
 int ECFIF_leit_x_troca2(void) {
-  log(LOG_ENTRADA, "leit_x_troca2()");
+  E4_LOG_ENTRADA("leit_x_troca2()");
   return ECFIF_leitura_x();
 }
 
@@ -170,7 +192,9 @@ int ECFITA_leitura_x_pela_serial(void) { return ECFIF_NAO_SUPORTADO; }
 int ECFIF_reducao_z(void) {
   log(LOG_ENTRADA, "ECFIF_reducao_z()");
   configura();
+#if E4_GERACAO == 3
   ECFITAAUX_grava_coo_inicial(2);
+#endif
   int r = reduz();
   if (r == 1 || r == 37) {
     // The printer may have reduced all the same: its reduction state tells.
@@ -186,7 +210,16 @@ int ECFIF_reducao_z(void) {
       r = reduz();
     }
   }
+#if E4_GERACAO == 3
   return r == R_PAPEL ? 0 : r;
+#else
+  if (r != 0) return r;
+  bloco().qtd_pagamentos = 0;
+  bloco().estado_dia = 0;
+  marca_alterado();
+  log(LOG_E4, "E4FimCup()...");
+  return fecha_leitura();
+#endif
 }
 
 int ECFIF_reducao_z_com_relat(void) { return com_relatorio("ECFIF_reducao_z_com_relat()", &ECFIF_reducao_z); }
@@ -205,6 +238,23 @@ int ECFIF_espera_terminar_reducao(void) {
   return ECFIF_reducao_z();
 }
 
+#if E4_GERACAO == 2
+// The second generation's library gives no record of the last reduction.
+int ECFIF_le_rz(BIN8 *, int) {
+  log(LOG_ENTRADA, "ECFIF_le_rz()");
+  return ECFIF_NAO_SUPORTADO;
+}
+
+int ECFIF_pode_ler_rz(void) {
+  log(LOG_ENTRADA, "ECFIF_pode_ler_rz()");
+  return 0;
+}
+
+int ECFIF_pode_ler_dados_antes_da_rz(void) {
+  log(LOG_ENTRADA, "ECFIF_pode_ler_dados_antes_da_rz()");
+  return 0;
+}
+#else
 int ECFIF_le_rz(BIN8 *registro, int) {
   if (registro == nullptr) return R_ARGUMENTO;
   char *trabalho = static_cast<char *>(std::calloc(kTamRegistroReducao + 1, 1));
@@ -219,6 +269,7 @@ int ECFIF_le_rz(BIN8 *registro, int) {
   ECFITAAUX_grava_coo_inicial(2);
   return r;
 }
+#endif
 
 int ECFIF_pode_reduzir(void) {
   log(LOG_ENTRADA, "ECFIF_pode_reduzir()");
@@ -251,6 +302,10 @@ int ECFIF_verifica(void) {
   const int r = le_estados(&documento, &reducao);
   if (r != 0) return r;
   int v = R_DIA;
+#if E4_GERACAO == 2
+  // No date comparison on this generation.
+  if (documento == 0 && (reducao == 0 || reducao == 1 || reducao == 3)) v = 0;
+#else
   if (documento == 0 || documento == 2) {
     if (reducao == 0 || reducao == 1) {
       v = 0;
@@ -260,6 +315,7 @@ int ECFIF_verifica(void) {
       if (le_data(data, hora, &verao, dia) == 0 && std::strcmp(data, dia) == 0) v = 0;
     }
   }
+#endif
   log(LOG_ENTRADA, "ECFIF_verifica()=%d(Cup=%u:Red=%u).", v, documento, reducao);
   return v;
 }

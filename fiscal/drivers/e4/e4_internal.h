@@ -11,6 +11,18 @@
 #include "pvfpe4.h"
 #include "pvfplog.h"
 
+#ifndef E4_GERACAO
+#error "E4_GERACAO names the library generation the driver is built for"
+#endif
+#if E4_GERACAO != PVFPE4_GERACAO
+#error "the driver's generation and its header's disagree"
+#endif
+// E4_ANTIGO: the older build of the second generation, without clock adjustment, paper cut and the extra log
+// lines.
+#ifndef E4_ANTIGO
+#define E4_ANTIGO 0
+#endif
+
 namespace e4 {
 
 // ---- Log bits ------------------------------------------------------------------------------------------------
@@ -18,6 +30,13 @@ enum : uint8_t { LOG_E4 = 1, LOG_ENTRADA = 2, LOG_INFO = 4, LOG_ATOCOTEPE = 16, 
 
 using fpcomum::log;
 using fpcomum::ou_null;
+
+// An entry's own line on the way in (bit value 2), which the older build does not write.
+#if E4_ANTIGO
+#define E4_LOG_ENTRADA(...) ((void)0)
+#else
+#define E4_LOG_ENTRADA(...) ::e4::log(::e4::LOG_ENTRADA, __VA_ARGS__)
+#endif
 
 // ---- The generation ------------------------------------------------------------------------------------------
 
@@ -27,13 +46,17 @@ struct Resultado {
   int16_t codigo;
 };
 
-// A printer model the driver knows by the name of E4InfEspECF(7).
+// A printer model the driver knows by the name of E4InfEspECF(7) (second generation: 6).
 struct Modelo {
   const char *nome;
   uint32_t numero;       // ECFITA_modelo_ecf
   uint8_t flags;         // MODELO_*
   const char *codigo_37; // information 37
   const char *codigo_62; // information 62
+  const char *fabricante = nullptr;     // maker name (ECFIF_cfg, information 33)
+  const char *nome_relatado = nullptr;  // model name reported (ECFIF_cfg)
+  const char *const *firmwares = nullptr;   // information 63: version texts, the code of each in the next entry,
+                                            // pairs ended by a null
 };
 // bit 1: cheques; bit 2: version bytes 18 and 19; bit 8: a document station that reads CMC-7 and authenticates.
 enum : uint8_t { MODELO_CHEQUE = 1, MODELO_BYTE18 = 2, MODELO_ESTACAO = 8 };
@@ -42,22 +65,52 @@ struct Geracao {
   const char *prefixo;          // start-up options
   const char *arquivo_coo;      // COO-of-day file
   int tam_cache;                // information cache
-  const Resultado *resultados;
+  const Resultado *resultados;   // the rows every generation shares
   int n_resultados;
+  const Resultado *proprios;     // and the generation's own
+  int n_proprios;
   const Modelo *modelos;
   int n_modelos;
-  bool zero_antes_da_virgula;   // amount texts keep one '0' before the comma ("0,50")
+  bool zero_antes_da_virgula;   // amount texts keep one '0' before the comma ("0,50"; else ",50")
   int largura_descricao;        // item and non-fiscal descriptions
   const char *alfabeto_gt;      // the GT code of the E05 record: one character per digit 0 to 9
   const char *firmwares[2];     // firmware texts of information 63 ("01", "02")
 };
 const Geracao &geracao();
 const Modelo *modelo_atual();   // the row of ECFITA_modelo_ecf, null when none
+const char *alfabeto_gt();      // of the current model
+// The multiplication mode of the first character of register 105: 0 truncates, 2 rounds, 1 (second generation
+// only) the third way; -1 for any other character.
+inline int modo_de_multiplicacao(char c) {
+#if E4_GERACAO == 2
+  return c == '1' ? 0 : c == '2' ? 1 : c == '0' ? 2 : -1;
+#else
+  return c == 'A' ? 2 : c == 'T' ? 0 : -1;
+#endif
+}
+
+// The text of ECFIF_texto_id_versao.
+#if E4_GERACAO == 3
+#define E4_TEXTO_VERSAO "ECFIF 1.2.4"
+#elif E4_ANTIGO
+#define E4_TEXTO_VERSAO "ECFIF 1.3.2"
+#else
+#define E4_TEXTO_VERSAO "ECFIF 2.0.3"
+#endif
+
+// Options the older build lacks read as off.
+#if E4_ANTIGO
+inline bool acerta_relogio() { return false; }
+inline bool desativa_corte() { return false; }
+#else
+inline bool acerta_relogio() { return ECFITAAUX_acerta_relogio != 0; }
+inline bool desativa_corte() { return ECFITAAUX_desativa_corte != 0; }
+#endif
 
 // ---- Driver record, block, replay ----------------------------------------------------------------------------
 
 extern fpcomum::Driver driver;
-constexpr int kColunas = 56;
+constexpr int kColunas = E4_GERACAO == 2 ? 48 : 56;
 constexpr int kSlotsPublicidade = 8;
 constexpr int kSlotsDescritivas = 3;
 

@@ -65,7 +65,7 @@ uint8_t *g_cache = nullptr;
 
 enum : uint8_t { C_FISCALIZACAO = 1, C_NFABR = 2, C_GT_INICIAL = 4, C_CRZ = 8, C_CRO = 16, C_INICOO = 32,
                  C_IDENTIFICACAO = 64 };
-constexpr int kTributosNoCache = 19;
+constexpr int kTributosNoCache = E4_GERACAO == 2 ? 16 : 19;
 constexpr int kOffsetTributos = 295;
 constexpr int kTamTributo = 10;
 
@@ -206,7 +206,9 @@ int total_de_aliquota(int w, uint8_t tipo, char *saida) {
   if (k >= kTributosNoCache) return R_INDICE;
   configura();
   char trabalho[kTamTrabalho] = {};
-  const int registro = k < 15 ? k + 20 : k + 21;
+  // The ICMS rates from register 20, the ISS ones from 36.
+  constexpr int kIcms = E4_GERACAO == 2 ? 12 : 15;
+  const int registro = k < kIcms ? k + 20 : k + 36 - kIcms;
   const int r = mapeia(E4ValAtu(static_cast<unsigned char>(registro), trabalho), "E4ValAtu");
   trabalho[kTamTrabalho - 1] = '\0';
   log(LOG_INFO, "E4ValAtu(%d,%s)=%d.", registro, trabalho, r);
@@ -229,11 +231,13 @@ int cabecalho(bool primeira, char *saida) {
   trabalho[kTamCabecalho] = '\0';
   log(LOG_INFO, "E4InfEspECF(%u,%s)=%d.", 2u, trabalho, r);
   if (r == 0) {
-    if (primeira) {
-      cabecalho_primeira_linha(saida, trabalho);
-    } else {
-      cabecalho_linhas_seguintes(saida, trabalho);
-    }
+#if E4_GERACAO == 2 && E4_ANTIGO
+    (primeira ? cabecalho_cru_primeira_linha : cabecalho_cru_linhas_seguintes)(saida, trabalho);
+#elif E4_GERACAO == 2
+    (primeira ? cabecalho_kqv_primeira_linha : cabecalho_kqv_linhas_seguintes)(saida, trabalho);
+#else
+    (primeira ? cabecalho_primeira_linha : cabecalho_linhas_seguintes)(saida, trabalho);
+#endif
   }
   std::free(trabalho);
   return r;
@@ -241,14 +245,31 @@ int cabecalho(bool primeira, char *saida) {
 
 int firmware_codigo(char *saida) {
   std::strcpy(saida, "00");
-  if (modelo_atual() == nullptr) return 0;
+  const Modelo *m = modelo_atual();
+  if (m == nullptr) return 0;
   char versao[16];
+#if E4_GERACAO == 2
+  // The model's own list of version texts.
+  if (trecho(Fonte::especial, 8, 0, 8, versao) != 0) return 0;
+  for (const char *const *v = m->firmwares; v != nullptr && *v != nullptr; v += 2) {
+    if (std::strcmp(versao, v[0]) == 0) std::strcpy(saida, v[1]);
+  }
+#else
   if (trecho(Fonte::especial, 8, 0, 9, versao) != 0) return 0;
   const Geracao &g = geracao();
   if (std::strcmp(versao, g.firmwares[0]) == 0) std::strcpy(saida, "01");
   if (std::strcmp(versao, g.firmwares[1]) == 0) std::strcpy(saida, "02");
+#endif
   return 0;
 }
+
+#if E4_GERACAO == 2
+// The KQV line answers codes 33, 36 and 61 by its maker; Itautec's models, and no model, otherwise.
+bool da_kqv() {
+  const Modelo *m = modelo_atual();
+  return m != nullptr && std::strcmp(m->fabricante, "KQV") == 0;
+}
+#endif
 
 // The number of the text plus one, as text.
 void mais_um(char *texto) {
@@ -288,16 +309,26 @@ int responde(char *texto, int codigo) {
     case 20: return registrado(pelo_cache(kGtInicial, texto), texto, 707);
     case 21: return pelo_cache(kGtFinal, texto);
     case 22: return diferenca(kGtFinal, kGtInicial, texto, 873);
+#if E4_GERACAO == 2
+    case 30: return trecho(Fonte::atual, 134, 0, 1, texto);
+    case 33: return fixo(da_kqv() ? "KQV" : "ITAUTEC", texto);
+    case 34: case 38: return trecho(Fonte::especial, 6, 0, 20, texto);
+    case 36: return fixo(da_kqv() ? "KQ" : "IP", texto);
+    case 40: return trecho(Fonte::especial, 8, 0, 8, texto);
+    case 61: return fixo(da_kqv() ? "49" : "22", texto);
+#else
     case 30: return fixo("1", texto);
     case 31: return pelo_cache(kFiscalizacao, texto);
     case 32: return pelo_cache(kNfabr, texto);
     case 33: return fixo("ITAUTEC", texto);
     case 34: case 38: return trecho(Fonte::especial, 7, 0, 20, texto);
-    case 35: return fixo("1", texto);
     case 36: return fixo("IP", texto);
+    case 40: return trecho(Fonte::especial, 8, 1, 9, texto);
+    case 61: return fixo("22", texto);
+#endif
+    case 35: return fixo("1", texto);
     case 37: return fixo(m != nullptr ? m->codigo_37 : "_", texto);
     case 39: return fixo(" ", texto);
-    case 40: return trecho(Fonte::especial, 8, 1, 9, texto);
     case 41: case 47: return fixo("20070103090807", texto);
     case 42: return fixo("01", texto);
     case 43: return identificacao(0, texto);
@@ -315,7 +346,6 @@ int responde(char *texto, int codigo) {
     case 57: return trecho(Fonte::atual, 2, 0, 6, texto);
     case 58: return trecho(Fonte::atual, 103, 0, 6, texto);
     case 59: return trecho(Fonte::atual, 133, 0, 4, texto);
-    case 61: return fixo("22", texto);
     case 62: return fixo(m != nullptr ? m->codigo_62 : "00", texto);
     case 63: return firmware_codigo(texto);
     case 64: return identificacao(2, texto);

@@ -38,7 +38,8 @@ int impressa(const char *nome, const char *faixa, bool por_data, int simplificad
   const int tipo = por_data ? 0 : 1;
   log(LOG_E4, "E4LMF(%d,%d,%s,%s)...", tipo, simplificada, f.primeiro, f.ultimo);
   const int r = mapeia(E4LMF(tipo, simplificada, f.primeiro, f.ultimo), "E4LMF");
-  return r == R_PAPEL ? 0 : r;
+  // The second generation reports 11 as it comes.
+  return r == R_PAPEL && E4_GERACAO == 3 ? 0 : r;
 }
 
 int em_disco(const char *nome, const char *arquivo, const char *faixa, int tipo, bool por_data) {

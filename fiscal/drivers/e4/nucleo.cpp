@@ -14,11 +14,17 @@ extern "C" {
 
 ITALOCAL_BLOCO ITALOCAL_d;
 int32_t ECFITAAUX_porta_configurada = 0;
+#if !E4_ANTIGO
 int32_t ECFITAAUX_acerta_relogio = 0;
 int32_t ECFITAAUX_desativa_corte = 0;
+#endif
 int32_t ECFITAAUX_logica_gaveta = 0;
 uint8_t ECFITAAUX_forca_multiplicacao = 0;
+#if E4_GERACAO == 2
+int32_t ECFITAAUX_modo_papel = 0;
+#else
 uint8_t ECFITAAUX_modo_papel = 0;
+#endif
 int32_t ECFITAAUX_regitem_1linha = 0;
 int32_t ECFITAAUX_relat_indice_padrao = 0;
 uint32_t ECFITAAUX_o_que_repetir = 0;
@@ -37,18 +43,21 @@ namespace {
 constexpr int kFalhaDesconhecida = 177;
 constexpr int kSemLinha = 1000;   // added to the last failure when the result is in no row
 
-// The options kept in one byte.
+// The options kept in one byte (PAPEL= in a whole int on the second generation).
 bool opcao_de_um_byte(const char *resto) {
-  static const struct {
-    const char *nome;
-    uint8_t *valor;
-  } kBytes[] = {{"MULTIPLIC=", &ECFITAAUX_forca_multiplicacao}, {"PAPEL=", &ECFITAAUX_modo_papel}};
-  for (const auto &o : kBytes) {
-    const size_t n = std::strlen(o.nome);
-    if (strncasecmp(resto, o.nome, n) == 0) {
-      *o.valor = static_cast<uint8_t>(std::strtol(resto + n, nullptr, 10));
-      return true;
-    }
+  static const char kMultiplic[] = "MULTIPLIC=", kPapel[] = "PAPEL=";
+  if (strncasecmp(resto, kMultiplic, sizeof kMultiplic - 1) == 0) {
+    ECFITAAUX_forca_multiplicacao = static_cast<uint8_t>(std::strtol(resto + sizeof kMultiplic - 1, nullptr, 10));
+    return true;
+  }
+  if (strncasecmp(resto, kPapel, sizeof kPapel - 1) == 0) {
+    const long n = std::strtol(resto + sizeof kPapel - 1, nullptr, 10);
+#if E4_GERACAO == 2
+    ECFITAAUX_modo_papel = static_cast<int32_t>(n);
+#else
+    ECFITAAUX_modo_papel = static_cast<uint8_t>(n);
+#endif
+    return true;
   }
   return false;
 }
@@ -158,10 +167,14 @@ bool valor_zero(const char *texto) {
 
 using namespace e4;
 
-FPCOMUM_DEFINE_RESPOSTA(4098, "ECFIF 1.2.4")
+FPCOMUM_DEFINE_RESPOSTA(4098, E4_TEXTO_VERSAO)
 FPCOMUM_DEFINE_PROTOCOLO(nullptr, 4097)
 FPCOMUM_DEFINE_BLOCO(ITALOCAL_d)
+#if E4_GERACAO == 2
+FPCOMUM_DEFINE_FIXAS_SEM_RZ(e4::driver)
+#else
 FPCOMUM_DEFINE_FIXAS(e4::driver)
+#endif
 
 extern "C" {
 
@@ -169,8 +182,10 @@ int32_t *ECFITAAUX_configura_porta(void) {
   if (ECFITAAUX_porta_configurada == 0) {
     // The port opens once per process: a failed opening is not tried again.
     mapeia(E4Open(static_cast<unsigned char>(ECFIF_porta_serial & 0xFF), 1), "E4Open");
+#if !E4_ANTIGO
     mapeia(E4CorteImp(ECFITAAUX_desativa_corte != 0 ? 0 : 1), "E4CorteImp");
     log(LOG_E4, "CorteImp=%d", ECFITAAUX_desativa_corte);
+#endif
     mapeia(E4ImpItem(ECFITAAUX_regitem_1linha != 0 ? 1 : 0), "E4ImpItem");
     log(LOG_E4, "ImpItem=%d", ECFITAAUX_regitem_1linha);
   }
@@ -184,11 +199,17 @@ int ECFITAAUX_trata_retorno_aux(int resultado, const char *funcao) {
   ECFITA_ultima_falha = kFalhaDesconhecida;
   if (r == 0) return 0;
   const Geracao &g = geracao();
-  for (int i = 0; i < g.n_resultados; ++i) {
-    if (g.resultados[i].e4 == r) {
-      ECFITA_ultima_falha = g.resultados[i].codigo;
-      log(LOG_E4, "err=%d:%d", r, ECFITA_ultima_falha);
-      return ECFITA_ultima_falha;
+  const struct {
+    const Resultado *linhas;
+    int n;
+  } tabelas[] = {{g.resultados, g.n_resultados}, {g.proprios, g.n_proprios}};
+  for (const auto &t : tabelas) {
+    for (int i = 0; i < t.n; ++i) {
+      if (t.linhas[i].e4 == r) {
+        ECFITA_ultima_falha = t.linhas[i].codigo;
+        log(LOG_E4, "err=%d:%d", r, ECFITA_ultima_falha);
+        return ECFITA_ultima_falha;
+      }
     }
   }
   log(LOG_E4, "err=%d:%d", r, kFalhaDesconhecida + kSemLinha);
@@ -201,7 +222,7 @@ void ECFITAAUX_ms_retardo(int milissegundos) { fpcomum::retardo(driver, milisseg
 
 int ECFITAAUX_guarda_linha(void *slots, int n, int indice, const char *texto) {
   if (indice < 0) return 0;
-  if (indice >= n) return indice;
+  if (indice >= n) return E4_GERACAO == 2 ? 0 : indice;
   auto *base = static_cast<uint8_t *>(slots);
   if (indice != 0 || (texto != nullptr && texto[0] != '\0')) {
     std::memset(base + static_cast<size_t>(indice) * ITALOCAL_TAM_SLOT + 1, 0, ITALOCAL_TAM_SLOT - 1);
@@ -212,6 +233,7 @@ int ECFITAAUX_guarda_linha(void *slots, int n, int indice, const char *texto) {
 
 void ECFITAAUX_limpa_linhas(void *slots, int n) { fpcomum::limpa_linhas(driver, static_cast<uint8_t *>(slots), n); }
 
+#if E4_GERACAO == 3
 int ECFITAAUX_grava_coo_inicial(int n) {
   char coo[8] = {};
   const int r = ECFITA_info_contador_coo(coo);
@@ -227,16 +249,21 @@ int ECFITAAUX_grava_coo_inicial(int n) {
 void ECFITAAUX_garante_coo_inicial(void) { fpcomum::garante_coo_inicial(driver); }
 
 int ECFITAAUX_le_de_arquivo_coo_inicial(char *texto) { return fpcomum::le_coo_inicial(driver, texto); }
+#endif
 
 int ECFIF_tratou_argumento(const char *argumento) {
   static const fpcomum::Opcao kBandeiras[] = {
+#if !E4_ANTIGO
       {"ACERTA_RELOGIO", &ECFITAAUX_acerta_relogio},
       {"DESATIVA_CORTE_AUTOMATICO", &ECFITAAUX_desativa_corte},
+#endif
       {"GAVETA_FECHADA", &ECFITAAUX_logica_gaveta},
       {"REGITEM_1LINHA", &ECFITAAUX_regitem_1linha},
   };
   static const fpcomum::Opcao kNumeros[] = {{"RELAT_INDICE_PADRAO=", &ECFITAAUX_relat_indice_padrao}};
-  return fpcomum::trata_argumento(argumento, geracao().prefixo, kBandeiras, 4, kNumeros, 1, &opcao_de_um_byte);
+  return fpcomum::trata_argumento(argumento, geracao().prefixo, kBandeiras,
+                                  static_cast<int>(sizeof kBandeiras / sizeof kBandeiras[0]), kNumeros, 1,
+                                  &opcao_de_um_byte);
 }
 
 int ECFIF_repete(void) {
@@ -273,15 +300,14 @@ int ECFIF_modo_multiplicacao(void) {
     const int c = mapeia(E4ValAtu(105, texto), "E4ValAtu");
     texto[31] = '\0';
     log(LOG_E4, "E4ValAtu(%u,%s)=%d.", 105u, texto, c);
-    if (c == 0 && texto[0] == 'A') r = 2;
-    if (c == 0 && texto[0] == 'T') r = 0;
+    if (c == 0) r = modo_de_multiplicacao(texto[0]);
   }
   log(LOG_E4, "Multipl=%d(forc=%d)", r, forcado);
   return r;
 }
 
 int ECFIF_maximo_de_itens(void) {
-  log(LOG_ENTRADA, "maximo_de_itens()");
+  E4_LOG_ENTRADA("maximo_de_itens()");
   return 999;
 }
 

@@ -1,6 +1,8 @@
-/* The fiscal-printer drivers over the E4 vendor library of Itautec printers (libpvfpe4v3: every ECFIF_* entry of
-   pvecfif.h it supports) and their own ECFITA_* entries, ECFITAAUX_* routines and option variables, ITALOCAL_*
-   builders and the persistent block ITALOCAL_d. */
+/* The fiscal-printer drivers over the E4 vendor library of Itautec printers (libpvfpe4v3, libpvfpe4v2 and its
+   older build libpvfpe4v2old: every ECFIF_* entry of pvecfif.h each supports) and their own ECFITA_* entries,
+   ECFITAAUX_* routines and option variables, ITALOCAL_* builders and the persistent block ITALOCAL_d. The second
+   generation's printers are narrower: whoever includes this for libpvfpe4v2 or libpvfpe4v2old defines
+   PVFPE4_GERACAO 2 (the libraries' targets pass it on), which gives its block and variables. */
 #ifndef PVFPE4_H
 #define PVFPE4_H
 
@@ -16,7 +18,17 @@ extern "C" {
 
 /* ---- Persistent block (a stored format: every offset binds) ------------------------------------------------ */
 
+#ifndef PVFPE4_GERACAO
+#define PVFPE4_GERACAO 3
+#endif
+#if PVFPE4_GERACAO == 2
+#define ITALOCAL_TAM_SLOT 50          /* byte 0: 1 in use; up to 48 characters; byte 49 always 0 */
+#define ITALOCAL_TAM_PENDENTE 480     /* plain lines of at most 48 characters, each ended by a line feed */
+#else
 #define ITALOCAL_TAM_SLOT 58          /* byte 0: 1 in use; up to 56 characters; byte 57 always 0 */
+#define ITALOCAL_TAM_PENDENTE 252     /* lines of a control byte (4, 5 expanded), at most 56 characters and a line
+                                         feed unless the line is full */
+#endif
 #define ITALOCAL_MAX_PAGAMENTOS 30
 
 #pragma pack(push, 1)
@@ -37,8 +49,7 @@ typedef struct ITALOCAL_BLOCO {
   char consumidor_documento[27];
   char consumidor_nome[31];
   char consumidor_endereco[81];
-  char texto_pendente[252];    /* report text waiting to be printed: lines of a control byte (4, 5 expanded),
-                                  at most 56 characters and a line feed unless the line is full */
+  char texto_pendente[ITALOCAL_TAM_PENDENTE];   /* report text waiting to be printed */
   int32_t argumento_inicia_cnf;   /* of the last ECFIF_inicia_cnf, for the replay */
   uint8_t reservado[361];
   uint8_t cnf_aberto;          /* 1 while a non-fiscal document opened by ECFIF_inicia_cnf is open */
@@ -54,11 +65,16 @@ extern ITALOCAL_BLOCO ITALOCAL_d;
 /* ---- Option and state variables -------------------------------------------------------------------------- */
 
 extern int32_t ECFITAAUX_porta_configurada;    /* 1 once the port is set up (never cleared) */
+/* Not in libpvfpe4v2old, which neither adjusts the clock nor cuts the paper. */
 extern int32_t ECFITAAUX_acerta_relogio;       /* ACERTA_RELOGIO: the Z reduction adjusts the printer clock */
 extern int32_t ECFITAAUX_desativa_corte;       /* DESATIVA_CORTE_AUTOMATICO: the driver cuts the paper */
 extern int32_t ECFITAAUX_logica_gaveta;        /* GAVETA_FECHADA: the drawer sensor reads inverted */
 extern uint8_t ECFITAAUX_forca_multiplicacao;  /* MULTIPLIC=: 0 ask the printer; 1..3 a forced mode */
+#if PVFPE4_GERACAO == 2
+extern int32_t ECFITAAUX_modo_papel;           /* PAPEL=: non-zero, paper near its end counts as paper out */
+#else
 extern uint8_t ECFITAAUX_modo_papel;           /* PAPEL=: non-zero, paper near its end counts as paper out */
+#endif
 extern int32_t ECFITAAUX_regitem_1linha;       /* REGITEM_1LINHA: items print on one line */
 extern int32_t ECFITAAUX_relat_indice_padrao;  /* RELAT_INDICE_PADRAO=: default management-report index */
 extern uint32_t ECFITAAUX_o_que_repetir;       /* replay code of the last interrupted operation */
@@ -77,11 +93,12 @@ int ECFITAAUX_trata_retorno_aux(int resultado, const char *funcao);
 void ECFITAAUX_retardo(int segundos);
 void ECFITAAUX_ms_retardo(int milissegundos);
 /* A text slot of a block of n slots: 0 stored (index 0 with an empty text empties them all); index when it is
-   beyond the block. */
+   beyond the block (the second generation answers nothing callers use). */
 int ECFITAAUX_guarda_linha(void *slots, int n, int indice, const char *texto);
 void ECFITAAUX_limpa_linhas(void *slots, int n);
-/* The COO-of-day file "IT3COOIN.TXT": the current COO advanced by n written (0, 82 or the COO read's failure);
-   created with n = 1 when missing; read back into at least 7 bytes (0, or 83 with an empty text). */
+/* The COO-of-day file "IT3COOIN.TXT" (libpvfpe4v3 only): the current COO advanced by n written (0, 82 or the COO
+   read's failure); created with n = 1 when missing; read back into at least 7 bytes (0, or 83 with an empty
+   text). */
 int ECFITAAUX_grava_coo_inicial(int n);
 void ECFITAAUX_garante_coo_inicial(void);
 int ECFITAAUX_le_de_arquivo_coo_inicial(char *texto);
@@ -159,6 +176,22 @@ PVFPE4_STATIC_ASSERT(sizeof(ITALOCAL_PAGAMENTO) == 28, "kept payment");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_PAGAMENTO, coo) == 4, "kept payment: COO");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_PAGAMENTO, valor) == 11, "kept payment: amount");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_PAGAMENTO, fim) == 27, "kept payment: terminator");
+#if PVFPE4_GERACAO == 2
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, descritivas) == 400, "block: description slots");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, qtd_pagamentos) == 550, "block: payment count");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, pagamentos) == 551, "block: kept payments");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, consumidor_documento) == 1391, "block: consumer document");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, consumidor_nome) == 1418, "block: consumer name");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, consumidor_endereco) == 1449, "block: consumer address");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, texto_pendente) == 1530, "block: pending text");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, argumento_inicia_cnf) == 2010, "block: non-fiscal argument");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, cnf_aberto) == 2375, "block: non-fiscal flag");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, estado_dia) == 2376, "block: day state");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, indice_pendente) == 2377, "block: pending payment");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, valor_pendente) == 2381, "block: pending amount");
+PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, texto_pagamento) == 2398, "block: pending text of the payment");
+PVFPE4_STATIC_ASSERT(sizeof(ITALOCAL_BLOCO) == 2481, "block size");
+#else
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, descritivas) == 464, "block: description slots");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, qtd_pagamentos) == 638, "block: payment count");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, pagamentos) == 639, "block: kept payments");
@@ -173,6 +206,7 @@ PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, indice_pendente) == 2237, "block: 
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, valor_pendente) == 2241, "block: pending amount");
 PVFPE4_STATIC_ASSERT(offsetof(ITALOCAL_BLOCO, texto_pagamento) == 2258, "block: pending text of the payment");
 PVFPE4_STATIC_ASSERT(sizeof(ITALOCAL_BLOCO) == 2341, "block size");
+#endif
 #undef PVFPE4_STATIC_ASSERT
 #endif
 

@@ -17,6 +17,16 @@ constexpr int kTamCabecalho = 512;   // the header text is read within this many
 void cabecalho_primeira_linha(char *saida, const char *cabecalho);
 void cabecalho_linhas_seguintes(char *saida, const char *cabecalho);
 
+// The same for the second generation's header, whose lines carry printing-mode sequences (ESC '!' n) instead:
+// the first line (at most 48 characters) and the following ones (at most 96), the sequences left out, the
+// characters as they stand. Terminated.
+void cabecalho_kqv_primeira_linha(char *saida, const char *cabecalho);
+void cabecalho_kqv_linhas_seguintes(char *saida, const char *cabecalho);
+// The older build's copies of that header as it comes: the first line (at most 48 characters) and the 96
+// characters after it (line ends as spaces). Terminated.
+void cabecalho_cru_primeira_linha(char *saida, const char *cabecalho);
+void cabecalho_cru_linhas_seguintes(char *saida, const char *cabecalho);
+
 // The three identification fields of a 60-byte text, each ended by a zero byte (at most 20 characters each).
 void campos_identificacao(char campos[3][21], const char *texto);
 

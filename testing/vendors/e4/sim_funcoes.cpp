@@ -47,10 +47,15 @@ SIMECF_ALIQUOTA *aliquota(int k) {
   return n >= 1 && n <= e.n_aliquotas ? &e.aliquotas[n - 1] : nullptr;
 }
 
-// The tax index of an E4 register (20..34, 36..39), or -1.
+// The tax index of an E4 register (20..34, 36..39; second generation 20..31, 36..39), or -1.
 int tributo_do_registro(int registro) {
+#if E4SIM_GERACAO == 2
+  if (registro >= 20 && registro <= 31) return registro - 20;
+  if (registro >= 36 && registro <= 39) return registro - 24;
+#else
   if (registro >= 20 && registro <= 34) return registro - 20;
   if (registro >= 36 && registro <= 39) return registro - 21;
+#endif
   return -1;
 }
 
@@ -184,6 +189,7 @@ int vende(unsigned char tributo, const char *codigo, const char *descricao, cons
   return responde(r);
 }
 
+#if E4SIM_GERACAO != 2
 // The 1,500-byte record of the last reduction, its fields as decimal texts at their offsets.
 void registro_da_reducao(char *r) {
   const SIMECF_REDUCAO &z = estado().leituras.ultima;
@@ -217,6 +223,8 @@ void registro_da_reducao(char *r) {
   const std::string data = data_longa(z.data[0] != '\0' ? z.data : "000000");
   std::memcpy(r + 1448, data.data(), 8);
 }
+
+#endif
 
 // A file the library writes for the readings: the range and what the day printed.
 int grava_leitura(const char *arquivo, const std::string &cabeca) {
@@ -296,7 +304,13 @@ int E4StatGv(unsigned char *gaveta) {
   Chamada c("E4StatGv");
   c.saida_marcada();
   return executa(c, [gaveta] {
+#if E4SIM_GERACAO == 2
+    // The second generation's drawer byte as the core holds it: bit 0 the sensor, the other bits whatever the
+    // test put there.
+    *gaveta = static_cast<unsigned char>(estado().gaveta);
+#else
     *gaveta = static_cast<unsigned char>(estado().gaveta != 0 ? 1 : 0);
+#endif
     return e4sim::kOk;
   });
 }
@@ -354,7 +368,11 @@ int E4InfEspECF(int codigo, char *saida) {
         break;
       }
       case 5: std::strcpy(saida, e.fiscalizacao); break;
+#if E4SIM_GERACAO == 2
+      case 6: std::strcpy(saida, e.modelo); break;
+#else
       case 7: std::strcpy(saida, e.modelo); break;
+#endif
       case 8: std::strcpy(saida, e.firmware); break;
       default: return e4sim::kSemRegistro;
     }
@@ -389,7 +407,12 @@ int E4ValAtu(unsigned char registro, char *saida) {
       case 1: valor(saida, e.grande_total); break;
       case 2: contador(saida, e.gnf); break;
       case 3: contador(saida, e.coo); break;
+#if E4SIM_GERACAO == 2
+      // The second generation counts its reductions in four digits.
+      case 4: std::sprintf(saida, "%04d", static_cast<int>(e.crz % 10000)); break;
+#else
       case 4: contador(saida, e.crz); break;
+#endif
       case 5: contador(saida, e.venda.cupons_cancelados); break;
       case 6: valor(saida, e.venda_bruta); break;
       case 7: valor(saida, e.cancelamentos); break;
@@ -405,6 +428,9 @@ int E4ValAtu(unsigned char registro, char *saida) {
       case 103: contador(saida, e.grg); break;
       case 104: contador(saida, e.cdc); break;
       case 105: saida[0] = e.multiplicacao; saida[1] = '\0'; break;
+#if E4SIM_GERACAO == 2
+      case 134: saida[0] = e.registro_134; saida[1] = '\0'; break;
+#endif
       case 133: std::sprintf(saida, "%04d", static_cast<int>((3000 - e.crz) % 10000)); break;
       default: return e4sim::kSemRegistro;
     }
@@ -512,6 +538,10 @@ int E4IniCup(int documento) {
       default: break;
     }
     if (r == Recusa::nenhuma && (documento == 2 || documento == 19)) e.tem_consumidor = 0;
+#if E4SIM_GERACAO == 2
+    // The second generation's readings end with the caller's E4FimCup.
+    if (r == Recusa::nenhuma && (documento == 4 || documento == 5)) e.leitura_aberta = 1;
+#endif
     return responde(r);
   });
 }
@@ -541,7 +571,9 @@ int E4IniCP(int documento, const char *texto) {
         if (r == Recusa::argumento) return e4sim::kSemVinculo;
         return responde(r);
       }
-      case 20: return responde(simnucleo::abre_relatorio((texto != nullptr ? std::atoi(texto) : 0) + 1));
+      // The third generation counts its report types from 0, the second from 1.
+      case 20: return responde(simnucleo::abre_relatorio((texto != nullptr ? std::atoi(texto) : 0) +
+                                                         (E4SIM_GERACAO == 2 ? 0 : 1)));
       default: return e4sim::kArgumento;
     }
   });
@@ -564,7 +596,12 @@ int E4FimCup(void) {
       }
       case SIMECF_DOC_VINCULADO: return responde(simnucleo::fecha_vinculado());
       case SIMECF_DOC_RELATORIO: return responde(simnucleo::fecha_relatorio());
-      default: return responde(Recusa::sem_documento);
+      default:
+        if (e.leitura_aberta != 0) {
+          e.leitura_aberta = 0;
+          return e4sim::kOk;
+        }
+        return responde(Recusa::sem_documento);
     }
   });
 }
@@ -800,6 +837,8 @@ int E4LeMFD(int por_coo, const char *primeiro, const char *ultimo, const char *a
   });
 }
 
+#if E4SIM_GERACAO != 2
+// The second generation's library has no reduction record.
 int E4DadosUltimaReducaoMFD(char *registro) {
   Chamada c("E4DadosUltimaReducaoMFD");
   c.saida_marcada();
@@ -808,5 +847,7 @@ int E4DadosUltimaReducaoMFD(char *registro) {
     return e4sim::kOk;
   });
 }
+
+#endif
 
 }  // extern "C"

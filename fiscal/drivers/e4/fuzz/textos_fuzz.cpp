@@ -47,6 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (std::strlen(saida) > 56 || std::strchr(saida, '\n') != nullptr) std::abort();
       e4::cabecalho_linhas_seguintes(saida, texto.data());
       if (std::strlen(saida) > 112 || std::strchr(saida, '\r') != nullptr) std::abort();
+      // The second generation's readers, with and without its sequences.
+      e4::cabecalho_kqv_primeira_linha(saida, texto.data());
+      if (std::strlen(saida) > 48 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_kqv_linhas_seguintes(saida, texto.data());
+      if (std::strlen(saida) > 96 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_cru_primeira_linha(saida, texto.data());
+      if (std::strlen(saida) > 48 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_cru_linhas_seguintes(saida, texto.data());
+      if (std::strlen(saida) > 96 || std::strchr(saida, '\n') != nullptr) std::abort();
       break;
     }
     case 2: {
