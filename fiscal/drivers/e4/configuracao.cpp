@@ -16,38 +16,6 @@ constexpr int kTamVersao = 24;
 constexpr int kTamNomeModelo = 20;
 constexpr int kMaiorNome = 18;
 
-uint8_t bcd(char a, char b) { return static_cast<uint8_t>(((a & 0x0F) << 4) | (b & 0x0F)); }
-
-// The last digitos characters of the text (filled with '0' on the left) as packed BCD.
-void em_bcd(uint8_t *saida, const char *texto, int digitos) {
-  char d[24];
-  const int n = static_cast<int>(std::strlen(texto));
-  for (int i = 0; i < digitos; ++i) {
-    const int j = n - digitos + i;
-    d[i] = j >= 0 ? texto[j] : '0';
-  }
-  for (int i = 0; i < digitos / 2; ++i) saida[i] = bcd(d[2 * i], d[2 * i + 1]);
-}
-
-// A name of the E4VerRP register into at most 18 characters from its first non-space one.
-int le_nome(int registro, char *nome, char *tipo, const char *prefixo) {
-  configura();
-  char texto[128] = {}, caracter[8] = {};
-  const int r = mapeia(E4VerRP(registro, texto, caracter), "E4VerRP");
-  texto[sizeof texto - 1] = '\0';
-  log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", registro, texto, caracter, r);
-  if (r != 0) {
-    log(LOG_E4, "%s r=%d.", prefixo, r);
-    return r;
-  }
-  const char *p = texto;
-  while (*p == ' ') ++p;
-  fpcomum::copia_limitado(nome, p, kMaiorNome);
-  if (tipo != nullptr) *tipo = caracter[0];
-  log(LOG_E4, "%s [%s]", prefixo, nome);
-  return 0;
-}
-
 void escreve_tributo(uint8_t *registro, uint8_t tipo, const char *reg, const char *taxa) {
   std::memset(registro, 0, 10);
   registro[0] = tipo;
@@ -61,45 +29,6 @@ void nao_programado(uint8_t *registro) {
 }
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
-
-int configuracao_do_ecf(uint8_t *cfg) {
-  int r = ECFIF_versao();
-  if (r != 0) return r;
-  std::memcpy(cfg + 2, ECFIF_retornado, static_cast<size_t>(ECFIF_tam_retorno < kTamVersao ? ECFIF_tam_retorno : kTamVersao));
-  const uint16_t versao = static_cast<uint16_t>((cfg[2] << 8) | cfg[3]);
-  std::memcpy(cfg, &versao, 2);
-  r = ECFIF_le_fabricacao();
-  if (r != 0) return r;
-  std::memcpy(cfg + 26, ECFIF_retornado,
-              static_cast<size_t>(ECFIF_tam_retorno < ECFIF_TAM_FABRICACAO ? ECFIF_tam_retorno : ECFIF_TAM_FABRICACAO));
-  char texto[24] = {};
-  r = ECFITA_info_fiscalizacao(texto);
-  if (r != 0) return r;
-  em_bcd(cfg + 44, texto, 4);
-  char data[9], hora[5], dia[9];
-  uint8_t verao = 0;
-  r = le_data(data, hora, &verao, dia);
-  if (r != 0) return r;
-  cfg[47] = bcd(dia[0], dia[1]);
-  cfg[48] = bcd(dia[2], dia[3]);
-  cfg[49] = bcd(dia[6], dia[7]);
-  r = ECFITA_info_contador_coo(texto);
-  if (r != 0) return r;
-  em_bcd(cfg + 50, texto, 6);
-  r = ECFIF_le_estado_do_ecf(cfg + 46);
-  if (r != 0) return r;
-  const Modelo *m = modelo_atual();
-#if E4_GERACAO == 2
-  const char *fabricante = m != nullptr ? m->fabricante : "ITAUTEC";
-  const char *nome = m != nullptr ? m->nome_relatado : "Modelo desconhecido";
-#else
-  const char *fabricante = "ITAUTEC";
-  const char *nome = m != nullptr ? m->nome : "Modelo desconhecido";
-#endif
-  std::snprintf(reinterpret_cast<char *>(cfg + 53), 21, "%-20s", fabricante);
-  std::snprintf(reinterpret_cast<char *>(cfg + 74), 21, "%-20s", nome);
-  return 0;
-}
 
 }  // namespace
 
@@ -302,59 +231,6 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
   return 0;
 }
 
-int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
-  char prefixo[24];
-  std::snprintf(prefixo, sizeof prefixo, "le_fpag(%d):", indice);
-  if (nome == nullptr) return R_ARGUMENTO;
-  if (indice < 0 || indice > (E4_GERACAO == 2 ? 15 : 18)) return R_INDICE;
-  return le_nome(indice + 60, nome, nullptr, prefixo);
-}
-
-int ECFIF_le_cnf(int indice, void *registro) {
-  char prefixo[24];
-  std::snprintf(prefixo, sizeof prefixo, "le_cnf(%d):", indice);
-  auto *r = static_cast<char *>(registro);
-  if (r == nullptr) return R_ARGUMENTO;
-  if (indice < 0 || indice > 14) return R_INDICE;
-  char nome[kMaiorNome + 1];
-  const int c = le_nome(indice + 40, nome, nullptr, prefixo);
-  if (c != 0) return c;
-  std::memset(r, 0, 20);
-  r[0] = 2;
-  std::memcpy(r + 1, nome, std::strlen(nome));
-  return 0;
-}
-
-int ECFIF_le_sensores(void) {
-  log(LOG_ENTRADA, "ECFIF_le_sensores()");
-  configura();
-  unsigned char gaveta = 0;
-  int r = mapeia(E4StatGv(&gaveta), "E4StatGv");
-  log(LOG_E4, "E4StatGv(%u)=%d.", gaveta, r);
-  if (r != 0) return r;
-  char status[32];
-  r = le_status(status);
-  if (r != 0) return r;
-#if E4_GERACAO == 2
-  // Bit 0 of the drawer byte alone.
-  gaveta = static_cast<unsigned char>((gaveta & 1) ^ (ECFITAAUX_logica_gaveta != 0 ? 1 : 0));
-#else
-  if (ECFITAAUX_logica_gaveta != 0) gaveta = gaveta != 0 ? 0 : 1;
-#endif
-  const uint8_t sensores[ECFIF_TAM_SENSORES] = {
-      static_cast<uint8_t>(gaveta == 1 ? 1 : 0), static_cast<uint8_t>(sem_papel(status) ? 1 : 0),
-      static_cast<uint8_t>(status[3] != '1' ? 1 : 0), static_cast<uint8_t>(status[10] == '0' ? 1 : 0), 0};
-  std::memcpy(ECFIF_retornado, sensores, sizeof sensores);
-  ECFIF_tam_retorno = ECFIF_TAM_SENSORES;
-  return 0;
-}
-
-int ECFIF_abre_gaveta(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_abre_gaveta()");
-  return mapeia(E4OpenGv(), "E4OpenGv");
-}
-
 int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
                           const char *valor, const char *texto1, const char *texto2, const char *texto3) {
   if (bloco().estado_dia != kDiaAberto) return R_BLOQUEADO;
@@ -379,14 +255,9 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
 
 int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
                             const char *valor, const char *texto1, const char *texto2, const char *) {
-  using fpcomum::CAMPO_COMPLETO;
+  // The second generation's library takes its fields padded.
   auto campo = [](char *saida, const char *texto, int largura) {
-    char filtrado[128];
-    fpcomum::copia_ajustando(filtrado, texto, static_cast<int>(sizeof filtrado) - 1);
-    char *c = saida;
-    fpcomum::formata_campo(&c, filtrado, CAMPO_COMPLETO, largura, 0);
-    // The second generation's library takes its fields padded.
-    if (E4_GERACAO == 3) fpcomum::tira_brancos_finais(saida);
+    campo_ajustado(saida, texto, largura, E4_GERACAO == 3);
   };
   char fav[46], cid[21], ban[4], t1[51], t2[51], quantia[24];
   campo(fav, favorecido, 45);

@@ -8,8 +8,6 @@
 
 namespace e4 {
 
-void descricao_com_linhas(char *saida, const char *texto, int largura);
-
 namespace {
 
 constexpr int kTamPendente = sizeof(ITALOCAL_BLOCO::texto_pendente);
@@ -20,14 +18,6 @@ constexpr char kExpandido = 5;
 #endif
 
 bool g_disparando = false;
-
-void fecha_nao_fiscal() {
-  limpa_publicidade();
-  bloco().cnf_aberto = 0;
-  marca_alterado();
-}
-
-int cancela() { return mapeia(E4CanCup(), "E4CanCup"); }
 
 // The pending text's length once extra more bytes fit behind it, flushing it first when they would not: 0, or
 // the flush's failure.
@@ -89,27 +79,6 @@ using namespace e4;
 
 extern "C" {
 
-int ECFIF_inicia_cnf(unsigned int argumento) {
-  log(LOG_ENTRADA, "ECFIF_inicia_cnf()");
-  configura();
-  repeticao(REP_NADA);
-  bloco().argumento_inicia_cnf = static_cast<int32_t>(argumento);
-  marca_alterado();
-  identifica_consumidor_no_ecf();
-  log(LOG_E4, "E4IniCup(19)...");
-  const int r = mapeia(E4IniCup(19), "E4IniCup");
-  if (r == 0) {
-    limpa_pagamentos();
-    bloco().cnf_aberto = 1;
-    bloco().estado_dia = kDiaAberto;
-    marca_alterado();
-    return 0;
-  }
-  if (r == 1 || r == 18) return 1;
-  repeticao(REP_INICIA_CNF);
-  return r;
-}
-
 int ECFIF_registra_em_cnf(unsigned int totalizador, const char *valor) {
   log(LOG_ENTRADA, "ECFIF_registra_em_cnf(%u,%s)", totalizador, ou_null(valor));
   configura();
@@ -132,37 +101,6 @@ int ITALOCAL_registra_em_cnf(unsigned int totalizador, const char *tipo, const c
   ECFITAAUX_limpa_linhas(bloco().descritivas, kSlotsDescritivas);
   log(LOG_E4, "E4OpeCNF(%u;%s;%s;%s)...", totalizador, t, descricao, quantia);
   return mapeia(E4OpeCNF(static_cast<unsigned char>(totalizador), t, descricao, quantia), "E4OpeCNF");
-}
-
-int ECFIF_fim_cnf(void) {
-  log(LOG_ENTRADA, "ECFIF_fim_cnf()");
-  configura();
-  repeticao(REP_NADA);
-  const int r = fecha_com_publicidade();
-  if (r == 0) {
-    fecha_nao_fiscal();
-    return 0;
-  }
-  if (r == 1) {
-    uint8_t documento = 0, reducao = 0;
-    if (le_estados(&documento, &reducao) == 0 && documento == 23) {
-      // An empty document: cancelled, which leaves nothing the application believes recorded.
-      fecha_nao_fiscal();
-      const int c = cancela();
-      log(LOG_E4, "ECFIF_fim_cnf()=%d, tratado como OK", c);
-      return c;
-    }
-    repeticao(REP_FIM_CNF);
-    return 1;
-  }
-  if (r == 2) {
-    // The document is cancelled with its entries: the caller must learn they are gone.
-    fecha_nao_fiscal();
-    const int c = cancela();
-    return c != 0 ? c : r;
-  }
-  repeticao(REP_FIM_CNF);
-  return r;
 }
 
 int ECFIF_cnf_vinculado(void) {

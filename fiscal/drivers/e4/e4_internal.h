@@ -57,6 +57,7 @@ struct Modelo {
   const char *nome_relatado = nullptr;  // model name reported (ECFIF_cfg)
   const char *const *firmwares = nullptr;   // information 63: version texts, the code of each in the next entry,
                                             // pairs ended by a null
+  uint32_t colunas = 0;                     // first generation: the printer's columns
 };
 // bit 1: cheques; bit 2: version bytes 18 and 19; bit 8: a document station that reads CMC-7 and authenticates.
 enum : uint8_t { MODELO_CHEQUE = 1, MODELO_BYTE18 = 2, MODELO_ESTACAO = 8 };
@@ -90,7 +91,9 @@ inline int modo_de_multiplicacao(char c) {
 }
 
 // The text of ECFIF_texto_id_versao.
-#if E4_GERACAO == 3
+#if E4_GERACAO == 1
+#define E4_TEXTO_VERSAO "ECFIF 1.8.2"
+#elif E4_GERACAO == 3
 #define E4_TEXTO_VERSAO "ECFIF 1.2.4"
 #elif E4_ANTIGO
 #define E4_TEXTO_VERSAO "ECFIF 1.3.2"
@@ -98,8 +101,8 @@ inline int modo_de_multiplicacao(char c) {
 #define E4_TEXTO_VERSAO "ECFIF 2.0.3"
 #endif
 
-// Options the older build lacks read as off.
-#if E4_ANTIGO
+// Options the older build and the first generation lack read as off.
+#if E4_ANTIGO || E4_GERACAO == 1
 inline bool acerta_relogio() { return false; }
 inline bool desativa_corte() { return false; }
 #else
@@ -110,7 +113,7 @@ inline bool desativa_corte() { return ECFITAAUX_desativa_corte != 0; }
 // ---- Driver record, block, replay ----------------------------------------------------------------------------
 
 extern fpcomum::Driver driver;
-constexpr int kColunas = E4_GERACAO == 2 ? 48 : 56;
+constexpr int kColunas = E4_GERACAO == 1 ? 43 : E4_GERACAO == 2 ? 48 : 56;   // the first generation's until read
 constexpr int kSlotsPublicidade = 8;
 constexpr int kSlotsDescritivas = 3;
 
@@ -137,7 +140,13 @@ enum : int {
 };
 
 inline int mapeia(int resultado, const char *funcao) { return ECFITAAUX_trata_retorno_aux(resultado, funcao); }
-inline void configura() { ECFITAAUX_configura_porta(); }
+// The port set up once; the first generation drains the library's command queue before its calls too.
+inline void configura() {
+  ECFITAAUX_configura_porta();
+#if E4_GERACAO == 1
+  ECFITAAUX_verifica_fila();
+#endif
+}
 void espera_segundos(int segundos);
 
 // E4StaECF, logged: 0 or the mapped failure.
@@ -146,7 +155,7 @@ int le_estados(uint8_t *documento, uint8_t *reducao);
 int le_status(char *status);
 // Paper out by the status text (position 5; with PAPEL= also position 4).
 bool sem_papel(const char *status);
-// E4RdData into the caller's texts (9 bytes each for the dates, 5 for the time).
+// E4RdData into the caller's texts (9 bytes each for the dates, 5 for the time; the first generation's 7).
 int le_data(char *data, char *hora, uint8_t *verao, char *data_dia);
 // The number of the last item (E4InfCup 505), logged "E4InfCup(%d,%s)=%d.".
 int le_ultimo_item(int *item);
@@ -163,18 +172,41 @@ void texto_valor_sem_zeros(char *saida, const char *digitos);
 // A text laid out for the printer in largura characters: each through the character filter, a '!' at its start
 // spacing the rest out (each character followed by a space), spaces after its end; terminated. The count written.
 int monta_texto(char *saida, const char *texto, int largura);
+// Two digit characters as one packed BCD byte.
+inline uint8_t bcd(char a, char b) { return static_cast<uint8_t>(((a & 0x0F) << 4) | (b & 0x0F)); }
+// The last digitos characters of the text (filled with '0' on the left) as packed BCD.
+void em_bcd(uint8_t *saida, const char *texto, int digitos);
+// A text through the character filter laid out in largura characters, spaces after (cut off again when asked).
+void campo_ajustado(char *saida, const char *texto, int largura, bool sem_brancos_finais);
 // True when the digit text's value is zero (every digit '0', or none).
 bool valor_zero(const char *texto);
 
+// An item's or a registration's description of largura characters: the text without its leading spaces, then each
+// description slot in use, joined through the character filter, spaces after.
+void descricao_com_linhas(char *saida, const char *texto, int largura);
+
 // ---- Shared operations ---------------------------------------------------------------------------------------
+
+// The interface's state for the pair of E4 states; false for a pair it has no row for. Some rows also change the
+// day state or the non-fiscal-document flag.
+bool estado_da_interface(uint8_t documento, uint8_t reducao, uint8_t *estado);
 
 void limpa_consumidor();
 // E4Cons with the stored consumer when a document number is stored (emptied when it succeeds).
 void identifica_consumidor_no_ecf();
 void limpa_pagamentos();
-// The closing with the eight closing-message slots (ECFITA_fecha_cupom).
-int fecha_com_publicidade();
+// A closing (ECFITA_fecha_cupom, or the first generation's of the linked document) with the eight
+// closing-message slots.
+using Fechamento = int (*)(const char *, const char *, const char *, const char *, const char *, const char *,
+                           const char *, const char *);
+int fecha_com_publicidade(Fechamento fecha = &ECFITA_fecha_cupom);
 void limpa_publicidade();
+// The non-fiscal document closed: its closing lines cleared, the flag down.
+void fecha_nao_fiscal();
+// The printer state of the interface (its table), read with E4StaECF.
+int le_estado_do_ecf(uint8_t *estado);
+// The configuration record of ECFIF_le_configuracao, filled in its order (partly when a read fails).
+int configuracao_do_ecf(uint8_t *cfg);
 // A closing that failed with 39, tried up to three more times 2 seconds apart: 0 at the first success, else the
 // last result.
 template <typename F>
@@ -188,6 +220,9 @@ int retenta_fechamento(int r, F fecha) {
 // A closing that failed with 1, 11, 12, 37 or 71 while the printer shows no open document (state 1 or 2) is
 // taken as done: 0, else the result.
 int fechado_pelo_estado(int r);
+// First generation: waits while a document is in the station or leaving it (notice 1, every 2 seconds); only
+// the status characters end it.
+void espera_estacao_livre();
 // Waits for a document in the station and for its removal, polling E4Status every second.
 int espera_documento();
 int espera_retirada();

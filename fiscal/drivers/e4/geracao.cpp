@@ -8,7 +8,35 @@ namespace e4 {
 
 namespace {
 
-// The rows every generation shares, searched first; any other non-zero result gives 1177.
+#if E4_GERACAO == 1
+
+// The first generation's table, searched in this order; any other non-zero result gives 1177.
+constexpr Resultado kResultados[] = {
+    {2562, 2},  {2565, 12}, {2566, 1},  {2567, 2},  {2582, 1},  {2595, 24}, {2602, 24}, {2605, 37}, {2610, 1},
+    {2611, 1},  {2612, 16}, {2613, 18}, {2614, 1},  {2615, 1},  {2624, 2},  {2625, 2},  {2634, 2},  {2639, 1},
+    {2642, 18}, {2653, 2},  {2656, 2},  {2683, 71}, {2686, 12}, {2688, 37}, {2689, 37}, {2693, 1},  {2694, 1},
+    {2703, 1},  {2707, 18}, {2859, 37}, {2860, 37}, {2869, 39}, {2871, 22}, {2898, 11}, {-28, 16},
+};
+static_assert(sizeof kResultados / sizeof kResultados[0] == 35, "the first generation's table has 35 entries");
+
+// The driver always takes the type 3 printer (model 2).
+constexpr Modelo kModelos[] = {
+    {"ECF-IF/1EII", 1, 0, "", "", "ITAUTEC", "ECF-IF/1EII", nullptr, 48},
+    {"ECF-IF/3EII", 2, MODELO_CHEQUE | MODELO_BYTE18 | MODELO_ESTACAO, "", "", "ITAUTEC", "ECF-IF/3EII", nullptr, 43},
+};
+
+constexpr const char kAlfabetoGt[] = "KWZQJXHVYB";
+
+constexpr Geracao kGeracao = {
+    "ECFITAUTEC_", nullptr, 215,
+    kResultados, static_cast<int>(sizeof kResultados / sizeof kResultados[0]), nullptr, 0,
+    kModelos, static_cast<int>(sizeof kModelos / sizeof kModelos[0]),
+    false, 79, kAlfabetoGt, {nullptr, nullptr},
+};
+
+#else
+
+// The rows the later generations share, searched first; any other non-zero result gives 1177.
 constexpr Resultado kResultados[] = {
     {2561, 1},  {2563, 1},  {2564, 1},  {2566, 1},  {2610, 1},  {2611, 1},  {2614, 1},  {2615, 1},  {2639, 1},
     {2690, 1},  {2694, 1},  {2703, 1},  {2868, 1},  {2049, 2},  {2562, 2},  {2567, 2},  {2616, 2},  {2619, 2},
@@ -19,7 +47,10 @@ constexpr Resultado kResultados[] = {
 };
 constexpr int kComuns = static_cast<int>(sizeof kResultados / sizeof kResultados[0]);
 
-#if E4_GERACAO == 3
+#endif
+
+#if E4_GERACAO == 1
+#elif E4_GERACAO == 3
 
 // The generation's own rows.
 constexpr Resultado kProprios[] = {{2582, 19}, {2684, 71}};
@@ -96,7 +127,13 @@ static_assert(sizeof kAlfabetoGt == 11, "the GT code has ten characters");
 
 const Geracao &geracao() { return kGeracao; }
 
-#if E4_GERACAO == 2
+#if E4_GERACAO == 1
+const char *alfabeto_gt() { return kAlfabetoGt; }
+constexpr uint8_t kCfgPadrao[4] = {kColunas, 0, 1, '-'};
+constexpr int (*kGravaCoo)(int) = nullptr;
+constexpr int32_t *kRzPendente = nullptr;   // no deferred reduction
+constexpr int32_t kUltimoByteCfg = 3;       // the record counts as read by its version bytes
+#elif E4_GERACAO == 2
 const char *alfabeto_gt() {
   const Modelo *m = modelo_atual();
   if (m == nullptr) return kAlfabetoOutros;
@@ -105,10 +142,14 @@ const char *alfabeto_gt() {
 // Bytes 5 to 8 of the configuration record when it cannot be read.
 constexpr uint8_t kCfgPadrao[4] = {kColunas, 10, 1, '-'};
 constexpr int (*kGravaCoo)(int) = nullptr;
+constexpr int32_t *kRzPendente = &ECFITAAUX_incrementa_crz;
+constexpr int32_t kUltimoByteCfg = 80;
 #else
 const char *alfabeto_gt() { return kAlfabetoGt; }
 constexpr uint8_t kCfgPadrao[4] = {kColunas, 3, 1, '-'};
 constexpr int (*kGravaCoo)(int) = &ECFITAAUX_grava_coo_inicial;
+constexpr int32_t *kRzPendente = &ECFITAAUX_incrementa_crz;
+constexpr int32_t kUltimoByteCfg = 80;
 #endif
 
 fpcomum::Driver driver = {
@@ -118,12 +159,12 @@ fpcomum::Driver driver = {
     nullptr,
     &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, nullptr,
     nullptr, nullptr, kGravaCoo, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, &ECFITAAUX_incrementa_crz,
+    nullptr, nullptr, nullptr, nullptr, kRzPendente,
     3, nullptr,
     nullptr, 0, 0, 0, 0, nullptr, false,
     nullptr,
     0, false,
-    80, kCfgPadrao, "%s inexiste.", E4_GERACAO == 3,
+    kUltimoByteCfg, kCfgPadrao, "%s inexiste.", E4_GERACAO == 3,
 };
 
 const Modelo *modelo_atual() {

@@ -30,33 +30,9 @@ bool unidade_valida(const char *u) {
   return true;
 }
 
-// A text through the character filter (the second generation's backslash as a space), appended to saida (of n
-// characters) up to limite characters.
-void anexa(char *saida, int *n, const char *texto, int limite) {
-  if (texto == nullptr) return;
-  for (; *texto != '\0' && *n < limite; ++texto) {
-    const char c = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto)));
-    saida[(*n)++] = E4_GERACAO == 2 && c == '\\' ? ' ' : c;
-  }
-  saida[*n] = '\0';
-}
 
 }  // namespace
 
-void descricao_com_linhas(char *saida, const char *texto, int largura) {
-  int n = 0;
-  saida[0] = '\0';
-  if (texto != nullptr) {
-    while (*texto == ' ') ++texto;
-    anexa(saida, &n, texto, largura);
-  }
-  for (int i = 0; i < kSlotsDescritivas; ++i) {
-    const uint8_t *slot = bloco().descritivas[i];
-    if (slot[0] != 0) anexa(saida, &n, reinterpret_cast<const char *>(slot + 1), largura);
-  }
-  while (n < largura) saida[n++] = ' ';
-  saida[n] = '\0';
-}
 
 void limpa_consumidor() {
   ITALOCAL_BLOCO &b = bloco();
@@ -76,13 +52,6 @@ void identifica_consumidor_no_ecf() {
   if (mapeia(E4Cons(nome, b.consumidor_documento, endereco), "E4Cons") == 0) limpa_consumidor();
 }
 
-void limpa_pagamentos() {
-  ITALOCAL_BLOCO &b = bloco();
-  b.qtd_pagamentos = 0;
-  std::memset(b.pagamentos, 0, sizeof b.pagamentos);
-  marca_alterado();
-}
-
 int fechado_pelo_estado(int r) {
   if (r == 1 || r == 11 || r == 12 || r == 37 || r == 71) {
     uint8_t estado = 0;
@@ -92,18 +61,6 @@ int fechado_pelo_estado(int r) {
     }
   }
   return r;
-}
-
-void limpa_publicidade() { ECFITAAUX_limpa_linhas(bloco().publicidade, kSlotsPublicidade); }
-
-int fecha_com_publicidade() {
-  const char *linhas[kSlotsPublicidade];
-  for (int i = 0; i < kSlotsPublicidade; ++i) {
-    const uint8_t *slot = bloco().publicidade[i];
-    linhas[i] = slot[0] != 0 ? reinterpret_cast<const char *>(slot + 1) : nullptr;
-  }
-  return ECFITA_fecha_cupom(linhas[0], linhas[1], linhas[2], linhas[3], linhas[4], linhas[5], linhas[6],
-                            linhas[7]);
 }
 
 }  // namespace e4
@@ -150,24 +107,6 @@ int ECFIF_id_aplicacao(const char *texto) {
   log(LOG_ENTRADA, "id_aplicacao(%s). ", ou_null(texto));
   return ECFIF_NAO_SUPORTADO;
 #endif
-}
-
-int ECFIF_inicio_venda(void) {
-  log(LOG_ENTRADA, "ECFIF_inicio_venda()");
-  configura();
-  repeticao(REP_NADA);
-  identifica_consumidor_no_ecf();
-  log(LOG_E4, "E4IniCup(2)...");
-  const int r = mapeia(E4IniCup(2), "E4IniCup");
-  if (r == 0) {
-    limpa_pagamentos();
-    bloco().estado_dia = kDiaAberto;
-    marca_alterado();
-    return 0;
-  }
-  if (r == 1 || r == 18) return 1;
-  repeticao(REP_INICIO_VENDA);
-  return r;
 }
 
 int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
@@ -403,25 +342,6 @@ int ITALOCAL_exec_pagto(void) {
   return r;
 }
 
-void ITALOCAL_armazena_fpagto_valor(int indice, const char *valor) {
-  if (valor == nullptr || valor[0] == '\0') return;
-  char coo[8] = {};
-  if (ECFITA_info_contador_coo(coo) != 0) return;
-  ITALOCAL_BLOCO &b = bloco();
-  while (b.qtd_pagamentos >= ITALOCAL_MAX_PAGAMENTOS) {
-    std::memmove(&b.pagamentos[0], &b.pagamentos[1], sizeof b.pagamentos[0] * (ITALOCAL_MAX_PAGAMENTOS - 1));
-    std::memset(&b.pagamentos[ITALOCAL_MAX_PAGAMENTOS - 1], 0, sizeof b.pagamentos[0]);
-    --b.qtd_pagamentos;
-  }
-  ITALOCAL_PAGAMENTO &p = b.pagamentos[b.qtd_pagamentos];
-  std::memset(&p, 0, sizeof p);
-  p.indice = static_cast<uint32_t>(indice);
-  std::memcpy(p.coo, coo, sizeof p.coo);
-  std::strncpy(p.valor, valor, sizeof p.valor);
-  ++b.qtd_pagamentos;
-  marca_alterado();
-}
-
 int ECFIF_guarda_subtotal(const char *texto) { return fpcomum::so_registra(driver, "guarda_subtotal(%s)", ou_null(texto)); }
 
 int ECFIF_imprime_total(const char *texto) { return fpcomum::so_registra(driver, "imprime_total(%s)", ou_null(texto)); }
@@ -483,18 +403,6 @@ int ECFIF_fim_venda(void) {
     repeticao(REP_FIM_VENDA);
   }
   return r;
-}
-
-int ECFIF_canc_cupom(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_canc_cupom()");
-  return mapeia(E4CanCup(), "E4CanCup");
-}
-
-int ECFIF_canc_anterior(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_canc_anterior()");
-  return mapeia(E4CanCup(), "E4CanCup");
 }
 
 int ECFIF_pode_canc_anterior(void) {

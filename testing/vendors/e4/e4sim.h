@@ -37,7 +37,13 @@ struct E4SIM_ESTADO : SIMECF_ESTADO {
   int32_t vinculos[SIMECF_MAX_PAGAMENTOS];   /* payment forms (from 1) of the last receipt waiting for a voucher */
   int32_t n_vinculos;
   int32_t leituras_mf;         /* printed fiscal-memory readings */
-  int32_t leitura_aberta;      /* second generation: an X reading or reduction waits for its E4FimCup */
+  int32_t leitura_aberta;      /* older generations: an X reading or reduction waits for its E4FimCup */
+  /* First generation: E4Fila answers busy (1) for fila_ocupada passes, then stuck (2) for fila_travada passes;
+     the E4Reset calls by level; E4IniDoc/E4FimDoc; the payment closing begun by E4Troco. */
+  int32_t fila_ocupada, fila_travada;
+  int32_t resets[4];
+  int32_t documento_inserido, documentos_fechados;
+  int32_t troco;
 };
 
 #ifdef __cplusplus

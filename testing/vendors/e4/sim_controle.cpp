@@ -91,7 +91,9 @@ extern "C" {
 
 void E4SIM_reinicia(void) {
   std::memset(static_cast<void *>(&g_estado), 0, sizeof g_estado);
-#if E4SIM_GERACAO == 2
+#if E4SIM_GERACAO == 1
+  E4SIM_modelo("ECF-IF/3EII");
+#elif E4SIM_GERACAO == 2
   E4SIM_modelo("KQV-300");
 #else
   E4SIM_modelo("INFOWAY 1E T2");
@@ -105,7 +107,12 @@ void E4SIM_reinicia(void) {
   e.trunca = -1;
   e.tributos[0] = 1;    // "01" 18,00% ICMS
   e.tributos[1] = 2;    // "02" 12,00% ICMS
-#if E4SIM_GERACAO == 2
+#if E4SIM_GERACAO == 1
+  std::strcpy(e.firmware, "01.23");
+  std::strcpy(e.cabecalho, "MERCADO MODELO LTDA\n");
+  e.multiplicacao = 'A';
+  e.tributos[16] = 3;   // "03" 5,00% ISS, register 36
+#elif E4SIM_GERACAO == 2
   std::strcpy(e.firmware, "01.02.03");
   // The header's lines under printing-mode sequences (ESC '!' n).
   std::strcpy(e.cabecalho, "\033!\010MERCADO MODELO LTDA\n\033!\040RUA DAS FLORES, 100\n"

@@ -31,10 +31,11 @@ int responde(Recusa r) { return e4sim::responde(r); }
 
 int64_t centavos(const char *texto, bool *valido) { return simnucleo::decimal(texto, 2, valido); }
 
-// An amount as the library writes it: 15 digits, a comma, two decimals and one blank.
+// An amount as the library writes it: 15 digits (the first generation's 13), a comma, two decimals and one blank.
 void valor(char *saida, int64_t centavos) {
   const int64_t v = centavos < 0 ? -centavos : centavos;
-  std::sprintf(saida, "%015" PRId64 ",%02d ", v / 100, static_cast<int>(v % 100));
+  std::sprintf(saida, E4SIM_GERACAO == 1 ? "%013" PRId64 ",%02d " : "%015" PRId64 ",%02d ", v / 100,
+               static_cast<int>(v % 100));
 }
 
 void contador(char *saida, int32_t n) { std::sprintf(saida, "%06d", static_cast<int>(n % 1000000)); }
@@ -47,9 +48,11 @@ SIMECF_ALIQUOTA *aliquota(int k) {
   return n >= 1 && n <= e.n_aliquotas ? &e.aliquotas[n - 1] : nullptr;
 }
 
-// The tax index of an E4 register (20..34, 36..39; second generation 20..31, 36..39), or -1.
+// The tax index of an E4 register (20..34, 36..39; second generation 20..31, 36..39; first 20..39), or -1.
 int tributo_do_registro(int registro) {
-#if E4SIM_GERACAO == 2
+#if E4SIM_GERACAO == 1
+  if (registro >= 20 && registro <= 39) return registro - 20;
+#elif E4SIM_GERACAO == 2
   if (registro >= 20 && registro <= 31) return registro - 20;
   if (registro >= 36 && registro <= 39) return registro - 24;
 #else
@@ -111,9 +114,16 @@ void status(char *saida) {
   std::memset(saida, '0', 16);
   saida[16] = '\0';
   if (e.na_estacao != 0) saida[3] = '1';
+  // The first generation shows the document at position 2 too.
+  if (E4SIM_GERACAO == 1 && e.na_estacao != 0) saida[2] = '1';
   if (e.papel == SIMECF_PAPEL_POUCO) saida[4] = '1';
   if (e.papel == SIMECF_PAPEL_FIM) saida[5] = '1';
   saida[10] = e.tampa_aberta != 0 ? '0' : '1';
+#if E4SIM_GERACAO == 1
+  // The first generation shows the paper's end at position 4 and the cover at position 6.
+  if (e.papel == SIMECF_PAPEL_FIM) saida[4] = '1';
+  if (e.tampa_aberta != 0) saida[6] = '1';
+#endif
 }
 
 int usa_estacao() {
@@ -241,6 +251,31 @@ int grava_leitura(const char *arquivo, const std::string &cabeca) {
   return e4sim::kOk;
 }
 
+// The open document closed (E4FimCup; the first generation's E4FimCP too).
+int fecha_documento() {
+  E4SIM_ESTADO &e = estado();
+  switch (e.documento) {
+    case SIMECF_DOC_CUPOM: {
+      const Recusa r = simnucleo::fecha_cupom("");
+      if (r == Recusa::nenhuma) guarda_vinculos();
+      return responde(r);
+    }
+    case SIMECF_DOC_CNF: {
+      const Recusa r = simnucleo::fecha_recebimento("");
+      if (r == Recusa::nenhuma) guarda_vinculos();
+      return responde(r);
+    }
+    case SIMECF_DOC_VINCULADO: return responde(simnucleo::fecha_vinculado());
+    case SIMECF_DOC_RELATORIO: return responde(simnucleo::fecha_relatorio());
+    default:
+      if (e.leitura_aberta != 0) {
+        e.leitura_aberta = 0;
+        return e4sim::kOk;
+      }
+      return responde(Recusa::sem_documento);
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -329,7 +364,12 @@ int E4RdData(char *data, char *hora, unsigned char *verao, char *data_dia, unsig
   return executa(c, [=] {
     const E4SIM_ESTADO &e = estado();
     std::strcpy(data, data_longa(e.data).c_str());
+#if E4SIM_GERACAO == 1
+    // The first generation's time has its seconds.
+    std::snprintf(hora, 7, "%.6s", e.hora);
+#else
     std::snprintf(hora, 5, "%.4s", e.hora);
+#endif
     *verao = static_cast<unsigned char>(e.horario_verao != 0 ? 1 : 0);
     std::strcpy(data_dia, data_longa(tem_movimento() ? e.data_movimento : e.data).c_str());
     *outro = 0;
@@ -368,6 +408,9 @@ int E4InfEspECF(int codigo, char *saida) {
         break;
       }
       case 5: std::strcpy(saida, e.fiscalizacao); break;
+#if E4SIM_GERACAO == 1
+      case 1: std::strcpy(saida, e.firmware); break;
+#endif
 #if E4SIM_GERACAO == 2
       case 6: std::strcpy(saida, e.modelo); break;
 #else
@@ -403,15 +446,20 @@ int E4ValAtu(unsigned char registro, char *saida) {
       return e4sim::kOk;
     }
     switch (reg) {
-      case 0: contador(saida, e.cro); break;
       case 1: valor(saida, e.grande_total); break;
       case 2: contador(saida, e.gnf); break;
       case 3: contador(saida, e.coo); break;
-#if E4SIM_GERACAO == 2
-      // The second generation counts its reductions in four digits.
+#if E4SIM_GERACAO != 3
+      // The older generations count their reductions in four digits,
       case 4: std::sprintf(saida, "%04d", static_cast<int>(e.crz % 10000)); break;
 #else
       case 4: contador(saida, e.crz); break;
+#endif
+#if E4SIM_GERACAO == 1
+      // and its restarts in three.
+      case 0: std::sprintf(saida, "%03d", static_cast<int>(e.cro % 1000)); break;
+#else
+      case 0: contador(saida, e.cro); break;
 #endif
       case 5: contador(saida, e.venda.cupons_cancelados); break;
       case 6: valor(saida, e.venda_bruta); break;
@@ -484,7 +532,9 @@ int E4VerRP(int registro, char *nome, char *caracter) {
         nome[1] = '\0';
         return e4sim::kOk;
       }
-      std::sprintf(nome, "%d,%02d", static_cast<int>(a->percentual / 100), static_cast<int>(a->percentual % 100));
+      // The first generation writes the rate's two integer digits.
+      std::sprintf(nome, E4SIM_GERACAO == 1 ? "%02d,%02d" : "%d,%02d", static_cast<int>(a->percentual / 100),
+                   static_cast<int>(a->percentual % 100));
       caracter[0] = a->issqn != 0 ? 'S' : 'T';
       return e4sim::kOk;
     }
@@ -525,6 +575,25 @@ int E4IniCup(int documento) {
     E4SIM_ESTADO &e = estado();
     Recusa r = Recusa::argumento;
     switch (documento) {
+#if E4SIM_GERACAO == 1
+      case 0:
+        r = simnucleo::abre_dia();
+        if (r == Recusa::nenhuma) e.leitura_aberta = 1;
+        break;
+      case 17:
+      case 18: {
+        // The voucher of the last payment waiting for one (18), or of the first form that takes one (17).
+        int forma = 0;
+        if (documento == 18 && e.n_vinculos > 0) forma = e.vinculos[--e.n_vinculos];
+        for (int f = 0; documento == 17 && f < e.n_formas && forma == 0; ++f) {
+          if (e.formas[f].vincula != 0) forma = f + 1;
+        }
+        if (forma == 0) return documento == 18 ? e4sim::kSemRegistro : e4sim::kSemVinculo;
+        r = simnucleo::abre_vinculado(forma - 1, nullptr, nullptr, nullptr);
+        if (r == Recusa::nenhuma) e.documento_e4 = documento == 18 ? 20 : 21;
+        break;
+      }
+#endif
       case 2: r = simnucleo::abre_cupom(consumidor(0), consumidor(1), consumidor(2)); break;
       case 4: r = simnucleo::leitura_x(); break;
       case 5: r = simnucleo::reducao("", ""); break;
@@ -538,8 +607,9 @@ int E4IniCup(int documento) {
       default: break;
     }
     if (r == Recusa::nenhuma && (documento == 2 || documento == 19)) e.tem_consumidor = 0;
-#if E4SIM_GERACAO == 2
-    // The second generation's readings end with the caller's E4FimCup.
+#if E4SIM_GERACAO != 3
+    // The older generations' readings end with the caller's E4FimCup (the first's X reading takes report lines
+    // meanwhile).
     if (r == Recusa::nenhuma && (documento == 4 || documento == 5)) e.leitura_aberta = 1;
 #endif
     return responde(r);
@@ -581,31 +651,17 @@ int E4IniCP(int documento, const char *texto) {
 
 int E4FimCup(void) {
   Chamada c("E4FimCup");
-  return executa(c, [] {
-    E4SIM_ESTADO &e = estado();
-    switch (e.documento) {
-      case SIMECF_DOC_CUPOM: {
-        const Recusa r = simnucleo::fecha_cupom("");
-        if (r == Recusa::nenhuma) guarda_vinculos();
-        return responde(r);
-      }
-      case SIMECF_DOC_CNF: {
-        const Recusa r = simnucleo::fecha_recebimento("");
-        if (r == Recusa::nenhuma) guarda_vinculos();
-        return responde(r);
-      }
-      case SIMECF_DOC_VINCULADO: return responde(simnucleo::fecha_vinculado());
-      case SIMECF_DOC_RELATORIO: return responde(simnucleo::fecha_relatorio());
-      default:
-        if (e.leitura_aberta != 0) {
-          e.leitura_aberta = 0;
-          return e4sim::kOk;
-        }
-        return responde(Recusa::sem_documento);
-    }
-  });
+  return executa(c, [] { return fecha_documento(); });
 }
 
+#if E4SIM_GERACAO == 1
+// The first generation's closing with the header picture: (7, 1) for any document.
+int E4FimCP(int modo, int cliche) {
+  Chamada c("E4FimCP");
+  c.numero(modo).numero(cliche);
+  return executa(c, [] { return fecha_documento(); });
+}
+#else
 int E4FimCP(int modo, const char *texto) {
   Chamada c("E4FimCP");
   c.numero(modo).texto(texto);
@@ -618,6 +674,7 @@ int E4FimCP(int modo, const char *texto) {
     return responde(simnucleo::fecha_vinculado());
   });
 }
+#endif
 
 int E4CanCup(void) {
   Chamada c("E4CanCup");
@@ -668,7 +725,9 @@ int E4DesIt(int tipo, int codigo, short item, const char *quantia, const char *t
   return executa(c, [item, quantia] {
     bool ok = false;
     const int64_t v = centavos(quantia, &ok);
-    return responde(simnucleo::ajusta_item(item, true, v, ok));
+    // The first generation's item 0 is the last one sold.
+    const short alvo = E4SIM_GERACAO == 1 && item == 0 ? static_cast<short>(estado().n_itens) : item;
+    return responde(simnucleo::ajusta_item(alvo, true, v, ok));
   });
 }
 
@@ -733,7 +792,13 @@ int E4Print(const char *texto) {
         simnucleo::imprime(t);
         simnucleo::imprime("\n");
         return e4sim::kOk;
-      default: return responde(Recusa::estado);
+      default:
+        if (estado().leitura_aberta != 0) {
+          simnucleo::imprime(t);
+          simnucleo::imprime("\n");
+          return e4sim::kOk;
+        }
+        return responde(Recusa::estado);
     }
   });
 }
@@ -754,6 +819,80 @@ int E4CortaPapel(void) {
     return e4sim::kOk;
   });
 }
+
+#if E4SIM_GERACAO == 1
+// ---- The first generation's own ----------------------------------------------------------------------------
+
+int E4Fila(int *estado_fila) {
+  Chamada c("E4Fila");
+  c.saida_marcada();
+  E4SIM_ESTADO &e = estado();
+  int s = 0;
+  if (e.fila_ocupada > 0) {
+    --e.fila_ocupada;
+    s = 1;
+  } else if (e.fila_travada > 0) {
+    --e.fila_travada;
+    s = 2;
+  }
+  *estado_fila = s;
+  return c.fim(e4sim::kOk);
+}
+
+int E4Reset(int nivel) {
+  Chamada c("E4Reset");
+  c.numero(nivel);
+  if (nivel >= 0 && nivel < 4) ++estado().resets[nivel];
+  return c.fim(e4sim::kOk);
+}
+
+int E4IteCF(unsigned char tributo, const char *codigo, const char *descricao, const char *quantidade,
+            const char *preco) {
+  Chamada c("E4IteCF");
+  c.numero(tributo).texto(codigo).texto(descricao).texto(quantidade).texto(preco);
+  return executa(c, [=] { return vende(tributo, codigo, descricao, quantidade, preco, "UN"); });
+}
+
+int E4TotCup(void) {
+  Chamada c("E4TotCup");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento != SIMECF_DOC_CUPOM) return responde(Recusa::estado);
+    return responde(simnucleo::totaliza(e.documento, true));
+  });
+}
+
+int E4Troco(void) {
+  Chamada c("E4Troco");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento != SIMECF_DOC_CUPOM && e.documento != SIMECF_DOC_CNF) return responde(Recusa::sem_documento);
+    e.troco = 1;
+    return e4sim::kOk;
+  });
+}
+
+int E4IniDoc(void) {
+  Chamada c("E4IniDoc");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.na_estacao == 0) return e4sim::kEstado;
+    e.documento_inserido = 1;
+    return e4sim::kOk;
+  });
+}
+
+int E4FimDoc(void) {
+  Chamada c("E4FimDoc");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento_inserido == 0) return e4sim::kEstado;
+    e.documento_inserido = 0;
+    ++e.documentos_fechados;
+    return e4sim::kOk;
+  });
+}
+#endif
 
 // ---- Document station ----------------------------------------------------------------------------------------
 

@@ -463,6 +463,8 @@ TEST_F(E4, CodigoDoFirmwarePorModelo) {
 
 TEST_F(E4, Codigo30PeloRegistro134) {
   pronto(kKqv300);
+  EXPECT_EQ(info(31), "0001") << "the counters every generation answers";
+  EXPECT_EQ(info(32), "IT000000000000054321");
   impressora().registro_134 = 'N';
   EXPECT_EQ(info(30), "N");
   confere({"E4ValAtu(134,&)=0"});
