@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "e4_internal.h"
+#include "textos.h"
 
 namespace e4 {
 
@@ -252,12 +253,12 @@ int ECFIF_apenas_versao(void) {
   configura();
   char texto[128] = {};
   const int r = mapeia(E4InfEspECF(1, texto), "E4InfEspECF");
-  if (r != 0 || std::strlen(texto) < 5) {
+  uint16_t versao = 0;
+  if (r != 0 || !versao_de_firmware(&versao, texto)) {
     ECFIF_versao_firmware = 0;
     return R_SEM_VERSAO;
   }
-  // "01.23": two digits, a separator, two digits, one nibble each.
-  ECFIF_versao_firmware = (bcd(texto[0], texto[1]) << 8) | bcd(texto[3], texto[4]);
+  ECFIF_versao_firmware = versao;
   return 0;
 }
 
@@ -336,14 +337,14 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
   char texto[128] = {}, caracter[8] = {};
   const int r = mapeia(E4VerRP(numero, texto, caracter), "E4VerRP");
   // Any failure, and a rate the printer has not programmed, reads as not available.
-  if (r != 0 || static_cast<uint8_t>(texto[0]) == 0xFF || std::strlen(texto) < 5) {
+  char taxa[6];
+  if (r != 0 || static_cast<uint8_t>(texto[0]) == 0xFF || !taxa_de_registro(taxa, texto)) {
     registro[0] = 99;
     if (r == 0) log(LOG_E4, "%s nao programado.", prefixo);
     return 0;
   }
   registro[0] = static_cast<uint8_t>(indice < 16 ? 0 : 20);
   std::snprintf(reinterpret_cast<char *>(registro + 1), 3, "%02d", numero);
-  const char taxa[6] = {texto[0], texto[1], '.', texto[3], texto[4], '\0'};
   std::memcpy(registro + 4, taxa, 5);
   log(LOG_E4, "%s%d %s %s%%.", prefixo, registro[0], reinterpret_cast<const char *>(registro + 1), taxa);
   return 0;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "e4_internal.h"
+#include "textos.h"
 
 namespace e4 {
 
@@ -16,7 +17,6 @@ constexpr int kTamCodigo = 20;
 constexpr int kTamDescricao = 79;
 constexpr int kTamDescricaoCurta = 12;   // MINDESCR
 constexpr int kTamQuantia = 12;          // 9 digits, a comma and 2 decimals
-constexpr int kTamQuantidade = 7;        // 3 digits, a comma and 3 decimals
 constexpr int kTamUnidade = 2;
 constexpr int kTamTextoAjuste = 20;
 constexpr int kMargemPagamento = 9;      // a payment line is this much narrower than the printer
@@ -38,18 +38,6 @@ bool unidade_valida(const char *u) {
 // An amount's field: the digits without their leading zeros in 12 characters, sent without the field's zeros
 // (",00" for nothing).
 void quantia(char *saida, const char *digitos) { texto_valor(saida, digitos, kTamQuantia, 2); }
-
-// A quantity's field in thousandths: 3 integer digits, a comma and 3 decimals. False when the quantity does not
-// fit (1000 units or more), which would register another quantity.
-bool quantidade(char *saida, const char *digitos) {
-  const char *p = digitos != nullptr ? digitos : "";
-  while (*p == '0') ++p;
-  if (std::strlen(p) > 6) return false;
-  char *cursor = saida;
-  fpcomum::formata_valor(&cursor, p, kTamQuantidade, 4);
-  *cursor = '\0';
-  return true;
-}
 
 // A text of 20 characters through the character filter, sent without its trailing spaces.
 void texto_de_ajuste(char *saida, const char *texto) { campo_ajustado(saida, texto, kTamTextoAjuste, true); }
@@ -130,9 +118,10 @@ extern "C" {
 
 int ITALOCAL_registra_item(const char *codigo, const char *descricao, const char *quantidade_texto,
                            const char *unidade, const char *preco, const char *tributo) {
-  char qtd[kTamQuantidade + 8];
-  // A quantity the field cannot hold is refused before anything reaches the printer.
-  if (!quantidade(qtd, quantidade_texto)) return R_ARGUMENTO;
+  char qtd[kTamQuantidadeItem + 1];
+  // A quantity the field cannot hold (1000 units or more) is refused before anything reaches the printer: the
+  // field would keep its last digits only and register another quantity.
+  if (!quantidade_de_item(qtd, quantidade_texto)) return R_ARGUMENTO;
   char trib[kTamTributo + 1], cod[kTamCodigo + 1], desc[128], unid[kTamUnidade + 1], prc[kTamQuantia + 8];
   char filtrado[64];
   char *c = trib;

@@ -206,4 +206,30 @@ void converte_cmc7(char *saida, const char *lido) {
   saida[n] = '\0';
 }
 
+bool quantidade_de_item(char *saida, const char *digitos) {
+  const char *p = digitos != nullptr ? digitos : "";
+  while (*p == '0') ++p;
+  const int n = static_cast<int>(std::strlen(p));
+  if (n > 6) return false;
+  // Right to left: the digits, the comma before the last three, zeros on the left.
+  int k = n;
+  for (int pos = kTamQuantidadeItem - 1; pos >= 0; --pos) saida[pos] = pos == 3 ? ',' : k > 0 ? p[--k] : '0';
+  saida[kTamQuantidadeItem] = '\0';
+  return true;
+}
+
+bool taxa_de_registro(char *saida, const char *texto) {
+  if (texto == nullptr || strnlen(texto, 5) < 5) return false;
+  const char taxa[6] = {texto[0], texto[1], '.', texto[3], texto[4], '\0'};
+  std::memcpy(saida, taxa, sizeof taxa);
+  return true;
+}
+
+bool versao_de_firmware(uint16_t *versao, const char *texto) {
+  if (texto == nullptr || strnlen(texto, 5) < 5) return false;
+  *versao = static_cast<uint16_t>(((texto[0] & 0x0F) << 12) | ((texto[1] & 0x0F) << 8) | ((texto[3] & 0x0F) << 4) |
+                                  (texto[4] & 0x0F));
+  return true;
+}
+
 }  // namespace e4

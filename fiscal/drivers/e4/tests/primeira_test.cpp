@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "e4_teste.h"
+#include "textos.h"
 
 namespace e4test {
 
@@ -268,6 +269,29 @@ TEST_F(E4Primeira, CamposDoItemEDocumentoRecusado) {
   EXPECT_EQ(ECFIF_fim_cnf(), 2);
   EXPECT_EQ(chamadas("E4CanCup"), 1);
   EXPECT_EQ(bloco()[kCnfAberto], 0);
+}
+
+TEST(E4PrimeiraTextos, CamposDaPrimeiraGeracao) {
+  const struct {
+    const char *digitos;
+    const char *campo;   // null: refused
+  } quantidades[] = {{"1000", "001,000"}, {"0001500", "001,500"}, {"999999", "999,999"}, {"1000000", nullptr},
+                     {"", "000,000"},     {nullptr, "000,000"}};
+  for (const auto &q : quantidades) {
+    char saida[e4::kTamQuantidadeItem + 1] = {};
+    EXPECT_EQ(e4::quantidade_de_item(saida, q.digitos), q.campo != nullptr) << (q.digitos ? q.digitos : "(null)");
+    if (q.campo != nullptr) {
+      EXPECT_STREQ(saida, q.campo);
+    }
+  }
+  char taxa[6];
+  EXPECT_TRUE(e4::taxa_de_registro(taxa, "18,00"));
+  EXPECT_STREQ(taxa, "18.00");
+  EXPECT_FALSE(e4::taxa_de_registro(taxa, "5,00"));
+  uint16_t versao = 0;
+  EXPECT_TRUE(e4::versao_de_firmware(&versao, "01.23"));
+  EXPECT_EQ(versao, 0x0123);
+  EXPECT_FALSE(e4::versao_de_firmware(&versao, "1.2"));
 }
 
 TEST_F(E4Primeira, PagamentosGuardadosAteTrinta) {
