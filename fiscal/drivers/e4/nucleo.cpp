@@ -446,13 +446,12 @@ int ECFIF_repete(void) {
 }
 
 void ECFIF_fim_protocolo(void) {
-#if E4_GERACAO == 1
-  return;   // the first generation's port stays open
-#endif
+#if E4_GERACAO != 1   // the first generation's port stays open
   log(LOG_ENTRADA, "ECFIF_fim_protocolo()");
   // The library's own result, not mapped; the port stays marked as set up.
   const int r = E4Close();
   log(LOG_E4, "E4Close()=%d.", r);
+#endif
 }
 
 int ECFIF_envelope_suportado(void) { return 0; }

@@ -60,6 +60,8 @@ TEST_F(E4Primeira, RespostasFixas) {
       {ECFIF_envelope_suportado(), 0},            {ECFIF_identifica_consumidor(1, "123"), 0},
   };
   for (size_t i = 0; i < sizeof casos / sizeof casos[0]; ++i) EXPECT_EQ(casos[i].resultado, casos[i].esperado) << i;
+  EXPECT_EQ(ECFIF_descritivo(1, "ANTES DA VERSAO"), 0);
+  EXPECT_EQ(bloco()[360 + 45], 0) << "nothing stored before the printer's columns are known";
   int saida = 7;
   EXPECT_EQ(ECFIF_mf_em_arq_por_data("x", &saida, "010112020112", 0), 15);
   EXPECT_EQ(saida, 0) << "the output count is cleared";
@@ -259,6 +261,12 @@ TEST_F(E4Primeira, CamposDoItemEDocumentoRecusado) {
   ASSERT_EQ(ECFIF_descritivo(0, std::string(20, 'L').c_str()), 0);
   ASSERT_EQ(ECFITA_registra_item("1", std::string(70, 'D').c_str(), "1000", "UN", "100", "01"), 0);
   confere({"E4IteCF(1,\"1\",\"" + std::string(70, 'D') + std::string(9, 'L') + "\",\"001,000\",\"1,00\")=0"});
+  // The total refused once is tried again after a reset.
+  ASSERT_EQ(ECFITA_registra_item("1", "X", "1000", "UN", "100", "01"), 0);
+  limpa();
+  falha("E4TotCup", 1, 2610);
+  EXPECT_EQ(ECFIF_imprime_total(nullptr), 0);
+  confere({"E4TotCup()=2610", "E4Reset(2)=0", "E4Reset(3)=0", "E4TotCup()=0"});
   ASSERT_EQ(ECFIF_canc_cupom(), 0);
   limpa();
 
