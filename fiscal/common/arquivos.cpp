@@ -62,12 +62,43 @@ bool acrescenta_em_arquivo(const char *caminho, const char *texto) {
   return std::fclose(f) == 0 && escrito;
 }
 
-bool grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim) {
+int grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim) {
   *fim = '\0';
   log(d.bit_resultado, "atocotepe(%s)[%s]", tipo, registro);
   fim[0] = '\n';
   fim[1] = '\0';
-  return acrescenta_em_arquivo(arquivo, registro);
+  const size_t n = static_cast<size_t>(fim + 1 - registro);
+  FILE *f = std::fopen(arquivo, "ab");
+  bool ok = f != nullptr;
+  if (ok) {
+    ok = std::fwrite(registro, 1, n, f) == n;
+    const int erro = errno;
+    if (std::fclose(f) != 0) ok = false;
+    errno = erro;
+  }
+  if (!ok) {
+    log(d.bit_resultado, "gr(%s,%db):errno=%d.", arquivo, static_cast<int>(n), errno);
+    return ECFIF_ERRO_GRAVA_ARQUIVO;
+  }
+  return 0;
+}
+
+int renomeia(const Driver &d, const char *origem, const char *destino, const char *falha) {
+  if (destino != nullptr && std::rename(origem, destino) == 0) return 0;
+  log(d.bit_resultado, "%s", falha);
+  return ECFIF_ERRO_GRAVA_ARQUIVO;
+}
+
+int move_gerado(const Driver &d, int r, const char *origem, const char *destino, const char *falha) {
+  return r != 0 ? r : renomeia(d, origem, destino, falha);
+}
+
+void remove_arquivo(const char *arquivo) {
+  if (arquivo != nullptr) ::unlink(arquivo);
+}
+
+void zera_saida(int *saida) {
+  if (saida != nullptr) *saida = 0;
 }
 
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n) {

@@ -135,13 +135,15 @@ int so_letras(const char *texto) {
   return 0;
 }
 
-int filtra_texto_autenticacao(char *saida, const char *texto, int n) {
+int filtra_texto_autenticacao(char *saida, const char *texto, int n, bool cada_marca) {
   if (texto == nullptr) return 0;
+  const auto marca = [](char c) { return c == '!' || c == '[' || c == ']'; };
   int escritos = 0;
   while (escritos < n && *texto != '\0') {
-    if (*texto == '!' || *texto == '[' || *texto == ']') {
+    if (marca(*texto)) {
       ++texto;
       if (*texto == '\0') break;
+      if (cada_marca && marca(*texto)) continue;
     }
     saida[escritos++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto++)));
   }

@@ -1,4 +1,7 @@
-// The carried CMC-7 entry: the caller's buffer is checked before the driver's reader runs.
+// The CMC-7 line of a cheque: the carried entry, which checks the caller's buffer before the driver's reader runs,
+// and the conversion of the reader's answer into the characters the application expects.
+#include <cstring>
+
 #include "fpcomum.h"
 
 namespace fpcomum {
@@ -12,6 +15,17 @@ int le_cmc7(const Driver &d, char *texto, int tamanho, int (*leitor)(char *, int
   const int r = texto == nullptr || tamanho < 1 ? kArgumento : leitor(texto, tamanho);
   if (r != 0) log(d.bit_resultado, "le_cmc7()=%d.", r);
   return r;
+}
+
+int converte_cmc7(char *saida, const char *texto, int maximo, const char *ignorados) {
+  int k = 0;
+  for (; texto != nullptr && *texto != '\0' && k < maximo; ++texto) {
+    const char c = *texto;
+    if (std::strchr(ignorados, c) != nullptr) continue;
+    saida[k++] = c == '/' ? ':' : c == '=' ? '<' : c == '^' ? '>' : c;
+  }
+  saida[k] = '\0';
+  return k;
 }
 
 }  // namespace fpcomum

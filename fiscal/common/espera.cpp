@@ -24,4 +24,10 @@ void retardo(const Driver &d, long milissegundos) {
 
 void espera_segundos(const Driver &d, int segundos) { retardo(d, static_cast<long>(segundos) * 1000); }
 
+void aviso_por(const Driver &d, int codigo, const char *texto, int segundos) {
+  ECFIF_avisa_txt_motivo(codigo, texto);
+  espera_segundos(d, segundos);
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+}
+
 }  // namespace fpcomum

@@ -150,6 +150,8 @@ int chama(Driver &d, int (*mapeia)(int resultado, const char *nome), const Funca
 // ---- Waits ------------------------------------------------------------------------------------------------
 void retardo(const Driver &d, long milissegundos);
 void espera_segundos(const Driver &d, int segundos);
+// A notice shown for a while: the notice (ECFIF_avisa_txt_motivo), the wait, the notice cleared.
+void aviso_por(const Driver &d, int codigo, const char *texto, int segundos);
 
 // Runs corpo up to tentativas times while it fails, logging "executa_retentando[%d/%d]=%d." after each
 // failure; the last result.
@@ -200,7 +202,9 @@ char *copia_campo(char *saida, const char *origem, int n);     // n bytes and a 
 void tira_brancos_finais(char *texto);
 void completa_com_brancos(char *texto, int largura);
 int so_letras(const char *texto);
-int filtra_texto_autenticacao(char *saida, const char *texto, int n);
+// The authentication text: at most n characters through ECFIF_ajusta_carac, a '!', '[' or ']' skipped with the
+// character after it copied as it is, or (cada_marca) every '!', '[' and ']' left out.
+int filtra_texto_autenticacao(char *saida, const char *texto, int n, bool cada_marca = false);
 // The clean-up of every text a driver sends: leading blanks skipped, at most largura characters through
 // ECFIF_ajusta_carac, a line feed copied as one blank and ending the copy, trailing blanks cut.
 void copia_texto_ajustado(char *saida, const char *texto, int largura);
@@ -238,6 +242,19 @@ void valor_na_faixa(int32_t *resultado, int32_t padrao, int32_t minimo, int32_t 
 void atrasa_relogio(uint8_t *registro, int segundos);   // six BCD bytes: day, month, year, hour, min, sec
 void adianta_relogio(uint8_t *registro, int segundos);
 int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo);
+// The code's length and characters against its row of the bar-code table: 0, or 2 with the reason logged
+// ("imprime_codbarras(), tamanho do codigo maior que o suportado.", "... menor que o suportado.", "codigo nao
+// suportado.").
+int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codigo, int comprimento);
+// The length a code counts with: a code of a fixed-length type (no shorter codes) given with its check digit, one
+// character more than the row's length, counts without it.
+int comprimento_codbarras(const CodBarras &linha, const char *codigo);
+// ECFIF_permite_imprimir_codbarras of the drivers whose only gate is the "PROIBE_CODBAR" option: 15 when it is set,
+// else 0, logged with the driver's entry line and "permite_imprimir_codbarras()=%d.".
+int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada);
+// A CMC-7 line as the application reads it: the characters of texto that are not among ignorados, '/' written ':',
+// '=' written '<' and '^' written '>', at most maximo of them, NUL-terminated. The count written.
+int converte_cmc7(char *saida, const char *texto, int maximo, const char *ignorados);
 // The printer's clock (ECFIF_le_relogio) as six BCD bytes (day, month, year, hour, minute, second) moved towards
 // the terminal's: forward by the difference when the printer is more than a minute behind, back when it is more
 // than a minute ahead after waiting the difference out (re-read after the wait when asked); at most 293
@@ -252,9 +269,11 @@ int diferenca_do_relogio(uint8_t bit, uint8_t *ecf, long *diferenca);
 // ---- Files ------------------------------------------------------------------------------------------------
 int grava_arquivo(const Driver &d, const char *caminho, const void *dados, int tamanho);  // 0 or 82
 int le_arquivo(const Driver &d, const char *caminho, char *buffer, int tamanho);          // 0 or 83
-// Both true when the text was appended whole.
+// True when the text was appended whole.
 bool acrescenta_em_arquivo(const char *caminho, const char *texto);
-bool grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
+// Logs the record line "atocotepe(%s)[%s]", ends it at fim with a line feed and appends it to the file: 0, or 82
+// (logged) when the file cannot be opened or the line is not written whole.
+int grava_registro_atocotepe(const Driver &d, const char *tipo, const char *arquivo, char *registro, char *fim);
 int le_linha_de_arquivo(FILE *arquivo, char *buffer, int n);
 int le_numero_de_arquivo(const char *caminho, int digitos, int32_t *numero);
 // The management-report type of "ZRELATG.TMP": 1 when its first line ends with a line feed within maior_linha
@@ -394,6 +413,42 @@ int rz_sem_esperar(const Driver &d);                     // d.rz_pendente
 int espera_terminar_reducao(const Driver &d);
 int mfd_em_arq_por_coo_com_refer(const char *arquivo, int *saida, const char *faixa);
 int atocotepe_termina(const Driver &d, void *registro);
+
+// ---- Regulatory files -------------------------------------------------------------------------------------
+// A file the vendor library produced moved to the application's path: 0, or 82 with the line falha logged when it
+// cannot be moved (a file entry never answers success without its file at the target).
+int renomeia(const Driver &d, const char *origem, const char *destino, const char *falha);
+// The vendor's file moved to the target once the vendor call succeeded: r when it failed, else renomeia.
+int move_gerado(const Driver &d, int r, const char *origem, const char *destino, const char *falha);
+void remove_arquivo(const char *arquivo);   // a stale file removed; nothing for a null name
+void zera_saida(int *saida);                // the output count of a file entry, when given
+// The Ato COTEPE work area of ECFIF_atocotepe_inicia (an ECFIF_ATOCOTEPE record): tamanho zeroed bytes and the
+// size stored in the record; 0, or 42 when the memory cannot be had (the record then left without an area).
+int atocotepe_aloca(void *registro, int tamanho);
+// The taxpayer's CNPJ as the records carry it: leading blanks skipped, '.', '/' and '-' left out, at most 14
+// characters (saida of 15 bytes).
+void cnpj_do_registro(char *saida, const char *texto);
+// The reduction that comes next: crz + 1 modulo 1 000 000, 0 taken as 1.
+uint32_t proxima_reducao(uint64_t crz);
+
+// One line of an Ato COTEPE record being built: the record type, then fixed-width fields; grava logs it, ends it
+// with a line feed and appends it to the file (grava_registro_atocotepe).
+class RegistroAtoCotepe {
+ public:
+  RegistroAtoCotepe(const Driver &d, const char *tipo);
+  RegistroAtoCotepe &texto(const char *valor, int largura);    // left-aligned, cut, blank-padded (null: blanks)
+  RegistroAtoCotepe &numero(const char *valor, int largura);   // leading zeros dropped, right-aligned, zero-padded,
+                                                               // the last characters kept when longer
+  RegistroAtoCotepe &numero(uint64_t valor, int largura);
+  const char *linha() const { return linha_; }
+  int grava(const char *arquivo);                              // 0 or 82
+
+ private:
+  const Driver &d_;
+  const char *tipo_;
+  char linha_[512];
+  char *cursor_;
+};
 
 }  // namespace fpcomum
 

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "fpcomum.h"
+#include "pvfpbase.h"
 
 namespace fpcomum {
 
@@ -86,6 +87,34 @@ int busca_tipo_codbarras(const Driver &d, CodBarras *registro, int tipo) {
     }
   }
   return 0;
+}
+
+int comprimento_codbarras(const CodBarras &linha, const char *codigo) {
+  const int n = static_cast<int>(std::strlen(codigo));
+  return linha.permite_menor == 0 && n == linha.maximo + 1 ? n - 1 : n;
+}
+
+int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada) {
+  log(d.bit_entrada, "%s", linha_de_entrada);
+  const int r = proibido ? ECFIF_NAO_SUPORTADO : 0;
+  log(d.bit_resultado, "permite_imprimir_codbarras()=%d.", r);
+  return r;
+}
+
+int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codigo, int comprimento) {
+  const char *motivo = nullptr;
+  if (comprimento > linha.maximo) {
+    motivo = "tamanho do codigo maior que o suportado";
+  } else if (comprimento < linha.maximo && linha.permite_menor == 0) {
+    motivo = "tamanho do codigo menor que o suportado";
+  } else if (linha.so_digitos != 0) {
+    for (int i = 0; i < comprimento && motivo == nullptr; ++i) {
+      if (codigo[i] < '0' || codigo[i] > '9') motivo = "codigo nao suportado";
+    }
+  }
+  if (motivo == nullptr) return 0;
+  log(d.bit_resultado, "imprime_codbarras(), %s.", motivo);
+  return 2;
 }
 
 }  // namespace fpcomum

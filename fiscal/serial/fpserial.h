@@ -30,9 +30,9 @@ long tempo_sistema();
 bool linha_ativa(int porta, Linha linha);
 // Both rings emptied, then every byte still arriving read until none waits.
 void limpa_buffers(int porta);
-// The port set up for a printer: its speed and parity, one stop bit and 8 data bits, opened and reset, DTR and RTS
-// raised, both rings emptied.
-void configura_porta(int porta, int velocidade, int paridade);
+// The port set up for a printer: its speed and parity, its stop bits (nSERIALconf's code: 1 one, 3 two) and 8 data
+// bits, opened and reset, DTR and RTS raised, both rings emptied.
+void configura_porta(int porta, int velocidade, int paridade, int parada = 1);
 
 // One byte queued while the line is on: 0; 36 when the port refused it; 37 when it was not queued within the
 // deadline ("Timeout tx byte"). Each turn runs the serial layer and the application's waiting hook.

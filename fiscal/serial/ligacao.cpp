@@ -20,8 +20,8 @@ void limpa_buffers(int porta) {
   }
 }
 
-void configura_porta(int porta, int velocidade, int paridade) {
-  nSERIALconf(porta, velocidade, 1, paridade, 8, 0);
+void configura_porta(int porta, int velocidade, int paridade, int parada) {
+  nSERIALconf(porta, velocidade, parada, paridade, 8, 0);
   n_ativaSERIAL(porta);
   nSERIALreset(porta);
   nSERIALativaDTR(porta);

@@ -58,6 +58,15 @@ std::string linha_recibo(const std::string &esquerda, const std::string &direita
 // line; the drawer; an X reading and the Z reduction. Every answer is 0.
 std::vector<PassoRecibo> roteiro_venda(int colunas);
 
+// What the vendor libraries print beyond the sale script: a CODE 128 code, a QR code with a side text, the logo
+// and a SAT receipt (the files "KT7V_LOGO_C.BMP" and "cfe.xml" are written here), two lines fed and the cut;
+// every answer 0 but the SAT receipt's (19 where the library prints none).
+std::vector<PassoRecibo> roteiro_graficos(int resposta_sat = 0);
+
+// The approved page of a library (a file below the source tree); with PV_APROVA set in the environment the page
+// given becomes the approved one first (to review the change in the tree).
+std::string pagina_aprovada(const std::string &arquivo, const std::string &pagina);
+
 // The installation of the script's receipts ("KTRCB.CFG" in the working folder: a header line and an
 // establishment line), and the spool library's approved line spool of the script's day on it.
 void grava_instalacao_recibo();

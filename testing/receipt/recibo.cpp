@@ -96,6 +96,29 @@ std::vector<PassoRecibo> roteiro_venda(int n) {
   };
 }
 
+std::vector<PassoRecibo> roteiro_graficos(int resposta_sat) {
+  std::ofstream("KT7V_LOGO_C.BMP") << "BM";
+  std::ofstream("cfe.xml") << "<CFe><infCFe/></CFe>";
+  return {
+      {'w', "04PEDIDO42", 0},
+      {'y', "00000018HTTPS://SAT.SEF.BRCONSULTE PELO QR", 0},
+      {'y', "9998", 0},
+      {'y', "0000LOGO", 0},
+      {'y', "9921", 0},
+      {'y', "0000cfe.xml", 0},
+      {'y', "9910", resposta_sat},
+      {'U', "02", 0},
+      {'U', "00", 0},
+  };
+}
+
+std::string pagina_aprovada(const std::string &arquivo, const std::string &pagina) {
+  const char *fonte = std::getenv("PV_SOURCE_DIR");
+  const std::string caminho = std::string(fonte != nullptr ? fonte : ".") + "/" + arquivo;
+  if (std::getenv("PV_APROVA") != nullptr) std::ofstream(caminho, std::ios::binary) << pagina;
+  return conteudo(caminho);
+}
+
 void grava_instalacao_recibo() {
   std::ofstream("KTRCB.CFG") << "CABECALHO1=MORVATH SUPERMERCADOS LTDA\nESTABELECIMENTO1=RUA DAS FLORES 100\n";
 }

@@ -61,3 +61,21 @@ int ECFIF_tratou_argumento(const char *argumento) {
 }
 
 void ECFIF_escalador(void) {}
+
+// The cheque entries of a driver without a cheque printer of its own: no cheque printer.
+int ECFCHQ_imprime_cheque(const char *, const char *, const char *, const char *, const char *, const char *,
+                          const char *, const char *) {
+  return ECFCHQ_SEM_CHEQUE;
+}
+
+int ECFCHQ_cancela_cheque(void) {
+  return ECFCHQ_SEM_CHEQUE;
+}
+
+int ECFCHQ_usa_verso_cheque(const char *, const char *) {
+  return ECFCHQ_SEM_CHEQUE;
+}
+
+int ECFCHQ_imprime_verso_cheque(const char *, const char *, const char *) {
+  return ECFCHQ_SEM_CHEQUE;
+}

@@ -306,7 +306,8 @@ int ECFIF_X_traz_evento(int evento, void *registro, const uint8_t *cfg);
 int ECFIF_X_informa_progresso(int tipo, ECFIF_PFUNC_PROGRESSO progresso, int n);
 int ECFIF_X_conv_bcd4(const uint8_t *bcd);
 
-/* Cheques. */
+/* Cheques. Defaults: ECFCHQ_SEM_CHEQUE (no cheque printer). */
+#define ECFCHQ_SEM_CHEQUE 61
 int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
                           const char *valor, const char *mensagem1, const char *mensagem2,
                           const char *mensagem3);

@@ -162,6 +162,9 @@ constexpr Funcao FecharSerial{1, "eFecharSerial_Daruma"};
 constexpr Funcao DefinirProduto{2, "eDefinirProduto_Daruma"};
 constexpr Funcao AbrirGaveta{3, "eAbrirGaveta_ECF_Daruma"};
 constexpr Funcao AcionarGuilhotina{4, "eAcionarGuilhotina_ECF_Daruma"};
+constexpr Funcao AutenticarCheque{5, "iAutenticar_CHEQUE_Daruma"};
+constexpr Funcao EjetarCheque{6, "eEjetarCheque_ECF_Daruma"};
+constexpr Funcao ImprimirCheque{7, "iImprimir_CHEQUE_Daruma"};
 constexpr Funcao HabilitarHorarioVerao{9, "confHabilitarHorarioVerao_ECF_Daruma"};
 constexpr Funcao DesabilitarHorarioVerao{10, "confDesabilitarHorarioVerao_ECF_Daruma"};
 constexpr Funcao CFAbrir{11, "iCFAbrir_ECF_Daruma"};
@@ -189,6 +192,7 @@ constexpr Funcao CCDFechar{33, "iCCDFechar_ECF_Daruma"};
 constexpr Funcao CNFEncerrar{34, "iCNFEncerrar_ECF_Daruma"};
 constexpr Funcao CNFEncerrarPadrao{35, "iCNFEncerrarPadrao_ECF_Daruma"};
 constexpr Funcao RGFechar{36, "iRGFechar_ECF_Daruma"};
+constexpr Funcao ImprimirCodigoBarras{37, "iImprimirCodigoBarras_ECF_Daruma"};
 constexpr Funcao CCDSegundaVia{38, "iCCDSegundaVia_ECF_Daruma"};
 constexpr Funcao CNFEfetuarPagamento{39, "iCNFEfetuarPagamento_ECF_Daruma"};
 constexpr Funcao CNFEfetuarPagamentoFormatado{40, "iCNFEfetuarPagamentoFormatado_ECF_Daruma"};
@@ -200,6 +204,10 @@ constexpr Funcao StatusImpressoraBinario{46, "rStatusImpressoraBinario_ECF_Darum
 constexpr Funcao StatusUltimoCmd{47, "rStatusUltimoCmd_ECF_Daruma"};
 constexpr Funcao RetornarInformacao{48, "rRetornarInformacao_ECF_Daruma"};
 constexpr Funcao AlterarValor{49, "regAlterarValor_Daruma"};
+constexpr Funcao DownloadMF{50, "rEfetuarDownloadMF_ECF_Daruma"};
+constexpr Funcao GerarMFD{51, "rGerarMFD_ECF_Daruma"};
+constexpr Funcao GerarTDM{52, "rGerarTDM_ECF_Daruma"};
+constexpr Funcao DownloadMFD{53, "rEfetuarDownloadMFD_ECF_Daruma"};
 constexpr Funcao MFLer{54, "iMFLer_ECF_Daruma"};
 constexpr Funcao MFLerSerial{55, "iMFLerSerial_ECF_Daruma"};
 constexpr Funcao GerarEspelhoMFD{56, "rGerarEspelhoMFD_ECF_Daruma"};
@@ -208,6 +216,8 @@ constexpr Funcao ReducaoZ{58, "iReducaoZ_ECF_Daruma"};
 }  // namespace fn
 
 extern fpcomum::Driver driver;
+// The bar-code types in the table routine's rows.
+extern const fpcomum::CodBarras kCodBarras[fpcomum::kLinhasCodBarras];
 
 // The slot's function at *funcao: 0, or 20900 plus the binding code.
 template <typename F>

@@ -158,7 +158,7 @@ const char kArquivoCoo[] = "DRMCOOIN.TXT";
 int32_t rz_pendente = 0;
 
 fpcomum::Driver driver = {
-    "DRM1", kSlots, "libDarumaFramework.so", kArquivoCoo, nullptr, static_cast<int32_t>(sizeof(Linha)),
+    "DRM1", kSlots, "libDarumaFramework.so", kArquivoCoo, kCodBarras, static_cast<int32_t>(sizeof(Linha)),
     LOG_FRAMEWORK, LOG_LIGACAO, LOG_CHAMADA, LOG_ESPERA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
     &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,

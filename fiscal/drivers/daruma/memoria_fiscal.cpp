@@ -1,7 +1,8 @@
 // The fiscal-memory readings the template carries (printed, or into the framework's file and handed to the
-// application's signing) and the tape-memory mirror files.
+// application's signing), the tape-memory mirror files, the binary downloads and the framework's Ato COTEPE files.
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "daruma_internal.h"
@@ -13,6 +14,35 @@ namespace {
 
 constexpr const char kRetorno[] = "retorno.txt";
 constexpr const char kEspelho[] = "Espelho_MFD.txt";
+constexpr const char kBinario[] = "GER_LEIT.BIN";
+constexpr const char kAtoMfdData[] = "ATO_MFD_DATA.TXT";
+constexpr const char kAtoTdmData[] = "ATO_TDM_DATA.TXT";
+constexpr const char kAtoMfdCoo[] = "ATO_MFD_COO.TXT";
+
+// A download into "GER_LEIT.BIN" (none left from before), moved to the target.
+int download_mfd(const char *tipo, const char *arquivo, const char *inicio, const char *fim) {
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kBinario);
+  int r = conecta();
+  if (r == 0) {
+    log(LOG_ENTRADA, "rEfetuarDownloadMFD_ECF_Daruma(%s,%s,%s,%s)...", tipo, ou_null(inicio), ou_null(fim), kBinario);
+    r = chama(fn::DownloadMFD, tipo, inicio, fim, kBinario);
+  }
+  return fpcomum::move_gerado(driver, r, kBinario, arquivo, "binMFD(): falhou ao renomear arquivo.");
+}
+
+// The Ato COTEPE file the framework writes under its own name, moved to the target unsigned.
+int ato_cotepe(const Funcao &f, const char *gerado, const char *tipo, const char *arquivo, const char *inicio,
+               const char *fim, const char *falha) {
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(gerado);
+  int r = conecta();
+  if (r == 0) {
+    log(LOG_ENTRADA, "%s(%s,%s,%s)...", f.nome, tipo, ou_null(inicio), ou_null(fim));
+    r = chama(f, tipo, inicio, fim);
+  }
+  return fpcomum::move_gerado(driver, r, gerado, arquivo, falha);
+}
 
 // The range text as its start and end of n characters each; false when it is shorter.
 bool divide(const char *faixa, int n, char *inicio, char *fim) {
@@ -102,6 +132,80 @@ int ECFIF_mfd_em_arq_por_coo(const char *arquivo, int *saida, const char *faixa)
 
 int ECFIF_mfd_em_arq_por_data(const char *arquivo, int *saida, const char *faixa) {
   return espelho_mfd("mfd_em_arq_por_data", arquivo, saida, faixa, false);
+}
+
+int ECFIF_binMF_em_arq(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero) {
+  char texto[16];
+  std::snprintf(texto, sizeof texto, "%d", numero);
+  fpcomum::remove_arquivo(arquivo);
+  fpcomum::remove_arquivo(kBinario);
+  int r = conecta();
+  if (r == 0) {
+    log(LOG_ENTRADA, "rEfetuarDownloadMF_ECF_Daruma(%s)...", kBinario);
+    r = chama(fn::DownloadMF, static_cast<const char *>(kBinario));
+  }
+  r = fpcomum::move_gerado(driver, r, kBinario, arquivo, "binMF_em_arq(): falhou ao renomear arquivo.");
+  log(LOG_RESULTADO, "binMF_em_arq(%s,%s)=%d.", ou_null(arquivo), texto, r);
+  fpcomum::zera_saida(saida);
+  return r;
+}
+
+int ECFIF_binMFD_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero, const char *inicio,
+                          const char *fim) {
+  const int r = download_mfd("DATAM", arquivo, inicio, fim);
+  log(LOG_RESULTADO, "binMFD_por_data(%s,%d,%s,%s)=%d.", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim), r);
+  fpcomum::zera_saida(saida);
+  return r;
+}
+
+int ECFIF_binMFD_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int numero, const char *inicio,
+                         const char *fim) {
+  const int r = download_mfd("COO", arquivo, inicio, fim);
+  log(LOG_RESULTADO, "binMFD_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), numero, ou_null(inicio), ou_null(fim), r);
+  fpcomum::zera_saida(saida);
+  return r;
+}
+
+// Option 1 asks for the file of the tape memory's data (TDM), any other for the MFD file.
+int ECFIF_AC1704_por_data(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int opcao, const char *inicio,
+                          const char *fim) {
+  log(LOG_ENTRADA, "ac1704_por_data(%s,%d,%s,%s)...", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim));
+  fpcomum::zera_saida(saida);
+  const int r = opcao == 1 ? ato_cotepe(fn::GerarTDM, kAtoTdmData, "DATAM", arquivo, inicio, fim,
+                                        "ac1704_por_data(): falhou ao renomear arquivo.")
+                           : ato_cotepe(fn::GerarMFD, kAtoMfdData, "DATAM", arquivo, inicio, fim,
+                                        "ac1704_por_data(): falhou ao renomear arquivo.");
+  log(LOG_RESULTADO, "AC1704_por_data(%s,%d,%s,%s)=%d.", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim), r);
+  return r;
+}
+
+int ECFIF_AC1704_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO, int opcao, const char *inicio,
+                         const char *fim) {
+  log(LOG_ENTRADA, "ac1704_por_coo(%s,%d,%s,%s)...", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim));
+  fpcomum::zera_saida(saida);
+  const int r = ato_cotepe(fn::GerarMFD, kAtoMfdCoo, "COO", arquivo, inicio, fim,
+                           "ac1704_por_coo(): falhou ao renomear arquivo.");
+  log(LOG_RESULTADO, "ac1704_por_coo(%s,%d,%s,%s)=%d.", ou_null(arquivo), opcao, ou_null(inicio), ou_null(fim), r);
+  return r;
+}
+
+// Readings handed to the application character by character are not offered by this framework.
+int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO) { return ECFIF_NAO_SUPORTADO; }
+
+int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
+  return ECFIF_NAO_SUPORTADO;
+}
+
+int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
+  return ECFIF_NAO_SUPORTADO;
+}
+
+int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
+  return ECFIF_NAO_SUPORTADO;
+}
+
+int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
+  return ECFIF_NAO_SUPORTADO;
 }
 
 }  // extern "C"

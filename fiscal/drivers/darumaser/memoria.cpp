@@ -162,7 +162,7 @@ class Registro {
   void literal(const std::string &t) { texto_ += t; }
   bool grava(const char *tipo, const char *arquivo) {
     std::string buf = texto_ + "  ";
-    return fpcomum::grava_registro_atocotepe(driver, tipo, arquivo, &buf[0], &buf[0] + texto_.size());
+    return fpcomum::grava_registro_atocotepe(driver, tipo, arquivo, &buf[0], &buf[0] + texto_.size()) == 0;
   }
 
  private:

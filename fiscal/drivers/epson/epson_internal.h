@@ -160,13 +160,22 @@ constexpr Funcao FecharPorta{1, "EPSON_Serial_Fechar_Porta"};
 constexpr Funcao SysLog{2, "EPSON_Sys_Log"};
 constexpr Funcao AbrirGaveta{3, "EPSON_Impressora_Abrir_Gaveta"};
 constexpr Funcao ScuAbrirGaveta{4, "EPSON_SCU_Impressora_Abrir_Gaveta"};
+constexpr Funcao AutenticarImprimir{5, "EPSON_Autenticar_Imprimir"};
+constexpr Funcao AutenticarReimprimir{6, "EPSON_Autenticar_Reimprimir"};
 constexpr Funcao ScuCancelaCupomFiscalNaoFiscal{7, "EPSON_SCU_Cancela_Cupom_Fiscal_Nao_Fiscal"};
+constexpr Funcao ChequeCancelarImpressao{8, "EPSON_Cheque_Cancelar_Impressao"};
+constexpr Funcao ChequeConfigurarMoeda{9, "EPSON_Cheque_Configurar_Moeda"};
+constexpr Funcao ChequeEjetarEndosso{10, "EPSON_Cheque_Ejetar_Endosso"};
+constexpr Funcao ChequeEndossoEstacao{11, "EPSON_Cheque_Endosso_EstacaoCFG"};
+constexpr Funcao ChequeImprimir{12, "EPSON_Cheque_ImprimirEX"};
+constexpr Funcao ChequeLerMicr{13, "EPSON_Cheque_Ler_MICR"};
 constexpr Funcao CancelarCupom{14, "EPSON_Fiscal_Cancelar_Cupom"};
 constexpr Funcao ScuCancelarCupom{15, "EPSON_SCU_Fiscal_Cancelar_Cupom"};
 constexpr Funcao CancelarItem{16, "EPSON_Fiscal_Cancelar_Item"};
 constexpr Funcao ScuCancelarItem{17, "EPSON_SCU_Fiscal_Cancelar_ItemEX"};
 constexpr Funcao CortarPapel{18, "EPSON_Impressora_Cortar_Papel"};
 constexpr Funcao ScuCortarPapel{19, "EPSON_SCU_Impressora_Cortar_Papel"};
+constexpr Funcao HabilitaEad{20, "EPSON_Config_Habilita_EAD"};
 constexpr Funcao ConfigHorarioVerao{21, "EPSON_Config_Horario_Verao"};
 constexpr Funcao ScuConfigHorarioVerao{24, "EPSON_SCU_Config_Horario_Verao"};
 constexpr Funcao DadosImpressora{27, "EPSON_Obter_Dados_Impressora"};
@@ -202,6 +211,7 @@ constexpr Funcao NovaViaCcd{60, "EPSON_NaoFiscal_Nova_Via_CCD"};
 constexpr Funcao ScuNovaViaCcd{61, "EPSON_SCU_NaoFiscal_Nova_Via_CCD"};
 constexpr Funcao ImprimirLinha{63, "EPSON_NaoFiscal_Imprimir_Linha"};
 constexpr Funcao ImprimirLinhaEx{64, "EPSON_NaoFiscal_Imprimir_LinhaEX"};
+constexpr Funcao ImprimirCodigoBarras{66, "EPSON_NaoFiscal_Imprimir_Codigo_Barras"};
 constexpr Funcao ReimprimirCcd{67, "EPSON_NaoFiscal_Reimprimir_CCD"};
 constexpr Funcao PagamentoNaoFiscal{68, "EPSON_NaoFiscal_Pagamento"};
 constexpr Funcao ScuReimprimirCcd{69, "EPSON_SCU_NaoFiscal_Reimprimir_CCD"};
@@ -211,12 +221,18 @@ constexpr Funcao ScuSangriaFundoTroco{70, "EPSON_SCU_NaoFiscal_Sangria_Fundo_Tro
 constexpr Funcao VenderItemNaoFiscal{71, "EPSON_NaoFiscal_Vender_Item"};
 constexpr Funcao ScuVenderItemNaoFiscal{72, "EPSON_SCU_NaoFiscal_Vender_ItemEX"};
 constexpr Funcao ArredondaTruncaFabricacao{73, "EPSON_Obter_Arredonda_Trunca_Fabricacao"};
+constexpr Funcao ArquivosBinarios{74, "EPSON_Obter_Arquivos_Binarios"};
+constexpr Funcao ArquivoBinarioMF{75, "EPSON_Obter_Arquivo_Binario_MF"};
+constexpr Funcao ScuBinarioMF{76, "EPSON_SCU_Obter_Binario_MF"};
+constexpr Funcao ScuBinarioMFD{77, "EPSON_SCU_Obter_Binario_MFD"};
 constexpr Funcao CaracteresLinha{78, "EPSON_Obter_Caracteres_Linha"};
 constexpr Funcao CasasDecimais{79, "EPSON_Obter_Casas_Decimais"};
+constexpr Funcao ChaveBuscaCfe{80, "EPSON_ESC_ECF_Obter_Chave_Busca_CFE"};
 constexpr Funcao ClicheUsuario{81, "EPSON_Obter_Cliche_UsuarioEX"};
 constexpr Funcao Contadores{82, "EPSON_Obter_Contadores"};
 constexpr Funcao ScuObterDados{83, "EPSON_SCU_Obter_Dados"};
 constexpr Funcao DadosJornada{84, "EPSON_Obter_Dados_Jornada"};
+constexpr Funcao DadosMfMfd{85, "EPSON_Obter_Dados_MF_MFD"};
 constexpr Funcao DadosUltimaRz{86, "EPSON_Obter_Dados_Ultima_RZ"};
 constexpr Funcao DataHoraJornada{87, "EPSON_Obter_Data_Hora_Jornada"};
 constexpr Funcao DescontoIss{88, "EPSON_Obter_Desconto_Iss"};
@@ -231,6 +247,7 @@ constexpr Funcao InformacaoUltimoDocumento{96, "EPSON_Obter_Informacao_Ultimo_Do
 constexpr Funcao NumeroEcfLoja{97, "EPSON_Obter_Numero_ECF_Loja"};
 constexpr Funcao NumeroUltimoItem{98, "EPSON_Obter_Numero_Ultimo_Item"};
 constexpr Funcao NumeroUsuario{99, "EPSON_Obter_Numero_Usuario"};
+constexpr Funcao SimboloMoeda{100, "EPSON_Obter_Simbolo_Moeda"};
 constexpr Funcao TabelaAliquotas{101, "EPSON_Obter_Tabela_Aliquotas"};
 constexpr Funcao TabelaNaoFiscais{102, "EPSON_Obter_Tabela_NaoFiscais"};
 constexpr Funcao TabelaPagamentos{103, "EPSON_Obter_Tabela_Pagamentos"};
@@ -238,9 +255,12 @@ constexpr Funcao TotalAcrescimos{104, "EPSON_Obter_Total_Acrescimos"};
 constexpr Funcao TotalBruto{105, "EPSON_Obter_Total_Bruto"};
 constexpr Funcao TotalCancelado{106, "EPSON_Obter_Total_Cancelado"};
 constexpr Funcao TotalDescontos{107, "EPSON_Obter_Total_Descontos"};
+constexpr Funcao TotalTroco{108, "EPSON_Obter_Total_Troco"};
 constexpr Funcao VendaBruta{109, "EPSON_Obter_Venda_Bruta"};
 constexpr Funcao VersaoSwBasico{110, "EPSON_Obter_Versao_SWBasicoEX"};
 constexpr Funcao AbrirJornada{111, "EPSON_RelatorioFiscal_Abrir_Jornada"};
+constexpr Funcao LeituraMF{112, "EPSON_RelatorioFiscal_Leitura_MF"};
+constexpr Funcao ScuLeituraMF{113, "EPSON_SCU_RelatorioFiscal_Leitura_MF"};
 constexpr Funcao LeituraX{115, "EPSON_RelatorioFiscal_LeituraX"};
 constexpr Funcao ScuLeituraX{116, "EPSON_SCU_RelatorioFiscal_LeituraX"};
 constexpr Funcao ReducaoZ{117, "EPSON_RelatorioFiscal_RZ"};
@@ -248,6 +268,8 @@ constexpr Funcao ScuReducaoZ{118, "EPSON_SCU_RelatorioFiscal_RZEX"};
 }  // namespace fn
 
 extern fpcomum::Driver driver;
+// The bar-code types in the table routine's rows.
+extern const fpcomum::CodBarras kCodBarras[fpcomum::kLinhasCodBarras];
 
 // The slot's function at *funcao: 0, or 20900 plus the binding code.
 template <typename F>

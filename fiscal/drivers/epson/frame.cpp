@@ -117,7 +117,7 @@ const char kArquivoCoo[] = "EPSCOOIN.TXT";
 int32_t rz_pendente = 0;
 
 fpcomum::Driver driver = {
-    "EPS1", kSlots, "libInterfaceEpson.so.4", kArquivoCoo, nullptr, static_cast<int32_t>(sizeof(Linha)),
+    "EPS1", kSlots, "libInterfaceEpson.so.4", kArquivoCoo, kCodBarras, static_cast<int32_t>(sizeof(Linha)),
     LOG_FORNECEDOR, LOG_LIGACAO, LOG_CHAMADA, LOG_ESPERA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
     &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,

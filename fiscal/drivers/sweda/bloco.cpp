@@ -86,7 +86,7 @@ bool opcao_especial(const char *resto) {
 }  // namespace
 
 fpcomum::Driver driver = {
-    nullptr, 0, "libconvecf.so.0", kArquivoCoo, nullptr, static_cast<int32_t>(sizeof(SWLOCAL_LINHA)),
+    nullptr, 0, "libconvecf.so.0", kArquivoCoo, kCodBarras, static_cast<int32_t>(sizeof(SWLOCAL_LINHA)),
     LOG_RETORNO, LOG_RETORNO, LOG_CONSULTA, LOG_CONSULTA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
     &colunas, &sem_repeticao, &sem_repeticao_codigo, &marca_alterado, nullptr,

@@ -110,6 +110,39 @@ int SWDCONLOCAL_trata_modelo(char *letra, int modelo);
 /* A payment-form name of the printer as the application sees it, blank-padded to n characters. */
 void SWDCONLOCAL_trata_nome_pagto(char *saida, const char *nome, int n);
 int ECFSW_linha_em_ordem(void);
+
+/* ---- Readings captured by the library -------------------------------------------------------------------- */
+
+/* A capture into a file of the library's folder: type 0 (no period), 1 and 2 (fiscal memory by reductions, 4-digit
+   limits), 3 and 4 (by dates), 5 (tape memory by COO), 6 (by dates; 6-digit limits). 0, 2, 41 or the mapped
+   failure. */
+int SWDCONLOCAL_executa_leituras(int tipo, const char *inicio, const char *fim, const char *arquivo);
+/* The captured file delivered line by line: each character to caracter, then "Linhas:%9ld\n" to progresso. 0 at
+   the end, -1 when a callback stops it, 2 without both callbacks, 41 for a missing file or a line over 120
+   characters. */
+int SWDCONLOCAL_trata_arquivo_leitura(const char *arquivo, ECFIF_PFUNC_CARACTER caracter,
+                                      ECFIF_PFUNC_PROGRESSO progresso);
+/* The fiscal memory of the period (reductions when tamanho is 8, else dates) captured into "GER_LEIT.TXT". */
+int SWDCONLOCAL_mf_em_disco_por_periodo(const char *periodo, int modo, int tamanho);
+/* The tape memory of the 12-character period (by dates 1, by COO 0) captured into the file. */
+int SWDCONLOCAL_mfd_em_arq_por_periodo(const char *arquivo, const char *periodo, int por_datas);
+/* The printed reading of the fiscal memory: by dates (1, limits of 6 digits) or reductions (0, 4 digits), complete
+   (1) or simplified (0). */
+int SWDCONLOCAL_leitura_memoria_fiscal(int por_datas, const char *inicio, const char *fim, int completa);
+/* ---- Document station ------------------------------------------------------------------------------------ */
+
+/* A cheque of the eight texts; flag "1..." prints the year with four digits. 0 once the configuration is read (a
+   failure is logged as treated), else the configuration's failure. */
+int ECFSW_imprime_cheque(const char *texto1, const char *texto2, const char *data, const char *banco,
+                         const char *valor, const char *texto6, const char *texto7, const char *texto8,
+                         const char *flag);
+int ECFSW_chq_imprime(const char *texto1, const char *texto2, const char *data, const char *banco,
+                      const char *valor, const char *texto6, const char *texto7, const char *texto8);
+/* While the station handles the cheque of command 93 or 195, at most segundos: 0, 37 or a mapped failure. */
+int ECFSW_espera_avulso2(int comando, int segundos);
+
+/* The fiscal memory of an 8-character period of reductions delivered to the callbacks. */
+int ECFSW_mf_em_disco(ECFIF_PFUNC_CARACTER caracter, ECFIF_PFUNC_PROGRESSO progresso, const char *periodo);
 int ECFSW_linha_ajustada(int n);
 
 /* ---- Auxiliary functions ----------------------------------------------------------------------------------- */

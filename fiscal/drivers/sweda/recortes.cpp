@@ -1,4 +1,5 @@
-// The slicers of the library's answers and of the driver's files (no library call, no state).
+// The slicers of the library's answers and of the driver's files (no library call, no state), and the delivery of a
+// captured reading from its file.
 #include "recortes.h"
 
 #include <cstring>
@@ -266,6 +267,54 @@ void serie_em_bytes(const char *serie, uint8_t bytes[4]) {
     while (p >= 0 && valor_hexa(serie[p]) < 0) --p;
     const int alto = p >= 0 ? valor_hexa(serie[p--]) : 0;
     bytes[b] = static_cast<uint8_t>(alto << 4 | baixo);
+  }
+}
+
+}  // namespace sweda
+
+namespace sweda {
+
+namespace {
+
+// The capture's accented letters as the application's plain ones.
+int dobra(unsigned char c) {
+  switch (c) {
+    case 151: return '-';
+    case 193: case 195: return 'A';
+    case 199: return 'C';
+    case 205: return 'I';
+    case 211: case 213: return 'O';
+    case 225: case 227: return 'a';
+    case 231: return 'c';
+    case 245: return 'o';
+    case 250: return 'u';
+    default: return c;
+  }
+}
+
+}  // namespace
+
+int entrega_captura(std::FILE *arquivo, int (*caracter)(int), int (*progresso)(const char *)) {
+  constexpr int kMaiorLinha = 120;
+  constexpr int kParada = -1;
+  constexpr int kLinhaLonga = 41;
+  long linhas = 0;
+  for (;;) {
+    char linha[kMaiorLinha + 2];
+    int k = 0, c = 0;
+    while (k <= kMaiorLinha && (c = std::fgetc(arquivo)) != EOF) {
+      linha[k++] = static_cast<char>(c);
+      if (c == '\n') break;
+    }
+    if (k == 0 || c == EOF) return 0;
+    if (linha[k - 1] != '\n') return kLinhaLonga;
+    for (int i = 0; i < k; ++i) {
+      if (caracter(dobra(static_cast<unsigned char>(linha[i]))) != 0) return kParada;
+    }
+    char texto[32];
+    std::snprintf(texto, sizeof texto, "Linhas:%9ld\n", linhas++);
+    if (progresso(texto) != 0) return kParada;
+    std::fgetc(arquivo);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 namespace sweda {
 
@@ -72,6 +73,15 @@ void data_de_gravacao(char *saida, const char *texto);
 // The last eight hexadecimal digits of a serial number as four bytes, in pairs from its end (other characters
 // skipped before each pair).
 void serie_em_bytes(const char *serie, uint8_t bytes[4]);
+
+// ---- Captured readings --------------------------------------------------------------------------------------
+
+// A reading the library captured, delivered from the file: each line of at most 120 characters (its line feed
+// included, accented capture letters folded) to caracter one character at a time, then "Linhas:%9ld\n" with the
+// lines delivered before it to progresso; the byte after each line feed is skipped. 0 at the end of the file (a
+// last line without its line feed is not delivered), -1 when a callback answers other than 0, 41 for a longer
+// line.
+int entrega_captura(std::FILE *arquivo, int (*caracter)(int), int (*progresso)(const char *));
 
 }  // namespace sweda
 

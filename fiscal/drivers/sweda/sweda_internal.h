@@ -26,6 +26,8 @@ using fpcomum::log;
 using fpcomum::ou_null;
 
 extern fpcomum::Driver driver;
+// The bar-code types in the table routine's rows.
+extern const fpcomum::CodBarras kCodBarras[fpcomum::kLinhasCodBarras];
 
 // ---- Results ------------------------------------------------------------------------------------------------
 

@@ -32,7 +32,8 @@ bool trata_opcao(Opcoes &o, const char *palavra) {
       inteiro(o.papel, r, "PAPEL=") || chave(o.porta_usb, r, "PORTA_USB") ||
       chave(o.porta_usb, r, "PORTA_COMUNIC=USB") || inteiro(o.tipo_codbar, r, "TIPO_CODBAR=") ||
       inteiro(o.altura_codbar, r, "ALTURA_CODBAR=") || inteiro(o.largura_codbar, r, "LARGURA_CODBAR=") ||
-      inteiro(o.log_biblioteca, r, "LOG_BIBLIOTECA=") || chave(o.ativa_log, r, "ATIVA_LOG")) {
+      inteiro(o.log_biblioteca, r, "LOG_BIBLIOTECA=") || chave(o.ativa_log, r, "ATIVA_LOG") ||
+      chave(o.verso_cheque, r, "IMPRIME_VERSO_CHEQUE")) {
     return true;
   }
   if (TRATARG_pegou_string(o.linux_device, sizeof o.linux_device, r, "LINUX_DEVICE=", kMaiusculas) != 0) {

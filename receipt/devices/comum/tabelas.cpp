@@ -50,4 +50,23 @@ Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo) {
   return Conferencia::kAceito;
 }
 
+int prepara_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, bool sem_digito, int &tipo,
+                   std::string &codigo) {
+  if (tipo == 0) tipo = padrao;
+  const TipoCodbar *t = acha_codbar(tabela, linhas, tipo);
+  if (t == nullptr) return 0;
+  if (sem_digito && ((tipo == 1 && codigo.size() == 8) || (tipo == 2 && codigo.size() == 13))) codigo.pop_back();
+  const Conferencia c = confere_codbar(*t, codigo.c_str());
+  if (c == Conferencia::kTamanho) return 0;
+  return c == Conferencia::kNaoDigito ? 1 : -1;
+}
+
+std::string dados_codbar(int tipo, const std::string &codigo) {
+  std::string dados = tipo == 4 ? "{C" : (tipo == 5 ? "A" : "");
+  if ((tipo == 4 || tipo == 6) && codigo.size() % 2 != 0) dados += '0';
+  dados += codigo;
+  if (tipo == 5) dados += 'A';
+  return dados;
+}
+
 }  // namespace dispimp

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dispimp_comum.h"
+#include "pvcharset.h"
 
 namespace dispimp {
 
@@ -50,10 +51,27 @@ void imprime_qrcode_como_texto(const char *texto, int colunas) {
   linha("");
 }
 
+bool imprime_linhas_vazias(int n) {
+  for (int i = 0; i < n; ++i) {
+    if (DISPIMP_imprime_linha("", 0) != 0) return false;
+  }
+  return true;
+}
+
 void copia(char *destino, const char *texto, size_t n) {
   const size_t tam = texto != nullptr ? strnlen(texto, n) : 0;
   if (tam > 0) std::memcpy(destino, texto, tam);
   destino[tam] = '\0';
+}
+
+std::string corta_linha(const char *texto, int largura, bool dobra) {
+  std::string s;
+  for (int i = 0; texto != nullptr && i < largura && texto[i] != '\0' && texto[i] != '\n'; ++i) {
+    const unsigned char c = static_cast<unsigned char>(texto[i]);
+    s += static_cast<char>(dobra ? Z8859_filtra_carac(c) : c);
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
 }
 
 void remove_brancos_finais(char *texto) {

@@ -77,6 +77,11 @@ Bytes consulta(int n) { return comando({0x10, 0x04, n}); }
 
 Bytes alinhamento(bool centro) { return comando({kEsc, 'a', centro ? 1 : 0}); }
 
+const dispimp::TipoCodbar kCodbar[kTiposCodbar] = {
+    {1, 7, 8, true, 3}, {2, 12, 13, true, 2}, {3, 1, 28, false, 4},
+    {4, 2, 50, false, 73}, {5, 1, 28, false, 6}, {6, 2, 30, true, 5},
+};
+
 Bytes codbar(int m, const std::string &codigo, const AjustesCodbar &a) {
   Bytes b = comando({kGs, 'w', a.largura, kGs, 'h', a.altura, kGs, 'H', a.posicao, kGs, 'f', a.fonte, kGs, 'k', m});
   if (m <= 6) {

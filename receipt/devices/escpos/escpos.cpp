@@ -37,11 +37,6 @@ constexpr dispimp::Modelo kModelos[] = {
     {4, "KOP-3S01", 40, 56, 1, 6, 0, 0},
 };
 
-// Type, shortest and longest code, digits only, the ESC/POS barcode system.
-constexpr dispimp::TipoCodbar kCodbar[] = {
-    {1, 7, 8, true, 3}, {2, 12, 13, true, 2}, {3, 1, 28, false, 4},
-    {4, 2, 50, false, 73}, {5, 1, 28, false, 6}, {6, 2, 30, true, 5},
-};
 // The "PERTO SELFCHECKOUT" checks only the digits of its table.
 constexpr dispimp::TipoCodbar kCodbarPerto[] = {
     {1, 8, 8, true, 0}, {2, 13, 13, true, 0}, {3, 1, 28, false, 0},
@@ -58,31 +53,10 @@ constexpr size_t linhas(const T (&)[N]) {
 // No slip station: an authentication prepared is taken and nothing printed.
 bool autenticacao_preparada = false;
 
-// "CODBAR91.CFG": each key taken only within its range; the defaults otherwise.
-int trata_codbar(char *palavra, void *ajustes, void *, int) {
-  AjustesCodbar &a = *static_cast<AjustesCodbar *>(ajustes);
-  const struct {
-    const char *chave;
-    int AjustesCodbar::*campo;
-    int minimo, maximo;
-  } kChaves[] = {{"ALTURA_CODBAR=", &AjustesCodbar::altura, 1, 255},
-                 {"BARRA_CODBAR=", &AjustesCodbar::largura, 2, 6},
-                 {"FONTE_CODBAR=", &AjustesCodbar::fonte, 0, 1},
-                 {"POSTXT_CODBAR=", &AjustesCodbar::posicao, 0, 3}};
-  for (const auto &k : kChaves) {
-    int v = 0;
-    if (TRATARG_pegou_int(&v, palavra, k.chave, TRATARG_MAIUSCULAS) != 0) {
-      a.*k.campo = dispimp::na_faixa(v, k.minimo, k.maximo, a.*k.campo);
-      return 1;
-    }
-  }
-  return 0;
-}
-
+// "CODBAR91.CFG", read again before every barcode.
 AjustesCodbar le_ajustes_codbar() {
-  AjustesCodbar a{3, 48, 0, 1};
-  TRATARG_le_arquivo(TRATARG_SO_PRIMEIRA, "CODBAR91.CFG", "REM", trata_codbar, &a, nullptr);
-  return a;
+  const dispimp::AjustesCodbar91 a = dispimp::le_codbar91({48, 3, 1, 0}, 2);
+  return {a.largura, a.altura, a.posicao, a.fonte};
 }
 
 // Lines are sent as text up to 58 characters, folded for the "TANCA TP-650", without the blanks at the end.
@@ -206,7 +180,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   escpos::modelo_ok();
   if (estado.opcoes.modelo == escpos::kChavePerto) return escpos::imprime_codbar_perto(tipo, codigo);
   if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(escpos::kCodbar, escpos::linhas(escpos::kCodbar), tipo);
+  const dispimp::TipoCodbar *t = dispimp::acha_codbar(escpos::kCodbar, escpos::kTiposCodbar, tipo);
   // This layer refuses a code that is not all digits where it must be.
   if (t == nullptr || dispimp::confere_codbar(*t, codigo) != dispimp::Conferencia::kAceito) return 0;
   escpos::AjustesCodbar a = escpos::le_ajustes_codbar();

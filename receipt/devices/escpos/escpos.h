@@ -33,6 +33,10 @@ struct AjustesCodbar {
   int posicao;   // GS H: text position
   int fonte;     // GS f: text font
 };
+// Type, shortest and longest code, digits only, the ESC/POS barcode system m (also the Epson layer's table for
+// the printer it drives with these bytes).
+constexpr size_t kTiposCodbar = 6;
+extern const dispimp::TipoCodbar kCodbar[kTiposCodbar];
 // GS w, GS h, GS H, GS f and GS k m with the code (m up to 6: NUL-terminated, an odd ITF with a '0' in front;
 // m 73, CODE 128: an even count of digits in code set C, two digits a byte, anything else in code set B).
 // Empty when the code cannot be written in that form (CODE 128 characters outside set B).

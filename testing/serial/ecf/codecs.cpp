@@ -9,6 +9,7 @@ std::unique_ptr<Codec> cria_bematech();
 std::unique_ptr<Codec> cria_kqv();
 std::unique_ptr<Codec> cria_epson();
 std::unique_ptr<Codec> cria_daruma();
+std::unique_ptr<Codec> cria_sweda();
 
 namespace {
 
@@ -22,6 +23,7 @@ const Protocolo kProtocolos[] = {
     {"kqv", &cria_kqv},
     {"epson", &cria_epson},
     {"daruma", &cria_daruma},
+    {"sweda", &cria_sweda},
 };
 
 std::map<std::string, std::unique_ptr<Codec> (*)()> &registrados() {

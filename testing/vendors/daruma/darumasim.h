@@ -20,7 +20,6 @@ struct DARUMASIM_ESTADO : SIMECF_ESTADO {
   char guilhotina;            /* information 113: '1' or '2' with a paper cutter, '0' without */
   char modo_multiplicacao;    /* information 165: '1' truncates, '2' rounds */
   int32_t ultima_forma_sem_ccd; /* information 133: forms above it take linked receipts */
-  int32_t documento_na_estacao; /* status position 15: a cheque or slip in the station */
   int32_t fora_de_linha;      /* status position 10 */
   int32_t erro_mecanico;      /* status position 16 */
   int32_t ccd_pendentes;      /* payments of the last receipt still waiting for their linked receipt */

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "darumasim.h"
@@ -100,18 +101,10 @@ void status_binario(char *saida) {
   const bool dia = e.z_feita == 0 && (e.dia_aberto != 0 || std::strcmp(e.data_movimento, "000000") != 0);
   const bool marcas[18] = {e.tampa_aberta != 0, false, false, dia, false, e.z_pendente != 0,
                            e.papel == SIMECF_PAPEL_POUCO, e.papel == SIMECF_PAPEL_FIM, e.gaveta != 0, false,
-                           e.fora_de_linha != 0, false, false, false, false, e.documento_na_estacao != 0,
+                           e.fora_de_linha != 0, false, false, false, false, simnucleo::documento_na_estacao(),
                            e.erro_mecanico != 0, false};
   for (int i = 0; i < 18; ++i) {
     if (marcas[i]) saida[i] = '1';
-  }
-}
-
-// A file the framework leaves in the working folder.
-void grava(const char *arquivo, const std::string &texto) {
-  if (std::FILE *f = std::fopen(arquivo, "wb")) {
-    std::fwrite(texto.data(), 1, texto.size(), f);
-    std::fclose(f);
   }
 }
 
@@ -510,7 +503,10 @@ int iMFLerSerial_ECF_Daruma(const char *inicio, const char *fim) {
   Chamada c("iMFLerSerial_ECF_Daruma");
   c.texto(inicio).texto(fim);
   return executa(c, [&] {
-    grava("retorno.txt", faixa("LEITURA DA MEMORIA FISCAL", inicio, fim));
+    const char *completa = DARUMASIM_configuracao("ECF\\LMFCompleta");
+    const bool por_reducoes = inicio != nullptr && std::strlen(inicio) == 4;
+    simnucleo::grava_arquivo("retorno.txt", simnucleo::leitura_da_memoria_fiscal(
+                                                inicio, fim, por_reducoes, completa == nullptr || completa[0] == '1'));
     return Recusa::nenhuma;
   });
 }
@@ -519,7 +515,8 @@ int rGerarEspelhoMFD_ECF_Daruma(const char *tipo, const char *inicio, const char
   Chamada c("rGerarEspelhoMFD_ECF_Daruma");
   c.texto(tipo).texto(inicio).texto(fim);
   return executa(c, [&] {
-    grava("Espelho_MFD.txt", faixa("ESPELHO MFD", inicio, fim));
+    const bool por_coo = tipo != nullptr && std::strcmp(tipo, "2") == 0;
+    simnucleo::grava_arquivo("Espelho_MFD.txt", simnucleo::espelho_da_fita(inicio, fim, por_coo));
     return Recusa::nenhuma;
   });
 }
@@ -528,7 +525,7 @@ int rEfetuarDownloadMF_ECF_Daruma(const char *arquivo) {
   Chamada c("rEfetuarDownloadMF_ECF_Daruma");
   c.texto(arquivo);
   return executa(c, [&] {
-    grava(arquivo != nullptr ? arquivo : "GER_LEIT.BIN", "MF");
+    simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("DARUMAMF", ""));
     return Recusa::nenhuma;
   });
 }
@@ -537,7 +534,8 @@ int rEfetuarDownloadMFD_ECF_Daruma(const char *tipo, const char *inicio, const c
   Chamada c("rEfetuarDownloadMFD_ECF_Daruma");
   c.texto(tipo).texto(inicio).texto(fim).texto(arquivo);
   return executa(c, [&] {
-    grava(arquivo != nullptr ? arquivo : "GER_LEIT.BIN", faixa("MFD", inicio, fim));
+    simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("DARUMMFD", faixa(tipo, inicio, fim)) +
+                                          estado().impresso);
     return Recusa::nenhuma;
   });
 }
@@ -547,7 +545,8 @@ int rGerarMFD_ECF_Daruma(const char *tipo, const char *inicio, const char *fim) 
   c.texto(tipo).texto(inicio).texto(fim);
   return executa(c, [&] {
     const bool por_coo = tipo != nullptr && std::strcmp(tipo, "COO") == 0;
-    grava(por_coo ? "ATO_MFD_COO.TXT" : "ATO_MFD_DATA.TXT", faixa("ATO COTEPE MFD", inicio, fim));
+    simnucleo::grava_arquivo(por_coo ? "ATO_MFD_COO.TXT" : "ATO_MFD_DATA.TXT",
+                             simnucleo::arquivo_ato_cotepe(inicio, fim));
     return Recusa::nenhuma;
   });
 }
@@ -556,7 +555,8 @@ int rGerarTDM_ECF_Daruma(const char *tipo, const char *inicio, const char *fim) 
   Chamada c("rGerarTDM_ECF_Daruma");
   c.texto(tipo).texto(inicio).texto(fim);
   return executa(c, [&] {
-    grava("ATO_TDM_DATA.TXT", faixa("ATO COTEPE TDM", inicio, fim));
+    simnucleo::grava_arquivo("ATO_TDM_DATA.TXT", "TDM " + faixa(tipo, inicio, fim) +
+                                                     simnucleo::arquivo_ato_cotepe(inicio, fim));
     return Recusa::nenhuma;
   });
 }
@@ -566,29 +566,27 @@ int rGerarTDM_ECF_Daruma(const char *tipo, const char *inicio, const char *fim) 
 int iAutenticar_CHEQUE_Daruma(const char *tipo, const char *texto) {
   Chamada c("iAutenticar_CHEQUE_Daruma");
   c.texto(tipo).texto(texto);
-  return executa(c, [] {
-    if (estado().documento_na_estacao == 0) return Recusa::estado;
-    ++estado().documentos.autenticacoes;
-    return Recusa::nenhuma;
-  });
+  return executa(c, [&] { return simnucleo::autentica(texto, false); });
 }
 
 int iImprimir_CHEQUE_Daruma(const char *banco, const char *cidade, const char *data, const char *favorecido,
                             const char *mensagem, const char *valor) {
   Chamada c("iImprimir_CHEQUE_Daruma");
   c.texto(banco).texto(cidade).texto(data).texto(favorecido).texto(mensagem).texto(valor);
-  return executa(c, [] {
-    if (estado().documento_na_estacao == 0) return Recusa::estado;
-    ++estado().documentos.cheques;
-    return Recusa::nenhuma;
+  return executa(c, [&] {
+    std::string campos;
+    for (const char *t : {banco, cidade, data, favorecido, mensagem, valor}) {
+      if (!campos.empty()) campos += '|';
+      campos += t != nullptr ? t : "";
+    }
+    return simnucleo::imprime_cheque(campos.c_str());
   });
 }
 
 int eEjetarCheque_ECF_Daruma(void) {
   Chamada c("eEjetarCheque_ECF_Daruma");
   return executa(c, [] {
-    estado().documento_na_estacao = 0;
-    ++estado().documentos.liberacoes;
+    simnucleo::libera_documento();
     return Recusa::nenhuma;
   });
 }

@@ -78,6 +78,13 @@ std::string nomes(int n, const char *(*nome)(int)) {
   return s;
 }
 
+// Twenty amounts of 13 digits; a free entry is zeros.
+std::string quantias(int n, int64_t (*total)(int)) {
+  std::string s;
+  for (int i = 0; i < 20; ++i) s += numero(i < n ? total(i) : 0, 13);
+  return s;
+}
+
 std::string ultima_reducao() {
   const DARUMASIM_ESTADO &e = estado();
   const SIMECF_REDUCAO &r = e.leituras.ultima;
@@ -130,6 +137,11 @@ bool informacao(int indice, std::string *resposta) {
     }
     case 4: s = numero(e.descontos, 13) + numero(e.acrescimos, 13) + numero(e.cancelamentos, 13); break;
     case 5: s = numero(l.descontos_iss, 13) + numero(l.acrescimos_iss, 13) + numero(l.cancelamentos_iss, 13); break;
+    case 6: s = quantias(e.n_formas, [](int i) { return estado().formas[i].total; }); break;
+    case 7: s = numero(e.documentos.troco, 13); break;
+    case 8: s = numero(e.comprovantes.sangrias, 13); break;
+    // The kinds after the withdrawal (kind 0, whose total is index 8).
+    case 9: s = quantias(e.n_nao_fiscais - 1, [](int i) { return estado().nao_fiscais[i + 1].total; }); break;
     case 20: s = numero(e.cro, 3) + numero(e.crz, 4) + numero(3500 - e.crz, 4); break;
     case 21:
       s = numero(e.coo, 6) + numero(l.coo_inicial - 1, 6) + numero(e.gnf, 6) + numero(0, 6) + numero(e.ccf, 6) +
@@ -148,6 +160,7 @@ bool informacao(int indice, std::string *resposta) {
     case 58: s = numero(e.n_itens, 3); break;
     case 66: s = data_longa(e.data) + e.hora; break;
     case 70: s = data_longa(std::strcmp(e.data_movimento, "000000") != 0 ? e.data_movimento : e.data); break;
+    case 77: s = "  DARUMA AUTOMACAO   "; break;
     case 78: s = campo(e.numero_serie, 20) + " "; break;
     case 80: s = campo(e.marca, 20); break;
     case 81: s = campo(e.modelo, 20); break;
@@ -162,6 +175,10 @@ bool informacao(int indice, std::string *resposta) {
     case 92: s = campo(l.im, 20); break;
     case 93: s = "15012020080000"; break;
     case 94: s = numero(l.substituicoes, 2); break;
+    case 95: s = " 1"; break;
+    case 96: s = "02032011093000"; break;
+    case 98: s = "QUINTDOMWS"; break;
+    case 99: s = "01032011100000"; break;
     case 103: {
       // The free share of the tape memory, "87,50", in hundredths of a percent.
       int inteiro = 0, fracao = 0;

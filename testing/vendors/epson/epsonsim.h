@@ -78,6 +78,18 @@ bool milesimos(const char *texto, int casas, int64_t *valor);
 bool centavos(const char *texto, int casas, int64_t *valor);
 bool jornada_aberta();
 
+// A command with the port open and no fault pending: the core's answer as this library gives it; the kind of
+// document it leaves as the last one when it succeeds (0 keeps the last).
+template <typename F>
+int executa(Chamada &c, int ultimo, F operacao) {
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  if (estado().porta_aberta == 0) return c.fim(1);
+  const Recusa recusa = operacao();
+  if (recusa == Recusa::nenhuma && ultimo != 0) estado().ultimo_documento = ultimo;
+  return c.fim(responde(recusa));
+}
+
 }  // namespace epsonsim
 #endif
 

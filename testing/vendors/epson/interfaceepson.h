@@ -124,6 +124,37 @@ int EPSON_SCU_RelatorioFiscal_LeituraX(void);
 int EPSON_RelatorioFiscal_RZ(const char *data, const char *hora, unsigned int verao, char *resposta);
 int EPSON_SCU_RelatorioFiscal_RZEX(const char *data, const char *hora, const char *transmite);
 
+/* Fiscal memory, tape memory and their files (written into the working folder). */
+int EPSON_RelatorioFiscal_Leitura_MF(const char *inicio, const char *fim, int modo, char *buffer, const char *arquivo,
+                                     unsigned int *tamanho, int tamanho_buffer);
+int EPSON_SCU_RelatorioFiscal_Leitura_MF(const char *reservado, const char *tipo, const char *faixa,
+                                         const char *inicio, const char *fim, char *buffer);
+int EPSON_Config_Habilita_EAD(int habilita);
+int EPSON_Obter_Dados_MF_MFD(const char *inicio, const char *fim, int faixa, int bloco, int formato, int reservado,
+                             const char *prefixo);
+int EPSON_Obter_Arquivos_Binarios(const char *inicio, const char *fim, int faixa, const char *trabalho,
+                                  const char *destino);
+int EPSON_Obter_Arquivo_Binario_MF(const char *destino);
+int EPSON_SCU_Obter_Binario_MF(const char *tipo, const char *inicio, const char *fim, const char *destino);
+int EPSON_SCU_Obter_Binario_MFD(const char *tipo, const char *inicio, const char *fim, const char *destino);
+int EPSON_ESC_ECF_Obter_Chave_Busca_CFE(const char *coo, char *chave);
+int EPSON_Obter_Simbolo_Moeda(char *simbolo);
+int EPSON_Obter_Total_Troco(char *troco);
+
+/* Document station and bar codes. */
+int EPSON_Cheque_Configurar_Moeda(const char *singular, const char *plural);
+int EPSON_Cheque_ImprimirEX(const char *numero, const char *valor, unsigned int casas, const char *texto1,
+                            const char *texto2, const char *data, const char *extra);
+int EPSON_Cheque_Cancelar_Impressao(void);
+int EPSON_Cheque_Ejetar_Endosso(void);
+int EPSON_Cheque_Endosso_EstacaoCFG(const char *posicao, const char *rotacao, unsigned int fonte, const char *texto,
+                                    int ejeta);
+int EPSON_Cheque_Ler_MICR(char *micr);
+int EPSON_Autenticar_Imprimir(const char *texto);
+int EPSON_Autenticar_Reimprimir(void);
+int EPSON_NaoFiscal_Imprimir_Codigo_Barras(int tipo, int altura, int largura, int posicao, int fonte,
+                                           const char *codigo);
+
 #ifdef __cplusplus
 }
 #endif

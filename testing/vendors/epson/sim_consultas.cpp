@@ -59,6 +59,9 @@ std::string texto_impressora() {
   s[2] = e.erro_mecanico != 0 ? '1' : '0';
   s[3] = e.gaveta != 0 ? '0' : '1';
   s[7] = e.ocupado != 0 ? '1' : '0';
+  // The station: a cheque still being printed, a document in it.
+  s[9] = simnucleo::cheque_em_andamento() ? '1' : '0';
+  s[10] = simnucleo::documento_na_estacao() ? '1' : '0';
   s[14] = e.papel == SIMECF_PAPEL_FIM ? '1' : '0';
   s[15] = e.papel == SIMECF_PAPEL_POUCO ? '1' : '0';
   return s;
@@ -117,7 +120,7 @@ std::string tabela_pagamentos() {
   std::string t;
   for (int i = 0; i < 20; ++i) {
     if (i < e.n_formas) {
-      t += d(i + 1, 2) + esquerda(e.formas[i].nome, 15) + d(e.formas[i].total, 17) + "000000000" +
+      t += d(i + 1, 2) + esquerda(e.formas[i].nome, 15) + d(e.formas[i].total, 13) + std::string(13, '0') +
            (e.formas[i].vincula != 0 ? "S" : "N");
     } else {
       t += d(i + 1, 2) + std::string(15, ' ') + std::string(26, '0') + "N";
@@ -131,7 +134,8 @@ std::string tabela_nao_fiscais() {
   std::string t;
   for (int i = 0; i < 20; ++i) {
     const bool usado = i < e.n_nao_fiscais;
-    t += d(i + 1, 2) + esquerda(usado ? e.nao_fiscais[i].nome : "", 15) + d(usado ? e.nao_fiscais[i].total : 0, 17);
+    t += d(i + 1, 2) + esquerda(usado ? e.nao_fiscais[i].nome : "", 15) + d(usado ? e.nao_fiscais[i].total : 0, 13) +
+         "0000";
   }
   return t;
 }
@@ -203,6 +207,12 @@ bool dados_scu(int g, int i, std::string *t) {
     *t = campos({"00", jornada, epsonsim::jornada_aberta() ? d(l.coo_inicial, 9) : "", "0"});
   } else if (g == 9 && i == 0) {
     *t = relogio() + (e.horario_verao != 0 ? "V" : "N");
+  } else if (g == 3 && i >= 1 && i <= SIMECF_MAX_NAO_FISCAIS) {
+    *t = campos({d(i, 2), "0", d(i <= e.n_nao_fiscais ? e.nao_fiscais[i - 1].total : 0, 13)});
+  } else if (g == 7 && i >= 1 && i <= SIMECF_MAX_FORMAS) {
+    *t = campos({d(i, 2), "0", d(i <= e.n_formas ? e.formas[i - 1].total : 0, 13)});
+  } else if (g == 7 && i == SIMECF_MAX_FORMAS + 1) {
+    *t = campos({d(i, 2), d(e.documentos.troco, 13), "0"});
   } else if (g == 12 && i >= 1 && i <= SIMECF_MAX_NAO_FISCAIS) {
     *t = campos({d(i, 2), i <= e.n_nao_fiscais ? e.nao_fiscais[i - 1].nome : "", "0"});
   } else if (g == 14 && i >= 1 && i <= SIMECF_MAX_FORMAS) {
@@ -214,6 +224,10 @@ bool dados_scu(int g, int i, std::string *t) {
     *t = std::string(e.dados_usuario).substr(std::min<size_t>(18, std::strlen(e.dados_usuario)), 15);
   } else if (g == 15 && i == 10) {
     *t = std::string(e.dados_usuario).substr(std::min<size_t>(33, std::strlen(e.dados_usuario)), 15);
+  } else if (g == 15 && i == 11) {
+    *t = e.documentos.simbolo_moeda[0] != '\0' ? e.documentos.simbolo_moeda : "R$";
+  } else if (g == 15 && i == 18) {
+    *t = "KLMNOPQRST";
   } else if (g == 15 && i == 12) {
     *t = d(e.casas_preco, 3);
   } else if (g == 15 && i == 13) {

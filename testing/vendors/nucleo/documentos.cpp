@@ -232,6 +232,7 @@ Recusa fecha_cupom(const char *mensagem) {
   if (e.fase != SIMECF_FASE_FECHAMENTO) return Recusa::estado;
   std::snprintf(e.venda.mensagem, sizeof e.venda.mensagem, "%s", mensagem != nullptr ? mensagem : "");
   e.grande_total += e.subtotal - e.desconto_subtotal + e.acrescimo_subtotal;
+  if (devido() < 0) e.documentos.troco -= devido();
   e.documento = SIMECF_DOC_NENHUM;
   e.fase = SIMECF_FASE_ITENS;
   e.venda.coo_ultimo_cupom = e.coo;

@@ -157,6 +157,18 @@ typedef struct SIMECF_DOCUMENTOS {
   /* Bar codes: the last configuration and the count printed. */
   int32_t codbar_altura, codbar_largura, codbar_posicao, codbar_fonte, codbar_margem;
   int32_t codigos;
+
+  /* Document station: the sensor (1 while a document is in it), which the station itself flips when
+     inverte_apos polls of it have gone by (0: never); the polls of the cheque status that still answer busy
+     after a cheque is printed (ocupado_por_cheque of them for each cheque, 2 when 0). */
+  int32_t documento_presente;
+  int32_t inverte_apos;
+  int32_t ocupado_por_cheque;
+  int32_t cheque_ocupado;
+  int32_t endossos;
+  char ultimo_cheque[512];        /* the last cheque's fields as the library received them, '|' between */
+  char ultima_autenticacao[256];  /* the last text printed on a document (authentication or endorsement) */
+  int32_t ead_desligada;          /* the library's own signature line is left out of its files */
 } SIMECF_DOCUMENTOS;
 
 /* Non-fiscal documents: withdrawals and supplies, linked receipts and their copies, report types. */
@@ -378,6 +390,37 @@ void reduz_o_dia();
 std::string texto_leitura_x();
 void corta_papel();
 Recusa codigo_de_barras(const char *simbologia, const char *codigo);
+
+// ---- Document station ---------------------------------------------------------------------------------------
+
+// One poll of the station's sensor: true while a document is in it (the poll counts towards inverte_apos).
+bool documento_na_estacao();
+// The document in the station gets a cheque with the fields given (joined by '|'); refused without one.
+Recusa imprime_cheque(const char *campos);
+// One poll of the cheque being printed: true while the station is still busy with it.
+bool cheque_em_andamento();
+// A text printed on the document in the station (endossa: an endorsement); refused without one.
+Recusa autentica(const char *texto, bool endossa);
+// The CMC-7 line of the cheque in the station into saida (64 bytes); refused without one.
+Recusa le_cmc7(char *saida);
+// The document leaves the station.
+void libera_documento();
+
+// ---- Files of the fiscal memory and the tape memory, made from the day --------------------------------------
+
+// The reading of the fiscal memory between the two limits (dates or reductions), complete or simplified: the
+// identity, counters, grand total, the day's rate totals and the reductions in range.
+std::string leitura_da_memoria_fiscal(const char *inicio, const char *fim, bool por_reducoes, bool completa);
+// The mirror of the tape memory between the limits (dates or COOs): a header and everything printed.
+std::string espelho_da_fita(const char *inicio, const char *fim, bool por_coo);
+// A binary dump: the 8-byte mark, the serial number, CRZ, CRO and COO (4 bytes each, little-endian), the grand
+// total (8 bytes), then the extra bytes.
+std::string despejo_binario(const char *marca, const std::string &extra);
+// The Ato COTEPE file of the memories between the limits: identity and day records, then one line for each
+// printed line.
+std::string arquivo_ato_cotepe(const char *inicio, const char *fim);
+// The file written whole (false when it cannot be).
+bool grava_arquivo(const char *caminho, const std::string &conteudo);
 
 }  // namespace simnucleo
 #pragma GCC visibility pop

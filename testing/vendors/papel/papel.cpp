@@ -35,6 +35,11 @@ void Papel::avanca(int n) {
   for (int i = 0; i < n; ++i) f.fecha_linha();
 }
 
+void Papel::fecha_linha() {
+  Folha &f = atual();
+  if (!f.pendente.empty()) f.fecha_linha();
+}
+
 void Papel::corta() {
   Folha &f = atual();
   if (!f.pendente.empty()) f.fecha_linha();

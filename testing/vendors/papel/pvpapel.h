@@ -26,6 +26,8 @@ class Papel {
   void texto(const std::string &texto, int estilo, int posicao);
   // Ends the current line, which counts as the first of n; with nothing on it, n blank lines (n <= 0: none).
   void avanca(int n);
+  // Ends the current line when anything is on it.
+  void fecha_linha();
   // Ends the current line and cuts.
   void corta();
   // Alignment of what comes next (text and graphics).

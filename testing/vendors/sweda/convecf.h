@@ -53,7 +53,42 @@ int ECF_InscricaoEstadualMFD(char *ie);                            /* 21 */
 int ECF_DataHoraGravacaoUsuarioSWBasicoMFAdicional(char *usuario, char *software, char *adicional);
 int ECF_TamanhoTotalMFD(char *texto);                              /* 11 */
 int ECF_TotalLivreMFD(char *texto);                                /* 11 */
-int ECF_GeraRFD(char *texto);                                      /* 56 at least */
+/* The library's folder (256), where ECF_CapturaDocumentos writes: without a trailing '/'. */
+int ECF_RetornaPath(char *caminho);
+/* A reading captured into a text file of the library's folder: type "0" (the whole fiscal memory), "1"-"4" (the
+   fiscal memory by reductions or dates, mode 0 or 1), "5" (the tape memory by COO), "6" (by dates); one byte follows
+   each line feed. -8 when the capture cannot be made. */
+int ECF_CapturaDocumentos(const char *tipo, const char *inicio, const char *fim, const char *arquivo,
+                          const char *opcao);
+/* Binary dumps of the fiscal memory and of the tape memory (kind "1" by dates DDMMYY, "2" by COO) into a file of
+   the working folder. */
+int ECF_DownloadMF(const char *arquivo);
+int ECF_DownloadMFD(const char *arquivo, const char *tipo, const char *inicio, const char *fim, const char *usuario);
+/* Printed readings of the fiscal memory, "C" complete or "S" simplified. */
+int ECF_LeituraMemoriaFiscalDataMFD(const char *inicio, const char *fim, const char *tipo);
+int ECF_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, const char *tipo);
+/* The Ato COTEPE file of the dates (DD/MM/YYYY) written into texto from the binary dump of the fiscal memory. */
+int ECF_ReproduzirMemoriaFiscalMFD(const char *tipo, const char *inicio, const char *fim, const char *texto,
+                                   const char *binario);
+int ECF_GeraRFD(char *texto);
+
+/* ---- Document station and bar codes --------------------------------------------------------------------- */
+
+int ECF_ProgramaMoedaSingular(const char *moeda);
+int ECF_ProgramaMoedaPlural(const char *moeda);
+int ECF_VerificaDocAutenticacao(void);                             /* 1: a document in the station; 0: none */
+int ECF_ImprimeChequeMFD(const char *banco, const char *valor, const char *favorecido, const char *cidade,
+                         const char *data, const char *mensagem, const char *ano, const char *extra);
+int ECF_VerificaStatusCheque(int *status);                         /* 2, 3, 4: the cheque still being handled */
+int ECF_CancelaImpressaoCheque(void);
+int ECF_LeituraChequeMFD(char *cmc7);                              /* 64 */
+int ECF_AutenticacaoMFD(const char *linhas, const char *texto);
+int ECF_ConfiguraCodigoBarrasMFD(int altura, int largura, int posicao, int fonte, int margem);
+int ECF_CodigoBarrasEAN8MFD(const char *codigo);
+int ECF_CodigoBarrasEAN13MFD(const char *codigo);
+int ECF_CodigoBarrasCODE39MFD(const char *codigo);
+int ECF_CodigoBarrasCODABARMFD(const char *codigo);
+int ECF_CodigoBarrasITFMFD(const char *codigo);                                      /* 56 at least */
 int ECF_VerificaTotalizadoresParciaisMFD(char *texto);             /* 891 */
 int ECF_VerificaTotalizadoresNaoFiscaisMFD(char *texto);           /* 621: 20 characters a totalizer */
 int ECF_LerAliquotasComIndice(char *texto);                        /* 211: 7 characters a rate */

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "convecf.h"
@@ -363,5 +364,173 @@ int ECF_ReducaoZ(const char *data, const char *hora) {
     return r;
   });
 }
+
+}  // extern "C"
+
+// ---- Fiscal memory and tape memory: dumps, printed readings and the Ato COTEPE file -------------------------
+
+extern "C" {
+
+int ECF_DownloadMF(const char *arquivo) {
+  Chamada c("ECF_DownloadMF");
+  c.texto(arquivo);
+  return executa(c, "DownloadMF", [&] {
+    return simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("SWEDA_MF", "")) ? Recusa::nenhuma
+                                                                                         : Recusa::estado;
+  });
+}
+
+int ECF_DownloadMFD(const char *arquivo, const char *tipo, const char *inicio, const char *fim, const char *usuario) {
+  Chamada c("ECF_DownloadMFD");
+  c.texto(arquivo).texto(tipo).texto(inicio).texto(fim).texto(usuario);
+  return executa(c, "DownloadMFD", [&] {
+    const std::string faixa = std::string(tipo != nullptr ? tipo : "") + " " + (inicio != nullptr ? inicio : "") +
+                              " " + (fim != nullptr ? fim : "") + "\n";
+    return simnucleo::grava_arquivo(arquivo, simnucleo::despejo_binario("SWEDAMFD", faixa) + estado().impresso)
+               ? Recusa::nenhuma
+               : Recusa::estado;
+  });
+}
+
+int ECF_LeituraMemoriaFiscalDataMFD(const char *inicio, const char *fim, const char *tipo) {
+  Chamada c("ECF_LeituraMemoriaFiscalDataMFD");
+  c.texto(inicio).texto(fim).texto(tipo);
+  return executa(c, "LeituraMF", [&] {
+    const bool completa = tipo != nullptr && tipo[0] == 'C';
+    simnucleo::imprime(simnucleo::leitura_da_memoria_fiscal(inicio, fim, false, completa).c_str());
+    return Recusa::nenhuma;
+  });
+}
+
+int ECF_LeituraMemoriaFiscalReducaoMFD(const char *inicio, const char *fim, const char *tipo) {
+  Chamada c("ECF_LeituraMemoriaFiscalReducaoMFD");
+  c.texto(inicio).texto(fim).texto(tipo);
+  return executa(c, "LeituraMF", [&] {
+    const bool completa = tipo != nullptr && tipo[0] == 'C';
+    simnucleo::imprime(simnucleo::leitura_da_memoria_fiscal(inicio, fim, true, completa).c_str());
+    return Recusa::nenhuma;
+  });
+}
+
+int ECF_ReproduzirMemoriaFiscalMFD(const char *tipo, const char *inicio, const char *fim, const char *texto,
+                                   const char *binario) {
+  Chamada c("ECF_ReproduzirMemoriaFiscalMFD");
+  c.texto(tipo).texto(inicio).texto(fim).texto(texto).texto(binario);
+  return executa(c, "ReproduzirMF", [&] {
+    // The file is made from the dump, which must be there.
+    std::FILE *f = binario != nullptr ? std::fopen(binario, "rb") : nullptr;
+    if (f == nullptr) return Recusa::estado;
+    std::fclose(f);
+    return simnucleo::grava_arquivo(texto, simnucleo::arquivo_ato_cotepe(inicio, fim)) ? Recusa::nenhuma
+                                                                                       : Recusa::estado;
+  });
+}
+
+}  // extern "C"
+
+// ---- Document station and bar codes ----------------------------------------------------------------------
+
+extern "C" {
+
+int ECF_ProgramaMoedaSingular(const char *moeda) {
+  Chamada c("ECF_ProgramaMoedaSingular");
+  c.texto(moeda);
+  return executa(c, "Moeda", [] { return Recusa::nenhuma; });
+}
+
+int ECF_ProgramaMoedaPlural(const char *moeda) {
+  Chamada c("ECF_ProgramaMoedaPlural");
+  c.texto(moeda);
+  return executa(c, "Moeda", [] { return Recusa::nenhuma; });
+}
+
+int ECF_VerificaDocAutenticacao(void) {
+  Chamada c("ECF_VerificaDocAutenticacao");
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  if (estado().porta_aberta == 0) return c.fim(-1);
+  return c.fim(simnucleo::documento_na_estacao() ? 1 : 0);
+}
+
+int ECF_ImprimeChequeMFD(const char *banco, const char *valor, const char *favorecido, const char *cidade,
+                         const char *data, const char *mensagem, const char *ano, const char *extra) {
+  Chamada c("ECF_ImprimeChequeMFD");
+  c.texto(banco).texto(valor).texto(favorecido).texto(cidade).texto(data).texto(mensagem).texto(ano).texto(extra);
+  return executa(c, "ImprimeCheque", [&] {
+    std::string campos;
+    for (const char *t : {banco, valor, favorecido, cidade, data, mensagem, ano}) {
+      if (!campos.empty()) campos += '|';
+      campos += t != nullptr ? t : "";
+    }
+    return simnucleo::imprime_cheque(campos.c_str());
+  });
+}
+
+int ECF_VerificaStatusCheque(int *status) {
+  Chamada c("ECF_VerificaStatusCheque");
+  c.saida_marcada();
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  if (estado().porta_aberta == 0) return c.fim(0);
+  if (status != nullptr) *status = simnucleo::cheque_em_andamento() ? 2 : 1;
+  return c.fim(1);
+}
+
+int ECF_CancelaImpressaoCheque(void) {
+  Chamada c("ECF_CancelaImpressaoCheque");
+  return executa(c, "CancelaCheque", [] {
+    simnucleo::libera_documento();
+    return Recusa::nenhuma;
+  });
+}
+
+int ECF_LeituraChequeMFD(char *cmc7) {
+  Chamada c("ECF_LeituraChequeMFD");
+  c.saida_marcada();
+  return executa(c, "LeituraCheque", [&] {
+    char t[64];
+    const Recusa r = simnucleo::le_cmc7(t);
+    if (r == Recusa::nenhuma && cmc7 != nullptr) std::snprintf(cmc7, 64, "%s", t);
+    return r;
+  });
+}
+
+int ECF_AutenticacaoMFD(const char *linhas, const char *texto) {
+  Chamada c("ECF_AutenticacaoMFD");
+  c.texto(linhas).texto(texto);
+  return executa(c, "Autenticacao", [&] {
+    const Recusa r = simnucleo::autentica(texto, false);
+    // The document is taken out once authenticated.
+    if (r == Recusa::nenhuma) simnucleo::libera_documento();
+    return r;
+  });
+}
+
+int ECF_ConfiguraCodigoBarrasMFD(int altura, int largura, int posicao, int fonte, int margem) {
+  Chamada c("ECF_ConfiguraCodigoBarrasMFD");
+  c.numero(altura).numero(largura).numero(posicao).numero(fonte).numero(margem);
+  return executa(c, "ConfiguraCodigoBarras", [&] {
+    SIMECF_DOCUMENTOS &d = estado().documentos;
+    d.codbar_altura = altura;
+    d.codbar_largura = largura;
+    d.codbar_posicao = posicao;
+    d.codbar_fonte = fonte;
+    d.codbar_margem = margem;
+    return Recusa::nenhuma;
+  });
+}
+
+#define SWEDASIM_CODIGO_DE_BARRAS(funcao, simbologia)                                         \
+  int funcao(const char *codigo) {                                                            \
+    Chamada c(#funcao);                                                                       \
+    c.texto(codigo);                                                                          \
+    return executa(c, #funcao, [&] { return simnucleo::codigo_de_barras(simbologia, codigo); }); \
+  }
+
+SWEDASIM_CODIGO_DE_BARRAS(ECF_CodigoBarrasEAN8MFD, "EAN8")
+SWEDASIM_CODIGO_DE_BARRAS(ECF_CodigoBarrasEAN13MFD, "EAN13")
+SWEDASIM_CODIGO_DE_BARRAS(ECF_CodigoBarrasCODE39MFD, "CODE39")
+SWEDASIM_CODIGO_DE_BARRAS(ECF_CodigoBarrasCODABARMFD, "CODABAR")
+SWEDASIM_CODIGO_DE_BARRAS(ECF_CodigoBarrasITFMFD, "ITF")
 
 }  // extern "C"

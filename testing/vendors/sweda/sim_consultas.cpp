@@ -3,6 +3,7 @@
 // of payment forms, rounding, summer time and units.
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -499,6 +500,41 @@ int ECF_UsaUnidadeMedida(const char *unidade) {
   c.texto(unidade);
   return consulta(c, [&] {
     std::snprintf(estado().unidade, sizeof estado().unidade, "%s", unidade != nullptr ? unidade : "");
+  });
+}
+
+}  // extern "C"
+
+// ---- Captured readings -------------------------------------------------------------------------------------
+
+extern "C" {
+
+int ECF_RetornaPath(char *caminho) {
+  Chamada c("ECF_RetornaPath");
+  c.saida_marcada();
+  int r;
+  if (c.bloqueada(&r)) return c.fim(r);
+  if (caminho != nullptr) std::snprintf(caminho, 256, "%s", estado().pasta);
+  return c.fim(1);
+}
+
+int ECF_CapturaDocumentos(const char *tipo, const char *inicio, const char *fim, const char *arquivo,
+                          const char *opcao) {
+  Chamada c("ECF_CapturaDocumentos");
+  c.texto(tipo).texto(inicio).texto(fim).texto(arquivo).texto(opcao);
+  return consulta(c, [&] {
+    const int t = tipo != nullptr ? std::atoi(tipo) : 0;
+    const std::string texto = t >= 5 ? simnucleo::espelho_da_fita(inicio, fim, t == 5)
+                                     : simnucleo::leitura_da_memoria_fiscal(inicio, fim, t == 1 || t == 2,
+                                                                            t == 0 || t % 2 == 0);
+    // The library writes one more byte after each line feed.
+    std::string gravado;
+    for (char ch : texto) {
+      gravado += ch;
+      if (ch == '\n') gravado += '\r';
+    }
+    simnucleo::grava_arquivo((std::string(estado().pasta) + "/" + (arquivo != nullptr ? arquivo : "")).c_str(),
+                             gravado);
   });
 }
 

@@ -94,6 +94,7 @@ void SWEDASIM_reinicia(void) {
   simnucleo::reinicia();
   SWEDASIM_ESTADO &e = g_estado;
   std::strcpy(e.numero_serie, "SW031300000000012345");
+  std::strcpy(e.pasta, ".");
   std::strcpy(e.firmware, "010500");
   std::strcpy(e.documentos.marca, "SWEDA");
   std::strcpy(e.documentos.tipo, "ECF-IF");

@@ -23,6 +23,7 @@ struct SWEDASIM_ESTADO : SIMECF_ESTADO {
   int32_t reducoes_restantes;
   int32_t porta_aberturas;     /* ECF_AbrePortaSerial calls that opened the port */
   char rfd_extra[1024];        /* when not empty: the text of ECF_GeraRFD as it stands */
+  char pasta[256];             /* the library's folder (ECF_RetornaPath), where its captures go; "." at reset */
 };
 
 #ifdef __cplusplus

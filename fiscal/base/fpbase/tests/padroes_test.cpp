@@ -35,7 +35,12 @@ INSTANTIATE_TEST_SUITE_P(
         Padrao{"mfd_em_arq_por_coo sem saida", [] { return ECFIF_mfd_em_arq_por_coo("m.txt", nullptr, "1"); }, 15},
         Padrao{"espera_terminar_reducao", [] { return ECFIF_espera_terminar_reducao(); }, 0},
         Padrao{"maximo_de_itens", [] { return ECFIF_maximo_de_itens(); }, 0},
-        Padrao{"modo_multiplicacao", [] { return ECFIF_modo_multiplicacao(); }, -1}),
+        Padrao{"modo_multiplicacao", [] { return ECFIF_modo_multiplicacao(); }, -1},
+        Padrao{"imprime_cheque",
+               [] { return ECFCHQ_imprime_cheque("A", "B", "101226", "1", "100", nullptr, nullptr, nullptr); }, 61},
+        Padrao{"cancela_cheque", [] { return ECFCHQ_cancela_cheque(); }, 61},
+        Padrao{"usa_verso_cheque", [] { return ECFCHQ_usa_verso_cheque("A", "B"); }, 61},
+        Padrao{"imprime_verso_cheque", [] { return ECFCHQ_imprime_verso_cheque("A", "B", "C"); }, 61}),
     [](const ::testing::TestParamInfo<Padrao> &info) {
       std::string nome = info.param.nome;
       for (char &c : nome) {

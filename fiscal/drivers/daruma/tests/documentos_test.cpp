@@ -199,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     Entradas, Pendentes,
     ::testing::Values(CasoPendentes{"fim_relat", [] { return ECFIF_fim_relat(); }, "iRGFechar_ECF_Daruma", 0},
                       CasoPendentes{"fim_cnf_vinc", [] { return ECFIF_fim_cnf_vinc(); }, "iRGFechar_ECF_Daruma", 0},
-                      CasoPendentes{"espaceja", [] { return ECFIF_espaceja(0); }, "eAcionarGuilhotina_ECF_Daruma", 6}),
+                      CasoPendentes{"espaceja", [] { return ECFIF_espaceja(0); }, "eAcionarGuilhotina_ECF_Daruma", 6},
+                      CasoPendentes{"imprime_codbarras", [] { return ECFIF_imprime_codbarras(2, "789012345678", ""); },
+                                    "iImprimirCodigoBarras_ECF_Daruma", 0}),
     [](const ::testing::TestParamInfo<CasoPendentes> &info) { return std::string(info.param.nome); });
 
 TEST_F(Daruma, ExpandidoEsperaPelasLinhasPendentes) {

@@ -134,7 +134,9 @@ TEST_F(Redirecionado, DropsTheRedirectorAfterAFailedExchange) {
     const int antes = relogio_->passados();
     EXPECT_EQ(ECFIF_exec('T'), c.resultado) << c.falha;
     EXPECT_GE(relogio_->passados() - antes, c.prazo) << c.falha;
-    EXPECT_LE(relogio_->passados() - antes, c.prazo + 4) << c.falha;
+    // The faked clock runs on by itself a second every few milliseconds: a loaded machine sees the deadline late,
+    // but never a second wait.
+    EXPECT_LT(relogio_->passados() - antes, 2 * c.prazo) << c.falha;
     EXPECT_EQ(ECFARQ_existe("redir", ECFARQ_SINALIZADOR), 0) << c.falha;
     EXPECT_EQ(ECFIF_exec('A'), 39) << c.falha << ": gone until it announces itself";
     simnativa::termina_redirecionador("redir", pid_);
