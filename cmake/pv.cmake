@@ -2,7 +2,7 @@
 #
 #   pv_library(libpvxxx VERSION 1.2.3 SOURCES a.cpp b.cpp
 #              [LINKS libpvyyy ...] [PACKAGES ZLIB::ZLIB ...] [KITS pvzzzkit ...] [HEADERS pvxxx.h ...]
-#              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [NO_STAMP] [ALLOW_UNDEFINED])
+#              [STAMP_DATE "Mon Apr 26 12:11:22 BRT 2021"] [STAMP_NAME libpvother] [NO_STAMP] [ALLOW_UNDEFINED])
 #     LINKS: the deliverables it loads with (its line in the overview); PACKAGES: the system libraries it loads
 #     with (a vendor library that only the tests supply is named by its stand-in's target, from testing/);
 #     together they are exactly its load-time links (checked). KITS: internal static modules built into it
@@ -97,7 +97,7 @@ function(_pv_package_file item out)
 endfunction()
 
 function(pv_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 A "NO_STAMP;ALLOW_UNDEFINED" "VERSION;STAMP_DATE"
+  cmake_parse_arguments(PARSE_ARGV 1 A "NO_STAMP;ALLOW_UNDEFINED" "VERSION;STAMP_DATE;STAMP_NAME"
                         "SOURCES;LINKS;PACKAGES;KITS;HEADERS")
   if(NOT A_VERSION)
     message(FATAL_ERROR "${name}: VERSION is required")
@@ -108,7 +108,12 @@ function(pv_library name)
     if(A_STAMP_DATE)
       set(date "${A_STAMP_DATE}")
     endif()
-    set(PV_STAMP "Morvath: ${name}.so.${A_VERSION}${PV_PLATFORM_SUFFIX}, ${date}.")
+    # A library may carry another build's name in its stamp (STAMP_NAME), as shipped.
+    set(stamp_name "${name}")
+    if(A_STAMP_NAME)
+      set(stamp_name "${A_STAMP_NAME}")
+    endif()
+    set(PV_STAMP "Morvath: ${stamp_name}.so.${A_VERSION}${PV_PLATFORM_SUFFIX}, ${date}.")
     set(stamp_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_stamp.S")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/stamp.S.in" "${stamp_file}" @ONLY)
     list(APPEND sources "${stamp_file}")

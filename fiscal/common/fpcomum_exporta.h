@@ -71,8 +71,9 @@
   }                                                                                             \
   }
 
-// The template's entries that only log their call and answer 0 (1 for the question on the reduction's data).
-#define FPCOMUM_DEFINE_SO_REGISTRAM(d)                                                                       \
+// The template's entries that only log their call and answer 0 (1 for the question on the reduction's data;
+// the _SEM_RZ forms leave out the reduction's questions, for a driver that answers them itself).
+#define FPCOMUM_DEFINE_SO_REGISTRAM_SEM_RZ(d)                                                                \
   extern "C" {                                                                                               \
   int ECFIF_cabecalho(void) { return fpcomum::so_registra(d, "cabecalho()"); }                               \
   int ECFIF_consiste_linha(const char *texto) {                                                              \
@@ -81,6 +82,11 @@
   int ECFIF_linha_marcacao(int linha) { return fpcomum::so_registra(d, "linha_marcacao(%d)", linha); }       \
   int ECFIF_sensores_ok(void) { return fpcomum::so_registra(d, "sensores_ok()"); }                           \
   int ECFIF_troco(const char *texto) { return fpcomum::so_registra(d, "troco(%s)", fpcomum::ou_null(texto)); } \
+  }
+
+#define FPCOMUM_DEFINE_SO_REGISTRAM(d)                                                                       \
+  FPCOMUM_DEFINE_SO_REGISTRAM_SEM_RZ(d)                                                                      \
+  extern "C" {                                                                                               \
   int ECFIF_pode_ler_dados_antes_da_rz(void) {                                                               \
     return fpcomum::so_registra(d, "pode_ler_dados_antes_da_rz()") + 1;                                      \
   }                                                                                                          \
@@ -90,11 +96,19 @@
 // the unsupported fiscal-memory abort and cheque back, and the character folding. d is the driver's
 // fpcomum::Driver.
 #define FPCOMUM_DEFINE_FIXAS(d)                                                                              \
-  FPCOMUM_DEFINE_SO_REGISTRAM(d)                                                                             \
+  FPCOMUM_DEFINE_FIXAS_SEM_RZ(d)                                                                             \
+  extern "C" {                                                                                               \
+  int ECFIF_pode_ler_dados_antes_da_rz(void) {                                                               \
+    return fpcomum::so_registra(d, "pode_ler_dados_antes_da_rz()") + 1;                                      \
+  }                                                                                                          \
+  int ECFIF_pode_ler_rz(void) { return fpcomum::so_registra(d, "pode_ler_rz()") + 1; }                       \
+  }
+
+#define FPCOMUM_DEFINE_FIXAS_SEM_RZ(d)                                                                       \
+  FPCOMUM_DEFINE_SO_REGISTRAM_SEM_RZ(d)                                                                      \
   extern "C" {                                                                                               \
   int ECFIF_tem_doc_autent(void) { return fpcomum::so_registra(d, "tem_doc_autent()"); }                     \
   int ECFIF_mf_estat(void) { return fpcomum::so_registra(d, "mf_estat()"); }                                 \
-  int ECFIF_pode_ler_rz(void) { return fpcomum::so_registra(d, "pode_ler_rz()") + 1; }                       \
   int ECFIF_mf_aborta_leitura(void) { return fpcomum::mf_aborta_leitura(d); }                                \
   int ECFCHQ_usa_verso_cheque(const char *t1, const char *t2) { return fpcomum::usa_verso_cheque(d, t1, t2); } \
   int ECFCHQ_imprime_verso_cheque(const char *t1, const char *t2, const char *t3) {                          \
@@ -140,6 +154,25 @@
     return fpcomum::mfd_em_arq_por_coo_com_refer(arquivo, saida, faixa);                                     \
   }                                                                                                          \
   int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(d, valor); }                    \
+  }
+
+// The fiscal-memory and tape-memory entries that write through the application's callbacks, for the drivers that
+// offer none of them: each answers 15.
+#define FPCOMUM_DEFINE_SEM_DISCO                                                                             \
+  extern "C" {                                                                                               \
+  int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO) { return ECFIF_NAO_SUPORTADO; }         \
+  int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {          \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {       \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {               \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {              \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
   }
 
 #endif

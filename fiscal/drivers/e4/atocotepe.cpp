@@ -26,6 +26,9 @@ constexpr int kTotalizador = 123;
 constexpr int kForma = 141;
 enum : uint8_t { LIDO_CRZ = 1, LIDA_IDENTIFICACAO = 4 };
 static_assert(kForma + 19 == kTamBloco, "the payment-form name is the block's last field");
+// The second generation's block is handed out with room for a layout of its own whose last field ends at 196.
+constexpr int kTamBlocoAlocado = E4_GERACAO == 2 ? 196 : kTamBloco;
+static_assert(kTamBlocoAlocado >= kTamBloco, "the block holds every field");
 
 constexpr int kTamRegistro = 512;
 
@@ -122,11 +125,14 @@ int dados_do_bloco(char *b) {
   return 0;
 }
 
-// The reduction number of the day: the counter plus one, 0 becoming 1. The counter's six characters only: the
-// fabrication number, written after it in the block, may follow them unterminated.
+// The reduction number of the day: the counter plus one, 0 becoming 1 (the second generation counts its first
+// four characters). The counter's six characters only: the fabrication number, written after it in the block,
+// may follow them unterminated.
 std::string reducao_do_dia(const char *b) {
-  const std::string crz(b + kCrz, strnlen(b + kCrz, 6));
-  long n = (std::strtol(crz.c_str(), nullptr, 10) + 1) % 1000000;
+  constexpr size_t kDigitos = E4_GERACAO == 2 ? 4 : 6;
+  constexpr long kModulo = E4_GERACAO == 2 ? 10000 : 1000000;
+  const std::string crz(b + kCrz, strnlen(b + kCrz, kDigitos));
+  long n = (std::strtol(crz.c_str(), nullptr, 10) + 1) % kModulo;
   if (n == 0) n = 1;
   return std::to_string(n);
 }
@@ -147,8 +153,19 @@ bool firmware(char *b) {
   const int r = mapeia(E4InfEspECF(8, texto), "E4InfEspECF");
   log(LOG_ATOCOTEPE, "E4InfEspECF(%u,%s)=%d.", 8u, texto, r);
   if (r != 0) return false;
-  fpcomum::copia_limitado(b + kFirmware, std::strlen(texto) > 0 ? texto + 1 : texto, 8);
+  // "V01.01.03" without its letter; the second generation's "01.02.03" as it is.
+  fpcomum::copia_limitado(b + kFirmware, std::strlen(texto) > 0 && E4_GERACAO == 3 ? texto + 1 : texto, 8);
   return true;
+}
+
+// The E11 record's end: the date read as YYYYMMDD, the time and "00" seconds.
+void data_e_hora(Gerador &g, const char *b) {
+  const std::string data(b + kData, 8), hora(b + kHora, 4);
+  g.campo(data.substr(4, 4).c_str(), 0, 4);
+  g.campo(data.substr(2, 2).c_str(), 0, 2);
+  g.campo(data.substr(0, 2).c_str(), 0, 2);
+  g.campo(hora.c_str(), 0, 4);
+  g.campo("00", 0, 2);
 }
 
 int gera(char *b, const char *tipo, const char *arquivo) {
@@ -160,7 +177,7 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     g.digitos();
     g.campo("20070103090807", 0, 14);
     if (tipo[2] == '5') {
-      g.campo(geracao().alfabeto_gt, F4, 10);
+      g.campo(alfabeto_gt(), F4, 10);
     } else {
       g.campo("R$", F4, 4);
     }
@@ -179,6 +196,28 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     g.campo("0", F7, 6);
     g.campo("0", F7, 6);
     g.digitos();
+  } else if (std::strcmp(tipo, "E11") == 0 && E4_GERACAO == 2) {
+    if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
+    // The reduction and restart counters in four and three digits behind their zeros.
+    char cro[24] = {}, texto[24];
+    if (ECFITA_info_contador_cro(cro) != 0) return ECFIF_NAO_SUPORTADO;
+    const std::string crz(b + kCrz, strnlen(b + kCrz, 6));
+    std::snprintf(texto, sizeof texto, "00%04ld", std::strtol(crz.c_str(), nullptr, 10) % 10000);
+    g.campo(texto, F4, 6);
+    std::snprintf(texto, sizeof texto, "000%03ld", std::strtol(cro, nullptr, 10) % 1000);
+    g.campo(texto, F4, 6);
+    for (int n : {3, 2, 80}) {
+      if (!g.valor(n, 6)) return ECFIF_NAO_SUPORTADO;
+    }
+    g.campo("0", F7, 6);
+    g.campo("0", F7, 6);
+    if (!g.valor(103, 6)) return ECFIF_NAO_SUPORTADO;
+    g.campo("0", F7, 6);
+    if (!g.valor(104, 6)) return ECFIF_NAO_SUPORTADO;
+    char gt[24] = {};
+    if (ECFITA_info_gt_final(gt) != 0) return ECFIF_NAO_SUPORTADO;
+    g.campo(gt, F7, 18);
+    data_e_hora(g, b);
   } else if (std::strcmp(tipo, "E11") == 0) {
     if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
     g.campo(reducao.c_str(), F7, 6);
@@ -190,15 +229,10 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     if (!g.valor(103, 6)) return ECFIF_NAO_SUPORTADO;
     g.campo("0", F7, 6);
     if (!g.valor(104, 6) || !g.valor(1, 18)) return ECFIF_NAO_SUPORTADO;
-    const std::string data(b + kData, 8), hora(b + kHora, 4);
-    g.campo(data.substr(4, 4).c_str(), 0, 4);
-    g.campo(data.substr(2, 2).c_str(), 0, 2);
-    g.campo(data.substr(0, 2).c_str(), 0, 2);
-    g.campo(hora.c_str(), 0, 4);
-    g.campo("00", 0, 2);
+    data_e_hora(g, b);
   } else if (std::strcmp(tipo, "E17") == 0 || std::strcmp(tipo, "E18") == 0) {
     const bool e17 = tipo[2] == '7';
-    const int n_nomes = e17 ? 15 : 19;
+    const int n_nomes = e17 ? 15 : E4_GERACAO == 2 ? 16 : 19;
     // A name the printer cannot give leaves its record out; a value it cannot give ends the type.
     auto linha = [&](const char *nome, int reg) {
       if (!g.cabeca()) return false;
@@ -236,24 +270,39 @@ using namespace e4;
 extern "C" {
 
 int ECFIF_atocotepe_inicia(ECFIF_ATOCOTEPE *registro, int opcoes) {
-  log(LOG_ATOCOTEPE, "AtoCotepe_inicia(%d).", opcoes);
+  log(LOG_ATOCOTEPE, E4_GERACAO == 2 ? "AtoCOTEPE inicia: opcoes_inic(%d)." : "AtoCotepe_inicia(%d).", opcoes);
   if (registro == nullptr) return R_ARGUMENTO;
-  void *bloco = std::calloc(kTamBloco, 1);
+  void *bloco = std::calloc(kTamBlocoAlocado, 1);
   if (bloco == nullptr) return R_SEM_MEMORIA;
   registro->buffer = bloco;
-  registro->tamanho = kTamBloco;
+  registro->tamanho = kTamBlocoAlocado;
   return 0;
 }
 
 int ECFIF_atocotepe_gera(ECFIF_ATOCOTEPE *registro, const char *tipo, const char *arquivo, int opcao) {
+#if E4_GERACAO == 2
+  if (registro == nullptr) return R_SEM_MEMORIA;
+  log(LOG_ATOCOTEPE, "AtoCOTEPE_gera(\"%s\",\"%s\",%d).", ou_null(tipo), ou_null(arquivo), opcao);
+  // A context without a block gets one, as the opening would have given it.
+  if (registro->buffer == nullptr) {
+    void *bloco = std::calloc(kTamBlocoAlocado, 1);
+    if (bloco == nullptr) return R_SEM_MEMORIA;
+    registro->buffer = bloco;
+    registro->tamanho = kTamBlocoAlocado;
+  }
+  if (tipo == nullptr || arquivo == nullptr) return ECFIF_NAO_SUPORTADO;
+  // Each call leaves only the records of its type.
+  std::remove(arquivo);
+#else
   if (registro == nullptr || registro->buffer == nullptr) return R_SEM_MEMORIA;
   log(LOG_ATOCOTEPE, "AtoCotepe(%s,opc=%d).", ou_null(tipo), opcao);
   if (tipo == nullptr || arquivo == nullptr) return ECFIF_NAO_SUPORTADO;
+#endif
   return gera(static_cast<char *>(registro->buffer), tipo, arquivo);
 }
 
 int ECFIF_atocotepe_termina(ECFIF_ATOCOTEPE *registro) {
-  log(LOG_ATOCOTEPE, "AtoCotepe_termina.");
+  log(LOG_ATOCOTEPE, E4_GERACAO == 2 ? "AtoCOTEPE termina." : "AtoCotepe_termina.");
   if (registro != nullptr) {
     std::free(registro->buffer);
     registro->buffer = nullptr;

@@ -16,38 +16,6 @@ constexpr int kTamVersao = 24;
 constexpr int kTamNomeModelo = 20;
 constexpr int kMaiorNome = 18;
 
-uint8_t bcd(char a, char b) { return static_cast<uint8_t>(((a & 0x0F) << 4) | (b & 0x0F)); }
-
-// The last digitos characters of the text (filled with '0' on the left) as packed BCD.
-void em_bcd(uint8_t *saida, const char *texto, int digitos) {
-  char d[24];
-  const int n = static_cast<int>(std::strlen(texto));
-  for (int i = 0; i < digitos; ++i) {
-    const int j = n - digitos + i;
-    d[i] = j >= 0 ? texto[j] : '0';
-  }
-  for (int i = 0; i < digitos / 2; ++i) saida[i] = bcd(d[2 * i], d[2 * i + 1]);
-}
-
-// A name of the E4VerRP register into at most 18 characters from its first non-space one.
-int le_nome(int registro, char *nome, char *tipo, const char *prefixo) {
-  configura();
-  char texto[128] = {}, caracter[8] = {};
-  const int r = mapeia(E4VerRP(registro, texto, caracter), "E4VerRP");
-  texto[sizeof texto - 1] = '\0';
-  log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", registro, texto, caracter, r);
-  if (r != 0) {
-    log(LOG_E4, "%s r=%d.", prefixo, r);
-    return r;
-  }
-  const char *p = texto;
-  while (*p == ' ') ++p;
-  fpcomum::copia_limitado(nome, p, kMaiorNome);
-  if (tipo != nullptr) *tipo = caracter[0];
-  log(LOG_E4, "%s [%s]", prefixo, nome);
-  return 0;
-}
-
 void escreve_tributo(uint8_t *registro, uint8_t tipo, const char *reg, const char *taxa) {
   std::memset(registro, 0, 10);
   registro[0] = tipo;
@@ -61,38 +29,6 @@ void nao_programado(uint8_t *registro) {
 }
 
 bool digito(char c) { return c >= '0' && c <= '9'; }
-
-int configuracao_do_ecf(uint8_t *cfg) {
-  int r = ECFIF_versao();
-  if (r != 0) return r;
-  std::memcpy(cfg + 2, ECFIF_retornado, static_cast<size_t>(ECFIF_tam_retorno < kTamVersao ? ECFIF_tam_retorno : kTamVersao));
-  const uint16_t versao = static_cast<uint16_t>((cfg[2] << 8) | cfg[3]);
-  std::memcpy(cfg, &versao, 2);
-  r = ECFIF_le_fabricacao();
-  if (r != 0) return r;
-  std::memcpy(cfg + 26, ECFIF_retornado,
-              static_cast<size_t>(ECFIF_tam_retorno < ECFIF_TAM_FABRICACAO ? ECFIF_tam_retorno : ECFIF_TAM_FABRICACAO));
-  char texto[24] = {};
-  r = ECFITA_info_fiscalizacao(texto);
-  if (r != 0) return r;
-  em_bcd(cfg + 44, texto, 4);
-  char data[9], hora[5], dia[9];
-  uint8_t verao = 0;
-  r = le_data(data, hora, &verao, dia);
-  if (r != 0) return r;
-  cfg[47] = bcd(dia[0], dia[1]);
-  cfg[48] = bcd(dia[2], dia[3]);
-  cfg[49] = bcd(dia[6], dia[7]);
-  r = ECFITA_info_contador_coo(texto);
-  if (r != 0) return r;
-  em_bcd(cfg + 50, texto, 6);
-  r = ECFIF_le_estado_do_ecf(cfg + 46);
-  if (r != 0) return r;
-  const Modelo *m = modelo_atual();
-  std::snprintf(reinterpret_cast<char *>(cfg + 53), 21, "%-20s", "ITAUTEC");
-  std::snprintf(reinterpret_cast<char *>(cfg + 74), 21, "%-20s", m != nullptr ? m->nome : "Modelo desconhecido");
-  return 0;
-}
 
 }  // namespace
 
@@ -152,12 +88,13 @@ int ECFIF_apenas_versao(void) {
   const int r = mapeia(E4InfEspECF(8, texto), "E4InfEspECF");
   texto[sizeof texto - 1] = '\0';
   log(LOG_E4, "E4InfEspECF(%u,%s)=%d.", 8u, texto, r);
-  if (r != 0 || std::strlen(texto) < 9) {
+  // "V01.01.03" (second generation "01.02.03"): the first and the last two digits as BCD.
+  const size_t inicio = E4_GERACAO == 2 ? 0 : 1;
+  if (r != 0 || std::strlen(texto) < inicio + 8) {
     ECFIF_versao_firmware = 0;
     return R_SEM_VERSAO;
   }
-  // "V01.01.03": characters 2-3 and 8-9 as BCD.
-  ECFIF_versao_firmware = (bcd(texto[1], texto[2]) << 8) | bcd(texto[7], texto[8]);
+  ECFIF_versao_firmware = (bcd(texto[inicio], texto[inicio + 1]) << 8) | bcd(texto[inicio + 6], texto[inicio + 7]);
   return 0;
 }
 
@@ -168,7 +105,7 @@ int ECFIF_versao(void) {
   if (r != 0) return r;
   configura();
   char texto[128] = {};
-  r = mapeia(E4InfEspECF(7, texto), "E4InfEspECF");
+  r = mapeia(E4InfEspECF(E4_GERACAO == 2 ? 6 : 7, texto), "E4InfEspECF");
   texto[kTamNomeModelo] = '\0';
   log(LOG_E4, "[%s]", texto);
   if (r != 0) return r;
@@ -180,12 +117,16 @@ int ECFIF_versao(void) {
   if (m != nullptr) ECFITA_modelo_ecf = m->numero;
   log(LOG_E4, "Modelo=%d.", static_cast<int>(ECFITA_modelo_ecf));
   if (m == nullptr) return R_SEM_VERSAO;
-  const bool corte = ECFITAAUX_desativa_corte != 0;
+  const bool corte = desativa_corte();
   const bool byte18 = (m->flags & MODELO_BYTE18) != 0;
+  // The generation's cut answer, tax rates and ... (bytes 4, 16 and 20).
+  constexpr uint8_t kCorte = E4_GERACAO == 2 ? 10 : 3, kTributos = E4_GERACAO == 2 ? 16 : 19,
+                    kByte20 = E4_GERACAO == 2 ? 12 : 15;
   const uint8_t resposta[kTamVersao] = {
-      static_cast<uint8_t>(ECFIF_versao_firmware >> 8), static_cast<uint8_t>(ECFIF_versao_firmware & 0xFF), 131, 56,
-      static_cast<uint8_t>(corte ? 3 : 0), 1, 45, static_cast<uint8_t>(corte ? 1 : 3), m->flags, 0, 1, 0, 0, 2, 2, 15, 19,
-      1, static_cast<uint8_t>(byte18 ? 1 : 0), static_cast<uint8_t>(byte18 ? 50 : 0), 15, 4,
+      static_cast<uint8_t>(ECFIF_versao_firmware >> 8), static_cast<uint8_t>(ECFIF_versao_firmware & 0xFF), 131,
+      kColunas, static_cast<uint8_t>(corte ? kCorte : 0), 1, 45, static_cast<uint8_t>(corte ? 1 : 3), m->flags, 0, 1,
+      0, 0, 2, 2, 15, kTributos, 1, static_cast<uint8_t>(byte18 ? 1 : 0), static_cast<uint8_t>(byte18 ? 50 : 0),
+      kByte20, 4,
       static_cast<uint8_t>((m->flags & MODELO_ESTACAO) != 0 ? 1 : 0), 0};
   std::memcpy(ECFIF_retornado, resposta, sizeof resposta);
   ECFIF_tam_retorno = kTamVersao;
@@ -199,7 +140,18 @@ int ECFIF_le_fabricacao(void) {
   if (r == 0) r = ECFITA_info_nfabr(fabricacao);
   if (r != 0) return r;
   uint8_t f[ECFIF_TAM_FABRICACAO] = {};
+#if E4_GERACAO == 2
+  // The KQV/1FIT and KQV/2EFC carry their number in characters 4 to 11; the others in the last eight.
+  if (ECFITA_modelo_ecf == 1 || ECFITA_modelo_ecf == 2) {
+    char meio[9] = {};
+    if (std::strlen(fabricacao) >= 11) std::memcpy(meio, fabricacao + 3, 8);
+    em_bcd(f, meio, 8);
+  } else {
+    em_bcd(f, fabricacao, 8);
+  }
+#else
   em_bcd(f, fabricacao, 8);
+#endif
   em_bcd(f + 4, cro, 4);
   em_bcd(f + 6, crz, 4);
   f[9] = 20;
@@ -223,29 +175,37 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
   std::snprintf(prefixo, sizeof prefixo, "le_trib(%d):", indice);
   auto *registro = static_cast<uint8_t *>(entrada);
   if (registro == nullptr) return R_ARGUMENTO;
-  if (indice >= 19 && indice <= 21) {
-    escreve_tributo(registro, kFixos[indice - 19].tipo, kFixos[indice - 19].registro, "00.00");
+  // The generation's rates: the ICMS ones (type 0) from register 20, then the ISS ones (type 20) from register 36,
+  // then the three fixed records.
+  constexpr int kIcms = E4_GERACAO == 2 ? 12 : 15, kFixo = E4_GERACAO == 2 ? 16 : 19;
+  if (indice >= kFixo && indice <= kFixo + 2) {
+    escreve_tributo(registro, kFixos[indice - kFixo].tipo, kFixos[indice - kFixo].registro, "00.00");
     return 0;
   }
-  if (indice < 0 || indice > 21) {
+  if (indice < 0 || indice > kFixo + 2) {
     log(LOG_E4, "%s r=%d.", prefixo, R_INDICE);
     return R_INDICE;
   }
   configura();
-  const uint8_t tipo = indice <= 14 ? 0 : 20;
-  const int numero = indice <= 14 ? indice + 20 : indice + 21;
+  const uint8_t tipo = indice < kIcms ? 0 : 20;
+  const int numero = indice < kIcms ? indice + 20 : indice + 36 - kIcms;
   char reg[3];
   std::snprintf(reg, sizeof reg, "%02d", numero);
   char texto[128] = {}, caracter[8] = {};
   const int r = mapeia(E4VerRP(numero, texto, caracter), "E4VerRP");
   texto[sizeof texto - 1] = '\0';
   log(LOG_E4, "E4VerRP(%d;%s;%s)=%d.", numero, texto, caracter, r);
-  if (r == R_INDICE) {
+  if (r == R_INDICE && E4_GERACAO == 3) {
     nao_programado(registro);
     return 0;
   }
   if (r != 0) {
     log(LOG_E4, "%s r=%d.", prefixo, r);
+    // The second generation reads any failure as a rate not programmed.
+    if (E4_GERACAO == 2) {
+      nao_programado(registro);
+      return 0;
+    }
     return r;
   }
   texto[kMaiorNome] = '\0';
@@ -271,54 +231,6 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
   return 0;
 }
 
-int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
-  char prefixo[24];
-  std::snprintf(prefixo, sizeof prefixo, "le_fpag(%d):", indice);
-  if (nome == nullptr) return R_ARGUMENTO;
-  if (indice < 0 || indice > 18) return R_INDICE;
-  return le_nome(indice + 60, nome, nullptr, prefixo);
-}
-
-int ECFIF_le_cnf(int indice, void *registro) {
-  char prefixo[24];
-  std::snprintf(prefixo, sizeof prefixo, "le_cnf(%d):", indice);
-  auto *r = static_cast<char *>(registro);
-  if (r == nullptr) return R_ARGUMENTO;
-  if (indice < 0 || indice > 14) return R_INDICE;
-  char nome[kMaiorNome + 1];
-  const int c = le_nome(indice + 40, nome, nullptr, prefixo);
-  if (c != 0) return c;
-  std::memset(r, 0, 20);
-  r[0] = 2;
-  std::memcpy(r + 1, nome, std::strlen(nome));
-  return 0;
-}
-
-int ECFIF_le_sensores(void) {
-  log(LOG_ENTRADA, "ECFIF_le_sensores()");
-  configura();
-  unsigned char gaveta = 0;
-  int r = mapeia(E4StatGv(&gaveta), "E4StatGv");
-  log(LOG_E4, "E4StatGv(%u)=%d.", gaveta, r);
-  if (r != 0) return r;
-  char status[32];
-  r = le_status(status);
-  if (r != 0) return r;
-  if (ECFITAAUX_logica_gaveta != 0) gaveta = gaveta != 0 ? 0 : 1;
-  const uint8_t sensores[ECFIF_TAM_SENSORES] = {
-      static_cast<uint8_t>(gaveta == 1 ? 1 : 0), static_cast<uint8_t>(sem_papel(status) ? 1 : 0),
-      static_cast<uint8_t>(status[3] != '1' ? 1 : 0), static_cast<uint8_t>(status[10] == '0' ? 1 : 0), 0};
-  std::memcpy(ECFIF_retornado, sensores, sizeof sensores);
-  ECFIF_tam_retorno = ECFIF_TAM_SENSORES;
-  return 0;
-}
-
-int ECFIF_abre_gaveta(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_abre_gaveta()");
-  return mapeia(E4OpenGv(), "E4OpenGv");
-}
-
 int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
                           const char *valor, const char *texto1, const char *texto2, const char *texto3) {
   if (bloco().estado_dia != kDiaAberto) return R_BLOQUEADO;
@@ -330,7 +242,9 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
   configura();
   r = espera_documento();
   if (r != 0) return r;
-  r = ITALOCAL_imprime_cheque(favorecido, cidade, data, banco, valor, texto1, texto2, texto3);
+  // The second generation lays the eighth text out but never prints it: it is not passed on.
+  r = ITALOCAL_imprime_cheque(favorecido, cidade, data, banco, valor, texto1, texto2,
+                              E4_GERACAO == 2 ? nullptr : texto3);
   if (r != 0) return r;
   r = espera_retirada();
   if (r != 0) return r;
@@ -341,13 +255,9 @@ int ECFCHQ_imprime_cheque(const char *favorecido, const char *cidade, const char
 
 int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const char *data, const char *banco,
                             const char *valor, const char *texto1, const char *texto2, const char *) {
-  using fpcomum::CAMPO_COMPLETO;
+  // The second generation's library takes its fields padded.
   auto campo = [](char *saida, const char *texto, int largura) {
-    char filtrado[128];
-    fpcomum::copia_ajustando(filtrado, texto, static_cast<int>(sizeof filtrado) - 1);
-    char *c = saida;
-    fpcomum::formata_campo(&c, filtrado, CAMPO_COMPLETO, largura, 0);
-    fpcomum::tira_brancos_finais(saida);
+    campo_ajustado(saida, texto, largura, E4_GERACAO == 3);
   };
   char fav[46], cid[21], ban[4], t1[51], t2[51], quantia[24];
   campo(fav, favorecido, 45);
@@ -362,7 +272,7 @@ int ITALOCAL_imprime_cheque(const char *favorecido, const char *cidade, const ch
   char data8[9];
   std::snprintf(data8, sizeof data8, "%.4s20%.2s", d, d + 4);
   texto_valor_sem_zeros(quantia, valor);
-  const char *f = favorecido != nullptr ? fav : "#";
+  const char *f = favorecido != nullptr ? fav : E4_GERACAO == 2 ? " " : "#";
   const char *a = texto1 != nullptr ? t1 : " ";
   const char *b = texto2 != nullptr ? t2 : " ";
   const unsigned numero = static_cast<unsigned>(std::atoi(ban));

@@ -8,35 +8,53 @@
 
 namespace e4 {
 
-void descricao_com_linhas(char *saida, const char *texto, int largura);
-
 namespace {
 
-constexpr int kTamPendente = sizeof(ITALOCAL_BLOCO::texto_pendente);   // 252
-constexpr int kColunasTexto = 56;
+constexpr int kTamPendente = sizeof(ITALOCAL_BLOCO::texto_pendente);
+constexpr int kColunasTexto = kColunas;
+#if E4_GERACAO == 3
 constexpr char kNormal = 4;
 constexpr char kExpandido = 5;
+#endif
 
 bool g_disparando = false;
 
-void fecha_nao_fiscal() {
-  limpa_publicidade();
-  bloco().cnf_aberto = 0;
-  marca_alterado();
+// The pending text's length once extra more bytes fit behind it, flushing it first when they would not: 0, or
+// the flush's failure.
+int abre_espaco(int extra, int *n) {
+  const char *pendente = bloco().texto_pendente;
+  *n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
+  if (*n + extra <= kTamPendente - 1) return 0;
+  const int r = ITALOCAL_dispara_impressao_linhas();
+  *n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
+  return r;
 }
 
-int cancela() { return mapeia(E4CanCup(), "E4CanCup"); }
-
+#if E4_GERACAO == 2
+// A plain line held for the open document: at most 48 characters (a backslash as a space) and a line end, the
+// pending text flushed first when it would not hold it.
+int acumula_linha(const char *texto) {
+  char *pendente = bloco().texto_pendente;
+  int n = 0;
+  const int r = abre_espaco(static_cast<int>(std::strlen(texto)) + 2, &n);
+  if (r != 0) return r;
+  int k = 0;
+  for (; texto[k] != '\0' && k < kColunasTexto && n < kTamPendente - 1; ++k) {
+    pendente[n++] = texto[k] == '\\' ? ' ' : texto[k];
+  }
+  if (n < kTamPendente - 1) pendente[n++] = '\n';
+  pendente[n] = '\0';
+  marca_alterado();
+  return 0;
+}
+#else
 int acumula(int tipo, const char *nome, const char *texto) {
   log(LOG_ENTRADA, "%s(%s)", nome, ou_null(texto));
   if (texto == nullptr) return R_ARGUMENTO;
   char *pendente = bloco().texto_pendente;
-  int n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
-  if (n + static_cast<int>(std::strlen(texto)) + 3 > kTamPendente - 1) {
-    const int r = ITALOCAL_dispara_impressao_linhas();
-    if (r != 0) return r;
-    n = static_cast<int>(strnlen(pendente, kTamPendente - 1));
-  }
+  int n = 0;
+  const int r = abre_espaco(static_cast<int>(std::strlen(texto)) + 3, &n);
+  if (r != 0) return r;
   pendente[n++] = tipo == 1 ? kExpandido : kNormal;
   int k = 0;
   while (texto[k] != '\0' && k < kColunasTexto && n < kTamPendente - 1) pendente[n++] = texto[k++];
@@ -46,6 +64,7 @@ int acumula(int tipo, const char *nome, const char *texto) {
   marca_alterado();
   return 0;
 }
+#endif
 
 int fecha_relatorio_uma_vez() {
   log(LOG_E4, "E4FimCup()...");
@@ -59,27 +78,6 @@ int fecha_relatorio_uma_vez() {
 using namespace e4;
 
 extern "C" {
-
-int ECFIF_inicia_cnf(unsigned int argumento) {
-  log(LOG_ENTRADA, "ECFIF_inicia_cnf()");
-  configura();
-  repeticao(REP_NADA);
-  bloco().argumento_inicia_cnf = static_cast<int32_t>(argumento);
-  marca_alterado();
-  identifica_consumidor_no_ecf();
-  log(LOG_E4, "E4IniCup(19)...");
-  const int r = mapeia(E4IniCup(19), "E4IniCup");
-  if (r == 0) {
-    limpa_pagamentos();
-    bloco().cnf_aberto = 1;
-    bloco().estado_dia = kDiaAberto;
-    marca_alterado();
-    return 0;
-  }
-  if (r == 1 || r == 18) return 1;
-  repeticao(REP_INICIA_CNF);
-  return r;
-}
 
 int ECFIF_registra_em_cnf(unsigned int totalizador, const char *valor) {
   log(LOG_ENTRADA, "ECFIF_registra_em_cnf(%u,%s)", totalizador, ou_null(valor));
@@ -99,41 +97,10 @@ int ITALOCAL_registra_em_cnf(unsigned int totalizador, const char *tipo, const c
   descricao_com_linhas(descricao, nome, geracao().largura_descricao);
   fpcomum::tira_brancos_finais(descricao);
   char quantia[24];
-  texto_quantia(quantia, valor);
+  texto_quantia(quantia, valor);   // the second generation's without a leading '0'
   ECFITAAUX_limpa_linhas(bloco().descritivas, kSlotsDescritivas);
   log(LOG_E4, "E4OpeCNF(%u;%s;%s;%s)...", totalizador, t, descricao, quantia);
   return mapeia(E4OpeCNF(static_cast<unsigned char>(totalizador), t, descricao, quantia), "E4OpeCNF");
-}
-
-int ECFIF_fim_cnf(void) {
-  log(LOG_ENTRADA, "ECFIF_fim_cnf()");
-  configura();
-  repeticao(REP_NADA);
-  const int r = fecha_com_publicidade();
-  if (r == 0) {
-    fecha_nao_fiscal();
-    return 0;
-  }
-  if (r == 1) {
-    uint8_t documento = 0, reducao = 0;
-    if (le_estados(&documento, &reducao) == 0 && documento == 23) {
-      // An empty document: cancelled, which leaves nothing the application believes recorded.
-      fecha_nao_fiscal();
-      const int c = cancela();
-      log(LOG_E4, "ECFIF_fim_cnf()=%d, tratado como OK", c);
-      return c;
-    }
-    repeticao(REP_FIM_CNF);
-    return 1;
-  }
-  if (r == 2) {
-    // The document is cancelled with its entries: the caller must learn they are gone.
-    fecha_nao_fiscal();
-    const int c = cancela();
-    return c != 0 ? c : r;
-  }
-  repeticao(REP_FIM_CNF);
-  return r;
 }
 
 int ECFIF_cnf_vinculado(void) {
@@ -214,7 +181,9 @@ int ECFIF_abre_relatorio(void) {
   int r;
   const bool pelo_arquivo = fpcomum::tipo_do_relatorio(&numero) != 0;
   if (pelo_arquivo || ECFITAAUX_relat_indice_padrao >= 1) {
-    indice = pelo_arquivo ? (numero > 0 ? numero - 1 : 0) : ECFITAAUX_relat_indice_padrao - 1;
+    // The third generation counts its reports from 0, the second from 1.
+    constexpr int kAbaixo = E4_GERACAO == 2 ? 0 : 1;
+    indice = pelo_arquivo ? (numero > 0 ? numero - kAbaixo : 0) : ECFITAAUX_relat_indice_padrao - kAbaixo;
     std::snprintf(digitos, sizeof digitos, "%02d", indice % 100);
     log(LOG_E4, "E4IniCP(%d,%s)...", 20, digitos);
     r = mapeia(E4IniCP(20, digitos), "E4IniCP");
@@ -234,9 +203,38 @@ int ECFIF_abre_relatorio(void) {
   return r;
 }
 
+#if E4_GERACAO == 2
+int ECFIF_imprime_linha(const char *texto) {
+  log(LOG_ENTRADA, E4_ANTIGO ? "ECFIF_imprime_linha(%s)" : "imprime_linha(%s)", ou_null(texto));
+  if (texto == nullptr) return R_ARGUMENTO;
+  return acumula_linha(texto);
+}
+
+// One expanded line printed at once: each character followed by a space (a backslash as two spaces).
+int ECFIF_imprime_expandido(const char *texto) {
+  log(LOG_ENTRADA, E4_ANTIGO ? "ECFIF_imprime_expandido(%s)" : "imprime_expandido(%s)", ou_null(texto));
+  if (bloco().texto_pendente[0] != '\0') {
+    const int r = ITALOCAL_dispara_impressao_linhas();
+    if (r != 0) return r;
+  }
+  if (texto == nullptr) return R_ARGUMENTO;
+  char linha[kColunas + 1];
+  int n = 0;
+  for (const char *p = texto; *p != '\0' && n + 2 <= kColunas; ++p) {
+    linha[n++] = *p == '\\' ? ' ' : *p;
+    linha[n++] = ' ';
+  }
+  while (n < kColunas) linha[n++] = ' ';
+  linha[n] = '\0';
+  log(LOG_E4, "E4Print(%s)...", linha);
+  const int r = mapeia(E4Print(linha), "E4Print");
+  return r == 1 || r == 24 ? 0 : r;
+}
+#else
 int ECFIF_imprime_linha(const char *texto) { return acumula(0, "imprime_linha", texto); }
 
 int ECFIF_imprime_expandido(const char *texto) { return acumula(1, "imprime_expandido", texto); }
+#endif
 
 int ITALOCAL_dispara_impressao_linhas(void) {
   ITALOCAL_BLOCO &b = bloco();
@@ -246,8 +244,8 @@ int ITALOCAL_dispara_impressao_linhas(void) {
   fpcomum::copia_ajustando(texto, b.texto_pendente, kTamPendente - 1);
   log(LOG_E4, "E4Print(%s)...", texto);
   int r = mapeia(E4Print(texto), "E4Print");
-  // 1, 14 and 24 leave nothing to print again.
-  if (r == 0 || r == 1 || r == 14 || r == 24) {
+  // 1, 14 and 24 leave nothing to print again (the second generation keeps the text after 14).
+  if (r == 0 || r == 1 || (r == 14 && E4_GERACAO == 3) || r == 24) {
     std::memset(b.texto_pendente, 0, sizeof b.texto_pendente);
     marca_alterado();
     r = 0;
@@ -272,12 +270,16 @@ int ECFIF_fim_relat(void) {
 
 int ECFIF_espaceja(int linhas) {
   log(LOG_ENTRADA, "ECFIF_espaceja(%d)", linhas);
-  const int n = linhas < 1 ? 3 : linhas;
+  constexpr int kPadrao = E4_GERACAO == 2 ? 10 : 3;
+  const int n = linhas < 1 ? kPadrao : linhas;
   configura();
-  const int r = ITALOCAL_dispara_impressao_linhas();
-  if (r != 0) return r;
-  if (linhas < 1 && ECFITAAUX_desativa_corte != 0) {
-    mapeia(E4AvancaPapel(0, 3), "E4AvancaPapel");
+  // The older build prints the waiting lines only before the feed of the default count.
+  if (!E4_ANTIGO || linhas < 1) {
+    const int r = ITALOCAL_dispara_impressao_linhas();
+    if (r != 0) return r;
+  }
+  if (linhas < 1 && desativa_corte()) {
+    mapeia(E4AvancaPapel(0, kPadrao), "E4AvancaPapel");
     if (mapeia(E4CortaPapel(), "E4CortaPapel") != 0) {
       ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "ImpressoraFalhou");
       espera_segundos(5);

@@ -26,7 +26,12 @@ int E4IniCup(int documento);
 int E4FimCup(void);
 int E4CanCup(void);
 int E4IniCP(int documento, const char *texto);
+#if (defined(E4_GERACAO) && E4_GERACAO == 1) || (defined(E4SIM_GERACAO) && E4SIM_GERACAO == 1)
+/* The first generation closes with the header picture: (7, 1). */
+int E4FimCP(int modo, int cliche);
+#else
 int E4FimCP(int modo, const char *texto);
+#endif
 int E4OpeCNF(unsigned char totalizador, const char *tipo, const char *nome, const char *valor);
 int E4IteCFEsp(unsigned char tributo, const char *codigo, const char *descricao, const char *quantidade,
                const char *preco, const char *unidade);
@@ -52,6 +57,15 @@ int E4LMF(int por_reducao, int simplificada, const char *primeiro, const char *u
 int E4LMFSerial(int por_reducao, int simplificada, const char *primeiro, const char *ultimo, const char *arquivo);
 int E4LeMFD(int por_coo, const char *primeiro, const char *ultimo, const char *arquivo);
 int E4DadosUltimaReducaoMFD(char *registro);
+/* The first generation's own. */
+int E4Fila(int *estado);
+int E4Reset(int nivel);
+int E4IteCF(unsigned char tributo, const char *codigo, const char *descricao, const char *quantidade,
+            const char *preco);
+int E4TotCup(void);
+int E4Troco(void);
+int E4IniDoc(void);
+int E4FimDoc(void);
 
 #ifdef __cplusplus
 }

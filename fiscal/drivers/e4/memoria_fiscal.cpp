@@ -38,9 +38,11 @@ int impressa(const char *nome, const char *faixa, bool por_data, int simplificad
   const int tipo = por_data ? 0 : 1;
   log(LOG_E4, "E4LMF(%d,%d,%s,%s)...", tipo, simplificada, f.primeiro, f.ultimo);
   const int r = mapeia(E4LMF(tipo, simplificada, f.primeiro, f.ultimo), "E4LMF");
-  return r == R_PAPEL ? 0 : r;
+  // The second generation reports 11 as it comes.
+  return r == R_PAPEL && E4_GERACAO == 3 ? 0 : r;
 }
 
+#if E4_GERACAO != 1
 int em_disco(const char *nome, const char *arquivo, const char *faixa, int tipo, bool por_data) {
   Faixa f;
   int r = R_ARGUMENTO;
@@ -93,6 +95,8 @@ int nao_oferecida(const char *nome) {
   return ECFIF_NAO_SUPORTADO;
 }
 
+#endif
+
 }  // namespace
 
 }  // namespace e4
@@ -108,6 +112,7 @@ int ECFIF_mf_le_simpl_por_reducoes(const char *faixa) {
   return impressa("ECFIF_mf_le_simpl_por_reducoes", faixa, false, 1);
 }
 
+#if E4_GERACAO != 1
 int ITALOCAL_mf_em_disco_por_data(const char *arquivo, const char *faixa, int tipo) {
   return em_disco("mf_em_disco_por_data", arquivo, faixa, tipo, true);
 }
@@ -157,5 +162,7 @@ int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, c
 int ECFIF_mf_dia_livre(void) { return fpcomum::so_registra(driver, "mf_dia_livre()"); }
 
 int ECFIF_assina_paf(const char *origem, const char *destino) { return fpcomum::assina_paf(driver, origem, destino); }
+
+#endif
 
 }  // extern "C"

@@ -81,6 +81,82 @@ void cabecalho_linhas_seguintes(char *saida, const char *cabecalho) {
   saida[n] = '\0';
 }
 
+namespace {
+
+constexpr char kEsc = 27;
+
+// Past the printing-mode sequence at i, if one begins there: ESC '!' and a mode of 0, 8 or 32 whole (a mode 0 is
+// a byte of the sequence, not the text's end); of ESC '!' and any other byte only the two first (the byte is
+// text); ESC and any other byte with the two after it, never past the text's end. The header is read within
+// kTamCabecalho bytes and a terminator after them.
+int pula_sequencia(const char *t, int i) {
+  if (i >= kTamCabecalho || t[i] != kEsc) return i;
+  if (t[i + 1] == '\0') return i + 1;
+  if (t[i + 1] == '!') {
+    const char m = t[i + 2];
+    return m == 0 || m == 8 || m == 32 ? i + 3 : i + 2;
+  }
+  if (t[i + 2] == '\0') return i + 2;
+  return i + 3;
+}
+
+}  // namespace
+
+void cabecalho_kqv_primeira_linha(char *saida, const char *cabecalho) {
+  int i = 0;
+  while (i < kTamCabecalho && cabecalho[i] == ' ') ++i;
+  int n = 0;
+  while (n < 48 && i < kTamCabecalho) {
+    i = pula_sequencia(cabecalho, i);
+    if (i >= kTamCabecalho || cabecalho[i] == '\0' || cabecalho[i] == '\n') break;
+    saida[n++] = cabecalho[i++];
+  }
+  saida[n] = '\0';
+}
+
+void cabecalho_kqv_linhas_seguintes(char *saida, const char *cabecalho) {
+  // The first line's end among its 48 places (the zero bytes of a mode are no end: the buffer holds them all).
+  int i = 0;
+  while (i < 48 && cabecalho[i] != '\n') ++i;
+  i = i < 48 ? i + 1 : 48;
+  while (i < kTamCabecalho && cabecalho[i] == ' ') ++i;
+  int n = 0;
+  while (n < 96 && i < kTamCabecalho) {
+    i = pula_sequencia(cabecalho, i);
+    if (i >= kTamCabecalho || cabecalho[i] == '\0') break;
+    if (cabecalho[i] == '\n') {
+      if (i > 96) break;
+      saida[n++] = ' ';
+      ++i;
+      continue;
+    }
+    saida[n++] = cabecalho[i++];
+  }
+  saida[n] = '\0';
+}
+
+void cabecalho_cru_primeira_linha(char *saida, const char *cabecalho) {
+  int n = 0;
+  while (n < 48 && cabecalho[n] != '\0' && cabecalho[n] != '\n') {
+    saida[n] = cabecalho[n];
+    ++n;
+  }
+  saida[n] = '\0';
+}
+
+void cabecalho_cru_linhas_seguintes(char *saida, const char *cabecalho) {
+  const int tamanho = static_cast<int>(strnlen(cabecalho, kTamCabecalho));
+  int i = 0;
+  while (i < 48 && i < tamanho && cabecalho[i] != '\n') ++i;
+  i = i < 48 && i < tamanho ? i + 1 : 49;
+  int n = 0;
+  while (n < 96 && i < tamanho) {
+    saida[n++] = cabecalho[i] == '\n' ? ' ' : cabecalho[i];
+    ++i;
+  }
+  saida[n] = '\0';
+}
+
 void campos_identificacao(char campos[3][21], const char *texto) {
   int i = 0;
   for (int c = 0; c < 3; ++c) {
@@ -128,6 +204,32 @@ void converte_cmc7(char *saida, const char *lido) {
     saida[n++] = c;
   }
   saida[n] = '\0';
+}
+
+bool quantidade_de_item(char *saida, const char *digitos) {
+  const char *p = digitos != nullptr ? digitos : "";
+  while (*p == '0') ++p;
+  const int n = static_cast<int>(std::strlen(p));
+  if (n > 6) return false;
+  // Right to left: the digits, the comma before the last three, zeros on the left.
+  int k = n;
+  for (int pos = kTamQuantidadeItem - 1; pos >= 0; --pos) saida[pos] = pos == 3 ? ',' : k > 0 ? p[--k] : '0';
+  saida[kTamQuantidadeItem] = '\0';
+  return true;
+}
+
+bool taxa_de_registro(char *saida, const char *texto) {
+  if (texto == nullptr || strnlen(texto, 5) < 5) return false;
+  const char taxa[6] = {texto[0], texto[1], '.', texto[3], texto[4], '\0'};
+  std::memcpy(saida, taxa, sizeof taxa);
+  return true;
+}
+
+bool versao_de_firmware(uint16_t *versao, const char *texto) {
+  if (texto == nullptr || strnlen(texto, 5) < 5) return false;
+  *versao = static_cast<uint16_t>(((texto[0] & 0x0F) << 12) | ((texto[1] & 0x0F) << 8) | ((texto[3] & 0x0F) << 4) |
+                                  (texto[4] & 0x0F));
+  return true;
 }
 
 }  // namespace e4

@@ -3,6 +3,8 @@
 #ifndef E4_TEXTOS_H
 #define E4_TEXTOS_H
 
+#include <cstdint>
+
 #include "pvvalue.h"
 
 namespace e4 {
@@ -17,6 +19,16 @@ constexpr int kTamCabecalho = 512;   // the header text is read within this many
 void cabecalho_primeira_linha(char *saida, const char *cabecalho);
 void cabecalho_linhas_seguintes(char *saida, const char *cabecalho);
 
+// The same for the second generation's header, whose lines carry printing-mode sequences (ESC '!' n) instead:
+// the first line (at most 48 characters) and the following ones (at most 96), the sequences left out, the
+// characters as they stand. Terminated.
+void cabecalho_kqv_primeira_linha(char *saida, const char *cabecalho);
+void cabecalho_kqv_linhas_seguintes(char *saida, const char *cabecalho);
+// The older build's copies of that header as it comes: the first line (at most 48 characters) and the 96
+// characters after it (line ends as spaces). Terminated.
+void cabecalho_cru_primeira_linha(char *saida, const char *cabecalho);
+void cabecalho_cru_linhas_seguintes(char *saida, const char *cabecalho);
+
 // The three identification fields of a 60-byte text, each ended by a zero byte (at most 20 characters each).
 void campos_identificacao(char campos[3][21], const char *texto);
 
@@ -28,6 +40,16 @@ void recorta_reducao(BIN8 *slots, const char *registro, void (*registra)(const c
 // The 34 characters of a CMC-7 reading: one space skipped where one stands, '=' '/' '^' as '<' ':' '>'.
 constexpr int kTamCmc7 = 34;
 void converte_cmc7(char *saida, const char *lido);
+
+// The first generation's fields. An item's quantity in thousandths as 3 integer digits, a comma and 3 decimals
+// ("001,500"), false when the quantity without its leading zeros has more than 6 digits (1000 units or more),
+// which the field cannot hold; the rate of a tax register's text (its characters 0, 1, 3 and 4, "18,00" giving
+// "18.00"), false for a shorter text; the firmware version of a text of two digits, a separator and two digits
+// ("01.23" giving 0x0123), false for a shorter text.
+constexpr int kTamQuantidadeItem = 7;
+bool quantidade_de_item(char *saida, const char *digitos);
+bool taxa_de_registro(char *saida, const char *texto);
+bool versao_de_firmware(uint16_t *versao, const char *texto);
 
 }  // namespace e4
 

@@ -15,47 +15,24 @@ constexpr int kTamQuantidade = 9;
 constexpr int kTamPreco = 16;
 constexpr int kTamUnidade = 2;
 constexpr int kTamTextoAjuste = 20;
-constexpr int kTextoPagamento1 = 56;   // positions of the first payment text
+constexpr int kTextoPagamento1 = kColunas;   // positions of the first payment text
 constexpr int kTextoPagamento = 80;    // and of both
 
 // The doubtful results of an item: the printer may have registered it all the same.
 bool duvidoso(int r) { return r == 11 || r == 12 || r == 37 || r == 71; }
 
-// A unit of letters only (an empty one passes).
+// A unit of letters only (an empty one passes, but on the second generation).
 bool unidade_valida(const char *u) {
-  if (u == nullptr) return false;
+  if (u == nullptr || (E4_GERACAO == 2 && u[0] == '\0')) return false;
   for (; *u != '\0'; ++u) {
     if (!((*u >= 'A' && *u <= 'Z') || (*u >= 'a' && *u <= 'z'))) return false;
   }
   return true;
 }
 
-// A text after its leading spaces, through the character filter, appended to saida (of n characters) up to
-// limite characters.
-void anexa(char *saida, int *n, const char *texto, int limite) {
-  if (texto == nullptr) return;
-  for (; *texto != '\0' && *n < limite; ++texto) {
-    saida[(*n)++] = static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*texto)));
-  }
-  saida[*n] = '\0';
-}
 
 }  // namespace
 
-void descricao_com_linhas(char *saida, const char *texto, int largura) {
-  int n = 0;
-  saida[0] = '\0';
-  if (texto != nullptr) {
-    while (*texto == ' ') ++texto;
-    anexa(saida, &n, texto, largura);
-  }
-  for (int i = 0; i < kSlotsDescritivas; ++i) {
-    const uint8_t *slot = bloco().descritivas[i];
-    if (slot[0] != 0) anexa(saida, &n, reinterpret_cast<const char *>(slot + 1), largura);
-  }
-  while (n < largura) saida[n++] = ' ';
-  saida[n] = '\0';
-}
 
 void limpa_consumidor() {
   ITALOCAL_BLOCO &b = bloco();
@@ -75,13 +52,6 @@ void identifica_consumidor_no_ecf() {
   if (mapeia(E4Cons(nome, b.consumidor_documento, endereco), "E4Cons") == 0) limpa_consumidor();
 }
 
-void limpa_pagamentos() {
-  ITALOCAL_BLOCO &b = bloco();
-  b.qtd_pagamentos = 0;
-  std::memset(b.pagamentos, 0, sizeof b.pagamentos);
-  marca_alterado();
-}
-
 int fechado_pelo_estado(int r) {
   if (r == 1 || r == 11 || r == 12 || r == 37 || r == 71) {
     uint8_t estado = 0;
@@ -93,18 +63,6 @@ int fechado_pelo_estado(int r) {
   return r;
 }
 
-void limpa_publicidade() { ECFITAAUX_limpa_linhas(bloco().publicidade, kSlotsPublicidade); }
-
-int fecha_com_publicidade() {
-  const char *linhas[kSlotsPublicidade];
-  for (int i = 0; i < kSlotsPublicidade; ++i) {
-    const uint8_t *slot = bloco().publicidade[i];
-    linhas[i] = slot[0] != 0 ? reinterpret_cast<const char *>(slot + 1) : nullptr;
-  }
-  return ECFITA_fecha_cupom(linhas[0], linhas[1], linhas[2], linhas[3], linhas[4], linhas[5], linhas[6],
-                            linhas[7]);
-}
-
 }  // namespace e4
 
 using namespace e4;
@@ -112,7 +70,8 @@ using namespace e4;
 extern "C" {
 
 int ECFIF_identifica_consumidor(int campo, const char *texto) {
-  log(LOG_ENTRADA, "ECFIF_identifica_consumidor(%d,%s)", campo, ou_null(texto));
+  log(LOG_ENTRADA, E4_GERACAO == 2 ? "identifica_consumidor(%d,%s)." : "ECFIF_identifica_consumidor(%d,%s)", campo,
+      ou_null(texto));
   ITALOCAL_BLOCO &b = bloco();
   switch (campo) {
     case 0:
@@ -140,38 +99,26 @@ int ECFIF_identifica_consumidor(int campo, const char *texto) {
 int ECFIF_suporta_id_consumidor(void) { return fpcomum::suporta_id_consumidor(driver); }
 
 int ECFIF_id_aplicacao(const char *texto) {
+#if E4_ANTIGO
+  (void)texto;
+  log(LOG_ENTRADA, "ECFIF_id_aplicacao()");
+  return 0;
+#else
   log(LOG_ENTRADA, "id_aplicacao(%s). ", ou_null(texto));
   return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_inicio_venda(void) {
-  log(LOG_ENTRADA, "ECFIF_inicio_venda()");
-  configura();
-  repeticao(REP_NADA);
-  identifica_consumidor_no_ecf();
-  log(LOG_E4, "E4IniCup(2)...");
-  const int r = mapeia(E4IniCup(2), "E4IniCup");
-  if (r == 0) {
-    limpa_pagamentos();
-    bloco().estado_dia = kDiaAberto;
-    marca_alterado();
-    return 0;
-  }
-  if (r == 1 || r == 18) return 1;
-  repeticao(REP_INICIO_VENDA);
-  return r;
+#endif
 }
 
 int ECFIF_inic_venda_txt(const char *texto) { return fpcomum::inic_venda_txt(driver, texto); }
 
 int ECFIF_descritivo(int linha, const char *texto) {
-  log(LOG_ITENS, "descritivo(%d,%s)", linha, ou_null(texto));
+  if (!E4_ANTIGO) log(LOG_ITENS, "descritivo(%d,%s)", linha, ou_null(texto));
   ECFITAAUX_guarda_linha(bloco().descritivas, kSlotsDescritivas, linha, texto);
   return 0;
 }
 
 int ECFIF_publicit(int linha, const char *texto) {
-  log(LOG_ITENS, "publicit(%d,%s)", linha, ou_null(texto));
+  if (!E4_ANTIGO) log(LOG_ITENS, "publicit(%d,%s)", linha, ou_null(texto));
   ECFITAAUX_guarda_linha(bloco().publicidade, kSlotsPublicidade, linha, texto);
   return 0;
 }
@@ -195,6 +142,10 @@ int ITALOCAL_registra_item(const char *codigo, const char *descricao, const char
   char qtd[kTamQuantidade + 8], prc[kTamPreco + 8];
   texto_quantidade(qtd, quantidade);
   texto_quantia(prc, preco);
+#if E4_GERACAO == 2
+  // A default unit that is no unit either is set back to UN.
+  if (!unidade_valida(unidade) && !unidade_valida(ECFITA_unidade_do_item)) std::strcpy(ECFITA_unidade_do_item, "UN");
+#endif
   const char *u = unidade_valida(unidade) ? unidade : unidade_valida(ECFITA_unidade_do_item) ? ECFITA_unidade_do_item
                                                                                              : "UN";
   fpcomum::copia_limitado(filtrado, u, kTamUnidade);
@@ -225,7 +176,8 @@ int ITALOCAL_registra_item(const char *codigo, const char *descricao, const char
 
 int ECFITA_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                          const char *preco, const char *tributo) {
-  log(LOG_ENTRADA, "registra_item(%s,%s,%s,%s,%s,%s)", ou_null(codigo), ou_null(descricao), ou_null(quantidade),
+  log(LOG_ENTRADA, E4_ANTIGO ? "ECFITA_registra_item(%s,%s,%s,%s,%s,%s)" : "registra_item(%s,%s,%s,%s,%s,%s)",
+      ou_null(codigo), ou_null(descricao), ou_null(quantidade),
       ou_null(unidade), ou_null(preco), ou_null(tributo));
   configura();
   int antes = 0;
@@ -283,13 +235,21 @@ int ECFIF_acresc_item_pos(int item, const char *valor) {
 
 int ECFIF_desconto_subtot(const char *valor) {
   configura();
+#if E4_GERACAO == 2
+  log(LOG_E4, "ECFIF_desconto_subtot()");
+#else
   log(LOG_E4, "ECFIF_desconto_subtot(%s)", ou_null(valor));
+#endif
   return ITALOCAL_acrescimo_desconto(1, 0, valor, nullptr);
 }
 
 int ECFIF_acresc_subtot(const char *valor) {
   configura();
+#if E4_GERACAO == 2
+  log(LOG_E4, "ECFIF_acresc_subtot()");
+#else
   log(LOG_E4, "ECFIF_acresc_subtot(%s)", ou_null(valor));
+#endif
   return ITALOCAL_acrescimo_desconto(3, 0, valor, nullptr);
 }
 
@@ -327,14 +287,15 @@ int ECFIF_canc_it_posic(unsigned int item) {
 
 int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2) {
   auto ou_nulo = [](const char *t) { return t != nullptr && t[0] != '\0' ? t : "(null)"; };
-  log(LOG_ENTRADA, "forma_de_pagamento(%u,%s,%s,%s)", forma, ou_nulo(valor), ou_nulo(texto1), ou_nulo(texto2));
+  log(LOG_ENTRADA, E4_ANTIGO ? "ECFIF_forma_de_pagamento(%u,%s,%s,%s)" : "forma_de_pagamento(%u,%s,%s,%s)", forma,
+      ou_nulo(valor), ou_nulo(texto1), ou_nulo(texto2));
   configura();
   // The interface's form 1 is the printer's payment register 60.
   const int r = ITALOCAL_pagamento(forma + 59, valor, texto1, texto2);
   if (r == 1) {
     uint8_t documento = 0, reducao = 0;
     if (le_estados(&documento, &reducao) == 0 && (documento == 20 || documento == 21)) {
-      log(LOG_E4, "forma_de_pagamento()=%d, tratado como OK.", r);
+      if (!E4_ANTIGO) log(LOG_E4, "forma_de_pagamento()=%d, tratado como OK.", r);
       return 0;
     }
   }
@@ -381,25 +342,6 @@ int ITALOCAL_exec_pagto(void) {
   return r;
 }
 
-void ITALOCAL_armazena_fpagto_valor(int indice, const char *valor) {
-  if (valor == nullptr || valor[0] == '\0') return;
-  char coo[8] = {};
-  if (ECFITA_info_contador_coo(coo) != 0) return;
-  ITALOCAL_BLOCO &b = bloco();
-  while (b.qtd_pagamentos >= ITALOCAL_MAX_PAGAMENTOS) {
-    std::memmove(&b.pagamentos[0], &b.pagamentos[1], sizeof b.pagamentos[0] * (ITALOCAL_MAX_PAGAMENTOS - 1));
-    std::memset(&b.pagamentos[ITALOCAL_MAX_PAGAMENTOS - 1], 0, sizeof b.pagamentos[0]);
-    --b.qtd_pagamentos;
-  }
-  ITALOCAL_PAGAMENTO &p = b.pagamentos[b.qtd_pagamentos];
-  std::memset(&p, 0, sizeof p);
-  p.indice = static_cast<uint32_t>(indice);
-  std::memcpy(p.coo, coo, sizeof p.coo);
-  std::strncpy(p.valor, valor, sizeof p.valor);
-  ++b.qtd_pagamentos;
-  marca_alterado();
-}
-
 int ECFIF_guarda_subtotal(const char *texto) { return fpcomum::so_registra(driver, "guarda_subtotal(%s)", ou_null(texto)); }
 
 int ECFIF_imprime_total(const char *texto) { return fpcomum::so_registra(driver, "imprime_total(%s)", ou_null(texto)); }
@@ -412,23 +354,28 @@ int ITALOCAL_monta_uma_linha(char *saida, const char *texto) {
 int ECFITA_fecha_cupom(const char *l1, const char *l2, const char *l3, const char *l4, const char *l5,
                        const char *l6, const char *l7, const char *l8) {
   const char *linhas[kSlotsPublicidade] = {l1, l2, l3, l4, l5, l6, l7, l8};
-  char fechamento[4 * kColunas + 1];
+  // The third generation's closing text holds the first four lines; the second's all eight.
+  constexpr int kNoFechamento = E4_GERACAO == 2 ? kSlotsPublicidade : 4;
+  char fechamento[kNoFechamento * (kColunas + 1) + 1];
   int n = 0;
   fechamento[0] = '\0';
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < kNoFechamento; ++i) {
     if (linhas[i] != nullptr) n += ITALOCAL_monta_uma_linha(fechamento + n, linhas[i]);
   }
   uint8_t documento = 0, reducao = 0;
   const bool por_cp = le_estados(&documento, &reducao) == 0 && (documento == 20 || documento == 21);
   auto fecha = [&]() {
     if (por_cp) {
-      log(LOG_E4, "E4FimCP(%d,%s)...", 1, fechamento);
+      if (E4_GERACAO == 3) log(LOG_E4, "E4FimCP(%d,%s)...", 1, fechamento);
       return mapeia(E4FimCP(1, fechamento), "E4FimCP");
     }
     log(LOG_E4, "E4FimCup()...");
     return mapeia(E4FimCup(), "E4FimCup");
   };
-  if (!por_cp) {
+  if (!por_cp && E4_GERACAO == 2) {
+    // One print of the whole closing text, whose failure does not stop the closing.
+    if (fechamento[0] != '\0') mapeia(E4Print(fechamento), "E4Print");
+  } else if (!por_cp) {
     for (const char *l : linhas) {
       if (l == nullptr) continue;
       char linha[kColunas + 1];
@@ -456,18 +403,6 @@ int ECFIF_fim_venda(void) {
     repeticao(REP_FIM_VENDA);
   }
   return r;
-}
-
-int ECFIF_canc_cupom(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_canc_cupom()");
-  return mapeia(E4CanCup(), "E4CanCup");
-}
-
-int ECFIF_canc_anterior(void) {
-  configura();
-  log(LOG_ENTRADA, "ECFIF_canc_anterior()");
-  return mapeia(E4CanCup(), "E4CanCup");
 }
 
 int ECFIF_pode_canc_anterior(void) {

@@ -17,10 +17,14 @@ struct E4SIM_ESTADO : SIMECF_ESTADO {
   int32_t corte_automatico;    /* E4CorteImp */
   int32_t item_uma_linha;      /* E4ImpItem */
   int32_t trunca;              /* the last E4IteCFEsp2 asked to truncate (1) or round (0); -1 none */
-  char multiplicacao;          /* register 105: 'A' rounds, 'T' truncates */
+  char multiplicacao;          /* register 105: 'A' rounds, 'T' truncates (second generation: '0' rounds, '1'
+                                  truncates, '2' the third way) */
+  char registro_134;           /* register 134 (second generation) */
   char fiscalizacao[5];        /* E4InfEspECF 5 */
-  char cabecalho[256];         /* E4InfEspECF 2: the header with its control bytes 4 and 5 */
-  /* Tax index k + 1 (E4 register 20 + k, or 21 + k from k = 15): the core's rate 1..n, 0 when not programmed. */
+  char cabecalho[256];         /* E4InfEspECF 2: the header with its control bytes 4 and 5 (second generation: its
+                                  ESC '!' n sequences) */
+  /* Tax index k (E4 register 20 + k, or 21 + k from k = 15; second generation: 20 + k to k = 11, 24 + k from
+     k = 12): the core's rate 1..n, 0 when not programmed. */
   int32_t tributos[E4SIM_TRIBUTOS];
   int32_t documento_e4;        /* E4 state of the open non-fiscal document or voucher (19..23) */
   int32_t estacao_chega;       /* E4Status polls that find the station empty before a document is in; -1 none comes */
@@ -33,17 +37,25 @@ struct E4SIM_ESTADO : SIMECF_ESTADO {
   int32_t vinculos[SIMECF_MAX_PAGAMENTOS];   /* payment forms (from 1) of the last receipt waiting for a voucher */
   int32_t n_vinculos;
   int32_t leituras_mf;         /* printed fiscal-memory readings */
+  int32_t leitura_aberta;      /* older generations: an X reading or reduction waits for its E4FimCup */
+  /* First generation: E4Fila answers busy (1) for fila_ocupada passes, then stuck (2) for fila_travada passes;
+     the E4Reset calls by level; E4IniDoc/E4FimDoc; the payment closing begun by E4Troco. */
+  int32_t fila_ocupada, fila_travada;
+  int32_t resets[4];
+  int32_t documento_inserido, documentos_fechados;
+  int32_t troco;
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-/* A freshly switched-on printer: model "INFOWAY 1E T2", version "V01.01.03", day not open, port closed, three
-   tax rates (indices 1 and 2 ICMS, 16 ISS), cash and card, withdrawal and supply, an empty station, empty
-   journal, no faults. */
+/* A freshly switched-on printer: model "INFOWAY 1E T2", version "V01.01.03" (second generation: "KQV-300",
+   "01.02.03"), day not open, port closed, three tax rates (two ICMS, one ISS at register 36), cash and card,
+   withdrawal and supply, an empty station, empty journal, no faults. */
 void E4SIM_reinicia(void);
-/* The model name of E4InfEspECF 7 ("INFOWAY 1E T2", "KUBUS 1EF", "QW PRINTER 6000 MT2"); any text is taken. */
+/* The model name of E4InfEspECF 7 ("INFOWAY 1E T2", "KUBUS 1EF", "QW PRINTER 6000 MT2"; second generation:
+   E4InfEspECF 6, "KQV-300", "KQV/1FIT LOGGER", "INFOWAY 1E T1" ...); any text is taken. */
 void E4SIM_modelo(const char *modelo);
 E4SIM_ESTADO *E4SIM_estado(void);
 /* The next vezes calls of funcao return resultado (any 16-bit value); with executa the function acts first. */

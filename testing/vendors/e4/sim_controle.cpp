@@ -91,20 +91,41 @@ extern "C" {
 
 void E4SIM_reinicia(void) {
   std::memset(static_cast<void *>(&g_estado), 0, sizeof g_estado);
+#if E4SIM_GERACAO == 1
+  E4SIM_modelo("ECF-IF/3EII");
+#elif E4SIM_GERACAO == 2
+  E4SIM_modelo("KQV-300");
+#else
   E4SIM_modelo("INFOWAY 1E T2");
+#endif
   simnucleo::reinicia();
   adiadas().clear();
   E4SIM_ESTADO &e = g_estado;
   std::strcpy(e.numero_serie, "IT000000000000054321");
-  std::strcpy(e.firmware, "V01.01.03");
   std::strcpy(e.fiscalizacao, "0001");
-  std::strcpy(e.cabecalho, "\005MERCADO MODELO LTDA\n\004RUA DAS FLORES, 100\n\004CENTRO - SAO PAULO - SP\n");
   std::strcpy(e.documentos.cmc7, "=23712345= 0180001234^ 123456789012/");
-  e.multiplicacao = 'A';
   e.trunca = -1;
   e.tributos[0] = 1;    // "01" 18,00% ICMS
   e.tributos[1] = 2;    // "02" 12,00% ICMS
-  e.tributos[15] = 3;   // "03" 5,00% ISS
+#if E4SIM_GERACAO == 1
+  std::strcpy(e.firmware, "01.23");
+  std::strcpy(e.cabecalho, "MERCADO MODELO LTDA\n");
+  e.multiplicacao = 'A';
+  e.tributos[16] = 3;   // "03" 5,00% ISS, register 36
+#elif E4SIM_GERACAO == 2
+  std::strcpy(e.firmware, "01.02.03");
+  // The header's lines under printing-mode sequences (ESC '!' n).
+  std::strcpy(e.cabecalho, "\033!\010MERCADO MODELO LTDA\n\033!\040RUA DAS FLORES, 100\n"
+                           "\033!\040CENTRO - SAO PAULO - SP\n");
+  e.multiplicacao = '0';
+  e.registro_134 = 'S';
+  e.tributos[12] = 3;   // "03" 5,00% ISS, register 36
+#else
+  std::strcpy(e.firmware, "V01.01.03");
+  std::strcpy(e.cabecalho, "\005MERCADO MODELO LTDA\n\004RUA DAS FLORES, 100\n\004CENTRO - SAO PAULO - SP\n");
+  e.multiplicacao = 'A';
+  e.tributos[15] = 3;   // "03" 5,00% ISS, register 36
+#endif
   e.estacao_chega = -1;
   e.formas[1].vincula = 1;
 }

@@ -31,10 +31,11 @@ int responde(Recusa r) { return e4sim::responde(r); }
 
 int64_t centavos(const char *texto, bool *valido) { return simnucleo::decimal(texto, 2, valido); }
 
-// An amount as the library writes it: 15 digits, a comma, two decimals and one blank.
+// An amount as the library writes it: 15 digits (the first generation's 13), a comma, two decimals and one blank.
 void valor(char *saida, int64_t centavos) {
   const int64_t v = centavos < 0 ? -centavos : centavos;
-  std::sprintf(saida, "%015" PRId64 ",%02d ", v / 100, static_cast<int>(v % 100));
+  std::sprintf(saida, E4SIM_GERACAO == 1 ? "%013" PRId64 ",%02d " : "%015" PRId64 ",%02d ", v / 100,
+               static_cast<int>(v % 100));
 }
 
 void contador(char *saida, int32_t n) { std::sprintf(saida, "%06d", static_cast<int>(n % 1000000)); }
@@ -47,10 +48,17 @@ SIMECF_ALIQUOTA *aliquota(int k) {
   return n >= 1 && n <= e.n_aliquotas ? &e.aliquotas[n - 1] : nullptr;
 }
 
-// The tax index of an E4 register (20..34, 36..39), or -1.
+// The tax index of an E4 register (20..34, 36..39; second generation 20..31, 36..39; first 20..39), or -1.
 int tributo_do_registro(int registro) {
+#if E4SIM_GERACAO == 1
+  if (registro >= 20 && registro <= 39) return registro - 20;
+#elif E4SIM_GERACAO == 2
+  if (registro >= 20 && registro <= 31) return registro - 20;
+  if (registro >= 36 && registro <= 39) return registro - 24;
+#else
   if (registro >= 20 && registro <= 34) return registro - 20;
   if (registro >= 36 && registro <= 39) return registro - 21;
+#endif
   return -1;
 }
 
@@ -106,9 +114,16 @@ void status(char *saida) {
   std::memset(saida, '0', 16);
   saida[16] = '\0';
   if (e.na_estacao != 0) saida[3] = '1';
+  // The first generation shows the document at position 2 too.
+  if (E4SIM_GERACAO == 1 && e.na_estacao != 0) saida[2] = '1';
   if (e.papel == SIMECF_PAPEL_POUCO) saida[4] = '1';
   if (e.papel == SIMECF_PAPEL_FIM) saida[5] = '1';
   saida[10] = e.tampa_aberta != 0 ? '0' : '1';
+#if E4SIM_GERACAO == 1
+  // The first generation shows the paper's end at position 4 and the cover at position 6.
+  if (e.papel == SIMECF_PAPEL_FIM) saida[4] = '1';
+  if (e.tampa_aberta != 0) saida[6] = '1';
+#endif
 }
 
 int usa_estacao() {
@@ -184,6 +199,7 @@ int vende(unsigned char tributo, const char *codigo, const char *descricao, cons
   return responde(r);
 }
 
+#if E4SIM_GERACAO != 2
 // The 1,500-byte record of the last reduction, its fields as decimal texts at their offsets.
 void registro_da_reducao(char *r) {
   const SIMECF_REDUCAO &z = estado().leituras.ultima;
@@ -218,6 +234,8 @@ void registro_da_reducao(char *r) {
   std::memcpy(r + 1448, data.data(), 8);
 }
 
+#endif
+
 // A file the library writes for the readings: the range and what the day printed.
 int grava_leitura(const char *arquivo, const std::string &cabeca) {
   if (arquivo == nullptr) return e4sim::kArgumento;
@@ -231,6 +249,31 @@ int grava_leitura(const char *arquivo, const std::string &cabeca) {
   std::fwrite(e.impresso, 1, static_cast<size_t>(e.tam_impresso), f);
   std::fclose(f);
   return e4sim::kOk;
+}
+
+// The open document closed (E4FimCup; the first generation's E4FimCP too).
+int fecha_documento() {
+  E4SIM_ESTADO &e = estado();
+  switch (e.documento) {
+    case SIMECF_DOC_CUPOM: {
+      const Recusa r = simnucleo::fecha_cupom("");
+      if (r == Recusa::nenhuma) guarda_vinculos();
+      return responde(r);
+    }
+    case SIMECF_DOC_CNF: {
+      const Recusa r = simnucleo::fecha_recebimento("");
+      if (r == Recusa::nenhuma) guarda_vinculos();
+      return responde(r);
+    }
+    case SIMECF_DOC_VINCULADO: return responde(simnucleo::fecha_vinculado());
+    case SIMECF_DOC_RELATORIO: return responde(simnucleo::fecha_relatorio());
+    default:
+      if (e.leitura_aberta != 0) {
+        e.leitura_aberta = 0;
+        return e4sim::kOk;
+      }
+      return responde(Recusa::sem_documento);
+  }
 }
 
 }  // namespace
@@ -296,7 +339,13 @@ int E4StatGv(unsigned char *gaveta) {
   Chamada c("E4StatGv");
   c.saida_marcada();
   return executa(c, [gaveta] {
+#if E4SIM_GERACAO == 2
+    // The second generation's drawer byte as the core holds it: bit 0 the sensor, the other bits whatever the
+    // test put there.
+    *gaveta = static_cast<unsigned char>(estado().gaveta);
+#else
     *gaveta = static_cast<unsigned char>(estado().gaveta != 0 ? 1 : 0);
+#endif
     return e4sim::kOk;
   });
 }
@@ -315,7 +364,12 @@ int E4RdData(char *data, char *hora, unsigned char *verao, char *data_dia, unsig
   return executa(c, [=] {
     const E4SIM_ESTADO &e = estado();
     std::strcpy(data, data_longa(e.data).c_str());
+#if E4SIM_GERACAO == 1
+    // The first generation's time has its seconds.
+    std::snprintf(hora, 7, "%.6s", e.hora);
+#else
     std::snprintf(hora, 5, "%.4s", e.hora);
+#endif
     *verao = static_cast<unsigned char>(e.horario_verao != 0 ? 1 : 0);
     std::strcpy(data_dia, data_longa(tem_movimento() ? e.data_movimento : e.data).c_str());
     *outro = 0;
@@ -354,7 +408,14 @@ int E4InfEspECF(int codigo, char *saida) {
         break;
       }
       case 5: std::strcpy(saida, e.fiscalizacao); break;
+#if E4SIM_GERACAO == 1
+      case 1: std::strcpy(saida, e.firmware); break;
+#endif
+#if E4SIM_GERACAO == 2
+      case 6: std::strcpy(saida, e.modelo); break;
+#else
       case 7: std::strcpy(saida, e.modelo); break;
+#endif
       case 8: std::strcpy(saida, e.firmware); break;
       default: return e4sim::kSemRegistro;
     }
@@ -385,11 +446,21 @@ int E4ValAtu(unsigned char registro, char *saida) {
       return e4sim::kOk;
     }
     switch (reg) {
-      case 0: contador(saida, e.cro); break;
       case 1: valor(saida, e.grande_total); break;
       case 2: contador(saida, e.gnf); break;
       case 3: contador(saida, e.coo); break;
+#if E4SIM_GERACAO != 3
+      // The older generations count their reductions in four digits,
+      case 4: std::sprintf(saida, "%04d", static_cast<int>(e.crz % 10000)); break;
+#else
       case 4: contador(saida, e.crz); break;
+#endif
+#if E4SIM_GERACAO == 1
+      // and its restarts in three.
+      case 0: std::sprintf(saida, "%03d", static_cast<int>(e.cro % 1000)); break;
+#else
+      case 0: contador(saida, e.cro); break;
+#endif
       case 5: contador(saida, e.venda.cupons_cancelados); break;
       case 6: valor(saida, e.venda_bruta); break;
       case 7: valor(saida, e.cancelamentos); break;
@@ -405,6 +476,9 @@ int E4ValAtu(unsigned char registro, char *saida) {
       case 103: contador(saida, e.grg); break;
       case 104: contador(saida, e.cdc); break;
       case 105: saida[0] = e.multiplicacao; saida[1] = '\0'; break;
+#if E4SIM_GERACAO == 2
+      case 134: saida[0] = e.registro_134; saida[1] = '\0'; break;
+#endif
       case 133: std::sprintf(saida, "%04d", static_cast<int>((3000 - e.crz) % 10000)); break;
       default: return e4sim::kSemRegistro;
     }
@@ -458,7 +532,9 @@ int E4VerRP(int registro, char *nome, char *caracter) {
         nome[1] = '\0';
         return e4sim::kOk;
       }
-      std::sprintf(nome, "%d,%02d", static_cast<int>(a->percentual / 100), static_cast<int>(a->percentual % 100));
+      // The first generation writes the rate's two integer digits.
+      std::sprintf(nome, E4SIM_GERACAO == 1 ? "%02d,%02d" : "%d,%02d", static_cast<int>(a->percentual / 100),
+                   static_cast<int>(a->percentual % 100));
       caracter[0] = a->issqn != 0 ? 'S' : 'T';
       return e4sim::kOk;
     }
@@ -499,6 +575,25 @@ int E4IniCup(int documento) {
     E4SIM_ESTADO &e = estado();
     Recusa r = Recusa::argumento;
     switch (documento) {
+#if E4SIM_GERACAO == 1
+      case 0:
+        r = simnucleo::abre_dia();
+        if (r == Recusa::nenhuma) e.leitura_aberta = 1;
+        break;
+      case 17:
+      case 18: {
+        // The voucher of the last payment waiting for one (18), or of the first form that takes one (17).
+        int forma = 0;
+        if (documento == 18 && e.n_vinculos > 0) forma = e.vinculos[--e.n_vinculos];
+        for (int f = 0; documento == 17 && f < e.n_formas && forma == 0; ++f) {
+          if (e.formas[f].vincula != 0) forma = f + 1;
+        }
+        if (forma == 0) return documento == 18 ? e4sim::kSemRegistro : e4sim::kSemVinculo;
+        r = simnucleo::abre_vinculado(forma - 1, nullptr, nullptr, nullptr);
+        if (r == Recusa::nenhuma) e.documento_e4 = documento == 18 ? 20 : 21;
+        break;
+      }
+#endif
       case 2: r = simnucleo::abre_cupom(consumidor(0), consumidor(1), consumidor(2)); break;
       case 4: r = simnucleo::leitura_x(); break;
       case 5: r = simnucleo::reducao("", ""); break;
@@ -512,6 +607,11 @@ int E4IniCup(int documento) {
       default: break;
     }
     if (r == Recusa::nenhuma && (documento == 2 || documento == 19)) e.tem_consumidor = 0;
+#if E4SIM_GERACAO != 3
+    // The older generations' readings end with the caller's E4FimCup (the first's X reading takes report lines
+    // meanwhile).
+    if (r == Recusa::nenhuma && (documento == 4 || documento == 5)) e.leitura_aberta = 1;
+#endif
     return responde(r);
   });
 }
@@ -541,7 +641,9 @@ int E4IniCP(int documento, const char *texto) {
         if (r == Recusa::argumento) return e4sim::kSemVinculo;
         return responde(r);
       }
-      case 20: return responde(simnucleo::abre_relatorio((texto != nullptr ? std::atoi(texto) : 0) + 1));
+      // The third generation counts its report types from 0, the second from 1.
+      case 20: return responde(simnucleo::abre_relatorio((texto != nullptr ? std::atoi(texto) : 0) +
+                                                         (E4SIM_GERACAO == 2 ? 0 : 1)));
       default: return e4sim::kArgumento;
     }
   });
@@ -549,26 +651,17 @@ int E4IniCP(int documento, const char *texto) {
 
 int E4FimCup(void) {
   Chamada c("E4FimCup");
-  return executa(c, [] {
-    E4SIM_ESTADO &e = estado();
-    switch (e.documento) {
-      case SIMECF_DOC_CUPOM: {
-        const Recusa r = simnucleo::fecha_cupom("");
-        if (r == Recusa::nenhuma) guarda_vinculos();
-        return responde(r);
-      }
-      case SIMECF_DOC_CNF: {
-        const Recusa r = simnucleo::fecha_recebimento("");
-        if (r == Recusa::nenhuma) guarda_vinculos();
-        return responde(r);
-      }
-      case SIMECF_DOC_VINCULADO: return responde(simnucleo::fecha_vinculado());
-      case SIMECF_DOC_RELATORIO: return responde(simnucleo::fecha_relatorio());
-      default: return responde(Recusa::sem_documento);
-    }
-  });
+  return executa(c, [] { return fecha_documento(); });
 }
 
+#if E4SIM_GERACAO == 1
+// The first generation's closing with the header picture: (7, 1) for any document.
+int E4FimCP(int modo, int cliche) {
+  Chamada c("E4FimCP");
+  c.numero(modo).numero(cliche);
+  return executa(c, [] { return fecha_documento(); });
+}
+#else
 int E4FimCP(int modo, const char *texto) {
   Chamada c("E4FimCP");
   c.numero(modo).texto(texto);
@@ -581,6 +674,7 @@ int E4FimCP(int modo, const char *texto) {
     return responde(simnucleo::fecha_vinculado());
   });
 }
+#endif
 
 int E4CanCup(void) {
   Chamada c("E4CanCup");
@@ -631,7 +725,9 @@ int E4DesIt(int tipo, int codigo, short item, const char *quantia, const char *t
   return executa(c, [item, quantia] {
     bool ok = false;
     const int64_t v = centavos(quantia, &ok);
-    return responde(simnucleo::ajusta_item(item, true, v, ok));
+    // The first generation's item 0 is the last one sold.
+    const short alvo = E4SIM_GERACAO == 1 && item == 0 ? static_cast<short>(estado().n_itens) : item;
+    return responde(simnucleo::ajusta_item(alvo, true, v, ok));
   });
 }
 
@@ -696,7 +792,13 @@ int E4Print(const char *texto) {
         simnucleo::imprime(t);
         simnucleo::imprime("\n");
         return e4sim::kOk;
-      default: return responde(Recusa::estado);
+      default:
+        if (estado().leitura_aberta != 0) {
+          simnucleo::imprime(t);
+          simnucleo::imprime("\n");
+          return e4sim::kOk;
+        }
+        return responde(Recusa::estado);
     }
   });
 }
@@ -717,6 +819,80 @@ int E4CortaPapel(void) {
     return e4sim::kOk;
   });
 }
+
+#if E4SIM_GERACAO == 1
+// ---- The first generation's own ----------------------------------------------------------------------------
+
+int E4Fila(int *estado_fila) {
+  Chamada c("E4Fila");
+  c.saida_marcada();
+  E4SIM_ESTADO &e = estado();
+  int s = 0;
+  if (e.fila_ocupada > 0) {
+    --e.fila_ocupada;
+    s = 1;
+  } else if (e.fila_travada > 0) {
+    --e.fila_travada;
+    s = 2;
+  }
+  *estado_fila = s;
+  return c.fim(e4sim::kOk);
+}
+
+int E4Reset(int nivel) {
+  Chamada c("E4Reset");
+  c.numero(nivel);
+  if (nivel >= 0 && nivel < 4) ++estado().resets[nivel];
+  return c.fim(e4sim::kOk);
+}
+
+int E4IteCF(unsigned char tributo, const char *codigo, const char *descricao, const char *quantidade,
+            const char *preco) {
+  Chamada c("E4IteCF");
+  c.numero(tributo).texto(codigo).texto(descricao).texto(quantidade).texto(preco);
+  return executa(c, [=] { return vende(tributo, codigo, descricao, quantidade, preco, "UN"); });
+}
+
+int E4TotCup(void) {
+  Chamada c("E4TotCup");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento != SIMECF_DOC_CUPOM) return responde(Recusa::estado);
+    return responde(simnucleo::totaliza(e.documento, true));
+  });
+}
+
+int E4Troco(void) {
+  Chamada c("E4Troco");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento != SIMECF_DOC_CUPOM && e.documento != SIMECF_DOC_CNF) return responde(Recusa::sem_documento);
+    e.troco = 1;
+    return e4sim::kOk;
+  });
+}
+
+int E4IniDoc(void) {
+  Chamada c("E4IniDoc");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.na_estacao == 0) return e4sim::kEstado;
+    e.documento_inserido = 1;
+    return e4sim::kOk;
+  });
+}
+
+int E4FimDoc(void) {
+  Chamada c("E4FimDoc");
+  return executa(c, [] {
+    E4SIM_ESTADO &e = estado();
+    if (e.documento_inserido == 0) return e4sim::kEstado;
+    e.documento_inserido = 0;
+    ++e.documentos_fechados;
+    return e4sim::kOk;
+  });
+}
+#endif
 
 // ---- Document station ----------------------------------------------------------------------------------------
 
@@ -800,6 +976,8 @@ int E4LeMFD(int por_coo, const char *primeiro, const char *ultimo, const char *a
   });
 }
 
+#if E4SIM_GERACAO != 2
+// The second generation's library has no reduction record.
 int E4DadosUltimaReducaoMFD(char *registro) {
   Chamada c("E4DadosUltimaReducaoMFD");
   c.saida_marcada();
@@ -808,5 +986,7 @@ int E4DadosUltimaReducaoMFD(char *registro) {
     return e4sim::kOk;
   });
 }
+
+#endif
 
 }  // extern "C"

@@ -1,5 +1,7 @@
 // Fuzz target: any text as the E4 library's answer (first byte: the reader): the getters' value cleaning with the
-// second byte as the width, the header lines, the identification fields, the CMC-7 line and the reduction record.
+// second byte as the width, the header lines (with and without the second generation's sequences), the
+// identification fields, the CMC-7 line, the reduction record, and the first generation's item quantity (the
+// application's text), rate and version texts.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int n = data[1] % 24;
   data += 2;
   size -= 2;
-  switch (escolha % 5) {
+  switch (escolha % 6) {
+    case 5: {
+      // The first generation's item quantity, rate and version texts.
+      const std::vector<char> texto = resposta(data, size, 64);
+      char saida[e4::kTamQuantidadeItem + 1];
+      if (e4::quantidade_de_item(saida, texto.data()) &&
+          (std::strlen(saida) != static_cast<size_t>(e4::kTamQuantidadeItem) || saida[3] != ',')) {
+        std::abort();
+      }
+      char taxa[6];
+      if (e4::taxa_de_registro(taxa, texto.data()) && (taxa[2] != '.' || taxa[5] != '\0')) std::abort();
+      uint16_t versao = 0;
+      e4::versao_de_firmware(&versao, texto.data());
+      break;
+    }
     case 0: {
       const std::vector<char> texto = resposta(data, size, 128);
       char saida[24];
@@ -47,6 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       if (std::strlen(saida) > 56 || std::strchr(saida, '\n') != nullptr) std::abort();
       e4::cabecalho_linhas_seguintes(saida, texto.data());
       if (std::strlen(saida) > 112 || std::strchr(saida, '\r') != nullptr) std::abort();
+      // The second generation's readers, with and without its sequences.
+      e4::cabecalho_kqv_primeira_linha(saida, texto.data());
+      if (std::strlen(saida) > 48 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_kqv_linhas_seguintes(saida, texto.data());
+      if (std::strlen(saida) > 96 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_cru_primeira_linha(saida, texto.data());
+      if (std::strlen(saida) > 48 || std::strchr(saida, '\n') != nullptr) std::abort();
+      e4::cabecalho_cru_linhas_seguintes(saida, texto.data());
+      if (std::strlen(saida) > 96 || std::strchr(saida, '\n') != nullptr) std::abort();
       break;
     }
     case 2: {

@@ -3,9 +3,6 @@
 // "ZRELATG.TMP", the X reading and the Z reduction with the reduction data), a restart in the middle of the day
 // from the saved block, and the day's own rules: the Z with the clock adjustment, deferred and doubtful, the
 // printer states and the check, the clock and summer time.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 
@@ -169,45 +166,15 @@ TEST_P(E4Modelos, UmDiaDeTrabalho) {
 }
 
 
-// The first half of the day in a process of its own, as the application ran before it restarted: the block saved
-// after each call, and the simulated printer's state left in a file for the second half.
-int primeira_metade() {
-  pvtest::Aplicacao app;
-  pvtest::RelogioFixo relogio(2026, 12, 10, 9, 30, 0);
-  app.instala_escalador();
-  app.ao_esperar([&relogio] { relogio.avanca(); });
-  int passo = 0;
-  auto passo_ok = [&](int r) {
-    ++passo;
-    app.salva_se_alterado();
-    return r == 0;
-  };
-  if (!passo_ok(ECFIF_pega_configuracao()) || !passo_ok(ECFIF_abre()) || !passo_ok(ECFIF_inicio_venda()) ||
-      !passo_ok(ECFITA_registra_item("1", "ARROZ", "1000", "UN", "2590", "01")) ||
-      !passo_ok(ECFIF_forma_de_pagamento(2, "2000", nullptr, nullptr)) ||
-      !passo_ok(ECFIF_forma_de_pagamento(1, "590", nullptr, nullptr)) || !passo_ok(ECFIF_publicit(0, "VOLTE")) ||
-      !passo_ok(ECFIF_fim_venda()) || !passo_ok(ECFIF_publicit(1, "SEMPRE"))) {
-    return 10 + passo;
-  }
-  std::ofstream f("impressora.bin", std::ios::binary);
-  f.write(reinterpret_cast<const char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
-  return f ? 0 : 2;
-}
-
 TEST_F(E4, ReiniciaNoMeioDoDiaPeloBlocoSalvo) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) _exit(primeira_metade());
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_NO_FATAL_FAILURE(primeira_metade_em_outro_processo({
+      [] { return ECFIF_pega_configuracao(); }, [] { return ECFIF_abre(); }, [] { return ECFIF_inicio_venda(); },
+      [] { return ECFITA_registra_item("1", "ARROZ", "1000", "UN", "2590", "01"); },
+      [] { return ECFIF_forma_de_pagamento(2, "2000", nullptr, nullptr); },
+      [] { return ECFIF_forma_de_pagamento(1, "590", nullptr, nullptr); }, [] { return ECFIF_publicit(0, "VOLTE"); },
+      [] { return ECFIF_fim_venda(); }, [] { return ECFIF_publicit(1, "SEMPRE"); }}));
 
   // The restarted application: the printer as it was left, the block read back.
-  std::ifstream f("impressora.bin", std::ios::binary);
-  f.read(reinterpret_cast<char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
-  ASSERT_TRUE(f);
-  E4SIM_limpa_diario();
   ASSERT_EQ(app_->reinicia_e_restaura(), 0);
   EXPECT_EQ(bloco()[kEstadoDia], 2);
   EXPECT_EQ(bloco()[kQtdPagamentos], 2) << "the payments kept for the vouchers";

@@ -5,9 +5,13 @@
 #define E4_TESTS_E4_TESTE_H
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,7 +27,7 @@
 
 namespace e4test {
 
-// The three models of this generation.
+// The three models of the third generation (the second generation's tests name theirs).
 constexpr const char *kInfoway = "INFOWAY 1E T2";       // model 1: cheques, CMC-7, authentication
 constexpr const char *kKubus = "KUBUS 1EF";             // model 2: none of them
 constexpr const char *kQw = "QW PRINTER 6000 MT2";      // model 3
@@ -104,13 +108,48 @@ class E4 : public ::testing::Test {
   int inicio_ = 0;
 };
 
+// The first half of a day in a process of its own, as the application ran before it restarted: each step
+// (answering 0) with the block saved after it, on the faked clock; the simulated printer is then here as that
+// process left it, and its journal empty.
+inline void primeira_metade_em_outro_processo(const std::vector<std::function<int()>> &passos) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    int r = 0;
+    {
+      pvtest::Aplicacao app;
+      pvtest::RelogioFixo relogio(2026, 12, 10, 9, 30, 0);
+      app.instala_escalador();
+      app.ao_esperar([&relogio] { relogio.avanca(); });
+      for (size_t i = 0; i < passos.size() && r == 0; ++i) {
+        if (passos[i]() != 0) r = 11 + static_cast<int>(i);
+        app.salva_se_alterado();
+      }
+      if (r == 0) {
+        std::ofstream f("impressora.bin", std::ios::binary);
+        f.write(reinterpret_cast<const char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
+        if (!f) r = 2;
+      }
+    }
+    _exit(r);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the step that failed, from 11";
+  std::ifstream f("impressora.bin", std::ios::binary);
+  f.read(reinterpret_cast<char *>(E4SIM_estado()), sizeof(E4SIM_ESTADO));
+  ASSERT_TRUE(f);
+  E4SIM_limpa_diario();
+}
+
 // The same on each of the three models.
 class E4Modelos : public E4, public ::testing::WithParamInterface<const char *> {};
 
 inline std::string nome_do_modelo(const ::testing::TestParamInfo<const char *> &info) {
   std::string n = info.param;
   for (char &c : n) {
-    if (c == ' ') c = '_';
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '_';
   }
   return n;
 }
