@@ -90,8 +90,10 @@ int mfd_em_arq(const char *caminho, int *saida, const char *faixa, bool por_coo)
   return para_o_caminho(caminho, saida, r);
 }
 
+// The older build answers without a line.
 int nao_oferecida(const char *nome) {
-  log(LOG_ENTRADA, "%s", nome);
+  (void)nome;
+  E4_LOG_ENTRADA("%s", nome);
   return ECFIF_NAO_SUPORTADO;
 }
 

@@ -62,6 +62,26 @@ TEST_F(E4, AvancoSemCorte) {
   EXPECT_EQ(chamadas("E4CortaPapel"), 0);
 }
 
+// The entries that answer a constant write no line, whatever the log bits; those that tell a reduction cannot
+// be read still log their names.
+TEST_F(E4, ConstantesSemLinhaDeLog) {
+  ECFLOG_modo = 0xFF;
+  for (const Constante &c : entradas_constantes()) {
+    const int r = c.chama();
+    if (c.resposta >= 0) {
+      EXPECT_EQ(r, c.resposta) << c.nome;
+    }
+    EXPECT_EQ(linhas_do_log(), std::vector<std::string>{}) << c.nome;
+  }
+  BIN8 rz[ECFIF_RZ_SLOTS] = {};
+  EXPECT_EQ(ECFITA_leitura_x_pela_serial(), 15);
+  EXPECT_EQ(ECFIF_le_rz(rz, 0), 15);
+  EXPECT_EQ(ECFIF_pode_ler_rz(), 0);
+  EXPECT_EQ(ECFIF_pode_ler_dados_antes_da_rz(), 0);
+  EXPECT_EQ(linhas_do_log(), (std::vector<std::string>{"ECFIF_le_rz()", "ECFIF_pode_ler_rz()",
+                                                        "ECFIF_pode_ler_dados_antes_da_rz()"}));
+}
+
 TEST_F(E4, CabecalhoComoVem) {
   pronto(kKqv300);
   std::strcpy(impressora().cabecalho, "  \033!\010LOJA\nRUA\nBAIRRO");

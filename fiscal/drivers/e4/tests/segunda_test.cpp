@@ -52,6 +52,24 @@ struct Mapeamento {
   int ultima_falha;
 };
 
+// The entries that answer a constant each log their name on bit value 2, and on no other bit.
+TEST_F(E4, ConstantesComSeuNomeNoLog) {
+  for (const Constante &c : entradas_constantes()) {
+    const size_t antes = linhas_do_log().size();
+    ECFLOG_modo = 0xFF & ~2;
+    c.chama();
+    EXPECT_EQ(linhas_do_log().size(), antes) << c.nome;
+    ECFLOG_modo = 2;
+    const int r = c.chama();
+    if (c.resposta >= 0) {
+      EXPECT_EQ(r, c.resposta) << c.nome;
+    }
+    const std::vector<std::string> l = linhas_do_log();
+    ASSERT_EQ(l.size(), antes + 1) << c.nome << ": " << ::testing::PrintToString(l);
+    EXPECT_EQ(l.back().rfind(c.nome, 0), 0u) << l.back();
+  }
+}
+
 TEST_F(E4, MapeiaOsResultadosDaSegundaGeracao) {
   const Mapeamento casos[] = {{0, 0, 177},    {2582, 1, 1},   {2684, 1177, 177}, {2683, 71, 71},
                               {2561, 1, 1},   {2666, 11, 11}, {2613, 18, 18},    {3000, 1177, 177}};
