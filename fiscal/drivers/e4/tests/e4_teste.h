@@ -147,6 +147,27 @@ inline std::vector<Constante> entradas_constantes() {
   };
 }
 
+// The configuration (read afresh), fabrication and clock reads and the two fiscal-memory readings into a file,
+// with the log bits given: the driver's own lines, and of the E4 calls' lines only the readings'.
+inline std::vector<std::string> linhas_das_leituras(int modo) {
+  std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
+  ECFLOG_modo = modo;
+  const size_t antes = linhas_do_log().size();
+  EXPECT_EQ(ECFIF_pega_configuracao(), 0);
+  EXPECT_EQ(ECFIF_le_fabricacao(), 0);
+  EXPECT_EQ(ECFIF_le_relogio(), 0);
+  EXPECT_EQ(ITALOCAL_mf_em_disco_por_data("mf.txt", "101226101226", 0), 0);
+  EXPECT_EQ(ITALOCAL_mf_em_disco_por_reducao("mf.txt", "00010002", 1), 0);
+  std::vector<std::string> proprias;
+  const std::vector<std::string> todas = linhas_do_log();
+  for (size_t i = antes; i < todas.size(); ++i) {
+    if (todas[i].compare(0, 2, "E4") != 0 || todas[i].compare(0, 11, "E4LMFSerial") == 0) {
+      proprias.push_back(todas[i]);
+    }
+  }
+  return proprias;
+}
+
 // The first half of a day in a process of its own, as the application ran before it restarted: each step
 // (answering 0) with the block saved after it, on the faked clock; the simulated printer is then here as that
 // process left it, and its journal empty.

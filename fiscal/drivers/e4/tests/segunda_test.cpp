@@ -70,6 +70,29 @@ TEST_F(E4, ConstantesComSeuNomeNoLog) {
   }
 }
 
+// The summary lines of the configuration, fabrication and clock reads, and each fiscal-memory reading's line
+// with its arguments and result after the work (bit value 2).
+TEST_F(E4, LinhasDasLeituras) {
+  pronto(kKqv300);
+  const std::string cfg = "le_configuracao():v01 KQV                  ECF-IF KQV-300       0001 101226 COO=001233 e1.";
+  const std::string fab = "le_fabricacao():CGC=v0014,t0015 CRZ_t=0000 CRO=0001 CRZ=0010 FAB=00054321.";
+  const struct {
+    int modo;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {0xFF,
+       {"pega_configuracao()...", "le_configuracao()...", "ECFIF_versao()", "ECFIF_apenas_versao()", "[KQV-300]",
+        "Modelo=5.", fab, "Estad=1(EstadCup=0:EstadRed=1).", cfg, "pega_configuracao()=0", fab,
+        "le_relogio():10/12/2026 09:30:00 v=0.", "E4LMFSerial(0,1,10122026,10122026,mf.txt)...", "E4LMFSerial()=0.",
+        "mf_em_disco_por_data(mf.txt,101226101226,0)=0.", "E4LMFSerial(1,0,0001,0002,mf.txt)...",
+        "E4LMFSerial()=0.", "mf_em_disco_por_reducao(mf.txt,00010002,1)=0."}},
+      {2,
+       {"pega_configuracao()...", "le_configuracao()...", "ECFIF_versao()", "ECFIF_apenas_versao()", cfg,
+        "mf_em_disco_por_data(mf.txt,101226101226,0)=0.", "mf_em_disco_por_reducao(mf.txt,00010002,1)=0."}},
+  };
+  for (const auto &c : casos) EXPECT_EQ(linhas_das_leituras(c.modo), c.linhas) << c.modo;
+}
+
 TEST_F(E4, MapeiaOsResultadosDaSegundaGeracao) {
   const Mapeamento casos[] = {{0, 0, 177},    {2582, 1, 1},   {2684, 1177, 177}, {2683, 71, 71},
                               {2561, 1, 1},   {2666, 11, 11}, {2613, 18, 18},    {3000, 1177, 177}};
