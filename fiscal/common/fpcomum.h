@@ -405,6 +405,9 @@ int le_info(char *texto, int codigo);                    // ECFIF_le_info_modo(t
 // it fails, until it answers 0, 15 (unknown code) or 19 (outside the table), or a failure no retry can mend (no
 // answer text, no memory, the vendor library or one of its functions missing), which ends it too.
 int le_info_modo(const Driver &d, char *texto, int codigo, int modo, int (*uma_vez)(char *, int, int));
+// ECFIF_le_info_modo of the drivers that ask once: "le_info_modo(%d,%d)..." (bit value 4), the dispatcher, then
+// "le_info_modo(%d,%d)=%d." on failure or without a text, else "le_info_modo(%d,%d):[%s]." (bit value 2).
+int le_info_uma_vez(char *texto, int codigo, int modo, int (*despacha)(char *, int, int));
 int le_datalida(const Driver &d, uint8_t *data);
 int le_cmc7(const Driver &d, char *texto, int tamanho, int (*leitor)(char *, int));
 int pega_configuracao(const Driver &d);

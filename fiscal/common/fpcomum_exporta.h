@@ -156,4 +156,23 @@
   int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(d, valor); }                    \
   }
 
+// The fiscal-memory and tape-memory entries that write through the application's callbacks, for the drivers that
+// offer none of them: each answers 15.
+#define FPCOMUM_DEFINE_SEM_DISCO                                                                             \
+  extern "C" {                                                                                               \
+  int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO) { return ECFIF_NAO_SUPORTADO; }         \
+  int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {          \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {       \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {               \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {              \
+    return ECFIF_NAO_SUPORTADO;                                                                              \
+  }                                                                                                          \
+  }
+
 #endif

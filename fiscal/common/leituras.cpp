@@ -156,6 +156,17 @@ int le_info_modo(const Driver &d, char *texto, int codigo, int modo, int (*uma_v
   return r;
 }
 
+int le_info_uma_vez(char *texto, int codigo, int modo, int (*despacha)(char *, int, int)) {
+  log(4, "le_info_modo(%d,%d)...", codigo, modo);
+  const int r = despacha(texto, codigo, modo);
+  if (r != 0 || texto == nullptr) {
+    log(2, "le_info_modo(%d,%d)=%d.", codigo, modo, r);
+  } else {
+    log(2, "le_info_modo(%d,%d):[%s].", codigo, modo, texto);
+  }
+  return r;
+}
+
 int le_fabricacao(const Driver &d, int (*le)(uint8_t *registro)) {
   log(d.bit_entrada, "le_fabricacao()...");
   d.zera_repeticao();

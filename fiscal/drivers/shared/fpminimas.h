@@ -29,6 +29,12 @@ inline int ajusta_por_tabela(int codigo) {
   return (codigo & ~0x7F) != 0 ? ECFIF_tab_brascii[codigo & 0x7F] : codigo;
 }
 
+// A reading into a file not provided: the caller's count (when given) set to 0; 15.
+inline int sem_arquivo(int *saida) {
+  if (saida != nullptr) *saida = 0;
+  return 15;
+}
+
 // The first 8 bytes of the clock answer of the driver's ECFIF_le_relogio.
 inline int le_datalida(uint8_t *data) {
   const int r = ECFIF_le_relogio();
@@ -55,6 +61,21 @@ inline int le_datalida(uint8_t *data) {
 // The sale opened without the text.
 #define FPMINIMAS_DEFINE_INIC_VENDA_TXT() \
   int ECFIF_inic_venda_txt(const char *) { return ECFIF_inicio_venda(); }
+
+// The fiscal-memory and tape-memory readings a driver does not provide: 15, the caller's count set to 0 first for
+// the readings into files.
+#define FPMINIMAS_DEFINE_MF_NAO_SUPORTADAS()                                                                       \
+  int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) { return 15; }      \
+  int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) { return 15; }   \
+  int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) { return 15; }           \
+  int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) { return 15; }          \
+  int ECFIF_mfd_em_arq_por_coo_com_refer(const char *, int *s, const char *, const char *) {                       \
+    return fpminimas::sem_arquivo(s);                                                                            \
+  }                                                                                                              \
+  int ECFIF_mfd_em_arq_por_coo(const char *, int *s, const char *) { return fpminimas::sem_arquivo(s); }           \
+  int ECFIF_mfd_em_arq_por_data(const char *, int *s, const char *) { return fpminimas::sem_arquivo(s); }          \
+  int ECFIF_mf_em_arq_por_data(const char *, int *s, const char *, int) { return fpminimas::sem_arquivo(s); }      \
+  int ECFIF_mf_em_arq_por_reducao(const char *, int *s, const char *, int) { return fpminimas::sem_arquivo(s); }
 
 #define FPMINIMAS_DEFINE_AJUSTA_CARAC_POR_TABELA() \
   int ECFIF_ajusta_carac(int codigo) { return fpminimas::ajusta_por_tabela(codigo); }

@@ -1,0 +1,196 @@
+// A Mecaf day against the simulated printer, on both generations: items in their forms, payments and their
+// messages, the closing text, non-fiscal documents, X and Z readings, the state code, the informations.
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "mecaf_teste.h"
+#include "pvfpbase.h"
+
+namespace mecaftest {
+namespace {
+
+using simecf::TipoFalha;
+using ::testing::ElementsAre;
+
+class Dia : public Mecaf {
+ protected:
+  void pronto(const char *versao = "100M", const char *modelo = "FCP-500") {
+    simmecaf::define_versao(versao);
+    simmecaf::define_parametro(47, modelo);
+    ASSERT_EQ(ECFIF_pega_configuracao(), 0);
+    sim().limpa_registros();
+  }
+  std::string ultimo() { return sim().diario().back(); }
+};
+
+TEST_F(Dia, VersoesEConfiguracao) {
+  pronto();
+  EXPECT_EQ(ECFMECAF_eh_versao_1_00(), 1);
+  EXPECT_EQ(ECFMECAF_numero_colunas, 48);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(ECFIF_cfg) + 53, 7), "Morvath");
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(ECFIF_cfg) + 74, 13), "MECAF FCP-500");
+  EXPECT_EQ(ECFIF_cfg[26], 0x12);  // the serial number's BCD
+  EXPECT_EQ(ECFIF_cfg[46], 2);     // no document
+  std::memset(ECFIF_cfg, 0, sizeof ECFIF_cfg);
+  pronto("080M", "FPE-302");
+  EXPECT_EQ(ECFMECAF_eh_versao_0_8(), 1);
+  EXPECT_EQ(ECFMECAF_numero_colunas, 40);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(ECFIF_cfg) + 74, 13), "ECF-IF 400 2E");
+}
+
+TEST_F(Dia, ItensNasSuasFormas) {
+  pronto();
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  const std::string comum = "0001000" "00000000250" "T01" "%0000" "UN" "0000000000123";
+  ASSERT_EQ(ECFMECAF_registra_item("123", "ARROZ", "1000", "UN", "250", "T01", 1), 0);
+  EXPECT_EQ(ultimo(), "11(E" + comum + "1ARROZ" + std::string(33, ' ') + ")=+");
+  ECFIF_descritivo(0, "TIPO 1");
+  ECFIF_descritivo(1, "5 KG");
+  ASSERT_EQ(ECFMECAF_registra_item("123", "ARROZ", "1000", "UN", "250", "T01", 1), 0);
+  EXPECT_EQ(ultimo().substr(0, 3 + comum.size() + 2), "11(G" + comum + "3");
+  EXPECT_EQ(MCFLOCAL_d.descritivas[0][0], 0);
+  // A price of five digits goes in the other form.
+  ASSERT_EQ(ECFMECAF_registra_item("123", "ARROZ", "1000", "UN", "12345", "T01", 1), 0);
+  EXPECT_EQ(ultimo().substr(0, 4), "11(G");
+}
+
+TEST_F(Dia, ItemNaVersao08SemForma) {
+  pronto("080M", "FPE-301");
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ECFIF_descritivo(0, "TIPO 1");
+  ASSERT_EQ(ECFMECAF_registra_item("123", "ARROZ", "1000", "", "250", "T01", 1), 0);
+  EXPECT_EQ(ultimo().substr(0, 9), "11(001000");
+  ASSERT_EQ(ECFMECAF_registra_item("123", "ARROZ", "1000", "", "250", "T01", 1), 0);
+  EXPECT_EQ(ultimo().substr(0, 10), "11(-001000");
+}
+
+TEST_F(Dia, PagamentosEFechamento) {
+  pronto();
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFMECAF_registra_item("1", "ARROZ", "1000", "UN", "250", "T01", 1), 0);
+  ASSERT_EQ(ECFMECAF_imprime_total(), 0);
+  ASSERT_EQ(ECFMECAF_pagamento(1, "250", "OBRIGADO", "VOLTE"), 0);
+  EXPECT_EQ(ultimo(), "07(00000000000000250" "4OBRIGADO" + std::string(32, ' ') + "VOLTE" + std::string(35, ' ') +
+                          ")=+");
+  ECFIF_publicit(0, "!PROMOCAO");
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  EXPECT_EQ(ultimo(), "08(S048PROMOCAO" + std::string(40, ' ') + ")=+");
+  // Closing with no document open: the printer's state says none, taken as done.
+  EXPECT_EQ(ECFIF_fim_venda(), 0);
+}
+
+TEST_F(Dia, MensagensNaVersao08VaoAoFechamento) {
+  pronto("080M", "FPE-301");
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFMECAF_pagamento(2, "100", "OBRIGADO", nullptr), 0);
+  EXPECT_EQ(ultimo(), "07(01000000000000100)=+");
+  ASSERT_EQ(ECFMECAF_fecha_cupom(), 0);
+  EXPECT_EQ(ultimo(), "08(S040OBRIGADO" + std::string(32, ' ') + ")=+");
+  EXPECT_EQ(ECFMECAF_pagamento(0, "1", nullptr, nullptr), 2);
+}
+
+TEST_F(Dia, NaoFiscalLinhasXEZ) {
+  pronto();
+  ASSERT_EQ(ECFIF_abre(), 0);
+  std::ifstream f("MCFCOOIN.TXT");
+  std::stringstream coo;
+  coo << f.rdbuf();
+  EXPECT_EQ(coo.str(), "000000");
+  ASSERT_EQ(ECFIF_inicia_cnf(3), 0);
+  ASSERT_EQ(ECFMECAF_registra_em_cnf(-1, "500", "!SANGRIA", nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_cnf(), 0);
+  const std::vector<std::string> d = sim().diario();
+  EXPECT_EQ(d[d.size() - 3], "23(03000000000000500%0000)=+");
+  EXPECT_EQ(d[d.size() - 2], "26(1SANGRIA" + std::string(17, ' ') + ")=+");
+  ASSERT_EQ(ECFIF_espaceja(0), 0);  // four blank lines
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_EQ(ECFIF_leitura_x(), 11);   // the day is closed
+  EXPECT_EQ(ECFIF_verifica(), 11);
+}
+
+TEST_F(Dia, ReducaoRespondida16EXComRelatorio) {
+  pronto();
+  // Error 28 (16): the reduction taken as done, after the 16-s wait.
+  falha(TipoFalha::erro, "16", 28);
+  const int antes = relogio_->passados();
+  EXPECT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_GE(relogio_->passados() - antes, 16);
+  EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
+  // The X reading with report: three tries, then the last failure.
+  simecf::Falha f;
+  f.tipo = TipoFalha::erro;
+  f.comando = "15";
+  f.codigo = 12;
+  f.vezes = 3;
+  sim().falha(f);
+  sim().limpa_registros();
+  EXPECT_EQ(ECFIF_leitura_x_com_relat(), 1012);
+  EXPECT_THAT(sim().diario(), ElementsAre("32()=+", "15(1)=-12", "15(1)=-12", "15(1)=-12"));
+}
+
+TEST_F(Dia, CodigoDeEstado) {
+  pronto();
+  struct Caso {
+    const char *flags;
+    int documento;
+    uint8_t estado;
+  } casos[] = {
+      {"01", SIMECF_DOC_NENHUM, 5}, {"0C", SIMECF_DOC_NENHUM, 9}, {"04", SIMECF_DOC_NENHUM, 12},
+      {"00", SIMECF_DOC_NENHUM, 2}, {"00", SIMECF_DOC_CUPOM, 3}, {"00", SIMECF_DOC_CNF, 6},
+      {"00", SIMECF_DOC_RELATORIO, 7},
+  };
+  for (const Caso &c : casos) {
+    simmecaf::define_parametro(84, c.flags);
+    com_estado([&](simecf::Estado &e) { return e.ecf.documento = c.documento; });
+    uint8_t estado = 0;
+    ASSERT_EQ(ECFMECAF_le_estado_do_ecf(&estado), 0);
+    EXPECT_EQ(estado, c.estado) << c.flags << " " << c.documento;
+  }
+  // Parameter 84 refused for a while: asked again every 10 s with the notice shown.
+  app_->instala_aviso();
+  simecf::Falha f;
+  f.tipo = TipoFalha::erro;
+  f.comando = "34";
+  f.codigo = 3;
+  f.vezes = 2;
+  sim().falha(f);
+  uint8_t estado = 0;
+  ASSERT_EQ(ECFMECAF_le_estado_do_ecf(&estado), 0);
+  EXPECT_THAT(app_->avisos_em_texto(), ElementsAre("3:Lendo estado ECF", "3:Lendo estado ECF", "0"));
+}
+
+TEST_F(Dia, Informacoes) {
+  pronto();
+  struct Caso {
+    int codigo;
+    std::string esperado;
+  } casos[] = {{1, "000000000001000"}, {2, "750"}, {33, "MORVATH"}, {40, "FCP-500"}, {63, "01"},
+               {51, "000000"}, {200, "000000000000000"}, {500, "erro 15"}, {45, "erro 15"}};
+  for (const Caso &c : casos) {
+    char t[64];
+    const int r = ECFIF_le_info(t, c.codigo);
+    EXPECT_EQ(r == 0 ? std::string(t) : "erro " + std::to_string(r), c.esperado) << c.codigo;
+  }
+  uint8_t r[11];
+  ASSERT_EQ(ECFMECAF_le_tributacao(17, r), 0);
+  EXPECT_EQ(r[0], 5);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(r) + 1, 3), "I00");
+  EXPECT_EQ(ECFMECAF_le_tributacao(19, r), 19);
+  ASSERT_EQ(ECFMECAF_le_tributacao(3, r), 0);
+  EXPECT_EQ(r[0], 'c');
+  char nome[17];
+  ASSERT_EQ(ECFIF_le_forma_de_pagamento(0, nome), 0);
+  EXPECT_STREQ(nome, "DINHEIRO        ");
+}
+
+TEST_F(Dia, Opcoes) {
+  EXPECT_THAT(app_->passa_argumentos({"ecfmecaf_regitem_1linha", "ECFMECAF_MINDESCR=20", "ECFMECAF_REGITEM_1LINHAX"}),
+              ElementsAre(1, 1, 1));
+  EXPECT_EQ(ECFMECAFLOCAL_regitem_1linha, 1);
+  EXPECT_EQ(ECFMECAF_tammin_descr, 20);
+}
+
+}  // namespace
+}  // namespace mecaftest

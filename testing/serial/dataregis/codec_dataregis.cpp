@@ -1,0 +1,404 @@
+// The codec "dataregis" of the serial simulator: the Dataregis link as a printer speaks it, and its commands over the
+// shared state. A command frame (quadro_dataregis.h) is answered with 04 0D (done), 06 0D (refused: the host then
+// asks the status with 'R', whose position 5 tells the error letter) or data frames; DSR is the busy line.
+#include <sys/ioctl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "pvsimdataregis.h"
+#include "quadro_dataregis.h"
+#include "simecf_codec.h"
+
+namespace simdataregis {
+
+namespace {
+
+const std::string kFeito = "\x04\r";
+const std::string kExcecao = "\x06\r";
+constexpr int kMaxDados = 250;  // data bytes per frame
+
+struct Config {
+  int modelo = 2;
+  int versao = 5;
+  std::vector<std::string> linhas_mf = {"MEMORIA FISCAL", "REDUCAO 0001 011226", "REDUCAO 0002 021226"};
+  std::string cmc7 = "<00100017<0180000045>123456789012:";
+  int polls = 1;
+};
+Config &config() {
+  static Config c;
+  return c;
+}
+
+class CodecDataregis;
+CodecDataregis *g_codec = nullptr;
+
+int64_t numero(const std::string &t) {
+  int64_t v = 0;
+  for (char c : t) {
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+std::string dois(int v) {
+  const char t[3] = {static_cast<char>('0' + (v / 10) % 10), static_cast<char>('0' + v % 10), '\0'};
+  return t;
+}
+
+std::string dados_em_quadros(char letra, const std::string &dados) {
+  std::string r;
+  size_t i = 0;
+  do {
+    const size_t n = dados.size() - i > kMaxDados ? kMaxDados : dados.size() - i;
+    r += quadro_de_dados(letra, dados.substr(i, n), i + n >= dados.size());
+    i += n;
+  } while (i < dados.size());
+  return r;
+}
+
+class CodecDataregis : public simecf::Codec {
+ public:
+  CodecDataregis() { g_codec = this; }
+  ~CodecDataregis() override {
+    if (g_codec == this) g_codec = nullptr;
+  }
+
+  const char *nome() const override { return "dataregis"; }
+  int linha_ocupado() const override { return TIOCM_DSR; }
+
+  void padrao(simecf::Estado &e) override {
+    erro_ = 'K';
+    cmc7_aberto_ = false;
+    polls_ = 0;
+    e.ecf.documento = SIMECF_DOC_NENHUM;
+  }
+
+  simecf::Decodificado recebe(uint8_t b, simecf::Quadro *q) override {
+    const Decodificador::Resultado r = dec_.recebe(b);
+    if (r == Decodificador::NADA) return simecf::Decodificado::nada;
+    if (r == Decodificador::INVALIDO) return simecf::Decodificado::invalido;
+    q->bruto = dec_.bruto();
+    q->comando = std::string(1, dec_.letra());
+    q->argumentos = simecf::legivel(dec_.argumento());
+    return simecf::Decodificado::quadro;
+  }
+
+  void descarta() override { dec_.descarta(); }
+
+  simecf::Resposta executa(const simecf::Quadro &q, simecf::Estado &e) override {
+    simecf::antes_do_comando(e);
+    const char letra = q.bruto[2];
+    const std::string arg = q.bruto.substr(4, q.bruto.size() - 5);
+    simecf::Resposta r;
+    const char falha = age(letra, arg, e, &r.bytes);
+    if (falha != 0) {
+      erro_ = falha;
+      r.bytes = kExcecao;
+      r.resultado = std::string("erro ") + falha;
+      return r;
+    }
+    if (letra != 'R') erro_ = 'K';
+    if (r.bytes.empty()) r.bytes = kFeito;
+    r.ocupado_antes_ms = simecf::tempo_de_impressao(e, q.comando);
+    r.resultado = "0";
+    simecf::depois_do_comando(e);
+    return r;
+  }
+
+  // The printer's error letter codigo: the exception answer, the letter at status position 5.
+  simecf::Resposta recusa(const simecf::Quadro &, int codigo) override {
+    simecf::Resposta r;
+    erro_ = static_cast<char>(codigo);
+    r.bytes = kExcecao;
+    r.resultado = std::string("erro ") + static_cast<char>(codigo);
+    return r;
+  }
+
+  std::string nak() override { return ""; }
+
+  void estraga(simecf::Resposta &r) override {
+    if (r.bytes.size() >= 6 && static_cast<uint8_t>(r.bytes[0]) == 0xFE) {
+      const size_t l = static_cast<uint8_t>(r.bytes[3]);
+      r.bytes[4 + l] = static_cast<char>(r.bytes[4 + l] + 1);
+    } else if (r.bytes.size() >= 2) {
+      r.bytes[1] = 'X';
+    }
+  }
+
+  void incha(simecf::Resposta &r, int n) override {
+    if (r.bytes.size() < 6 || static_cast<uint8_t>(r.bytes[0]) != 0xFE) return;
+    const size_t l = static_cast<uint8_t>(r.bytes[3]);
+    std::string dados = r.bytes.substr(4, l) + std::string(static_cast<size_t>(n), 'Z');
+    r.bytes = dados_em_quadros(r.bytes[2], dados);
+  }
+
+  std::string confere(const simecf::Quadro &q) override { return q.bruto[1] != 0 ? "byte 1 is not 0x00" : ""; }
+
+  void define_erro(char c) { erro_ = c; }
+
+ private:
+  std::string status(const simecf::Estado &e) const {
+    std::string s(10, '0');
+    switch (e.ecf.documento) {
+      case SIMECF_DOC_CUPOM: s[0] = 'V'; break;
+      case SIMECF_DOC_CNF: s[0] = 'F'; break;
+      case SIMECF_DOC_VINCULADO:
+      case SIMECF_DOC_RELATORIO: s[0] = 'I'; break;
+      default: s[0] = e.ecf.z_pendente ? 'A' : 'L';
+    }
+    s[1] = e.ecf.papel == SIMECF_PAPEL_FIM ? 'N' : 'S';
+    s[2] = e.ecf.tampa_aberta ? 'S' : 'N';
+    s[3] = e.ecf.gaveta ? 'S' : 'N';
+    s[4] = e.ecf.horario_verao ? 'V' : 'N';
+    s[5] = erro_;
+    return s;
+  }
+
+  // The tax table: entries of 33 bytes (type letter, rate in four digits, accumulated value in 14 digits).
+  static std::string aliquotas() {
+    static const char *const kEntradas[] = {"T1800", "T0700", "S0500", "F0000", "I0000", "I0000", "T0000"};
+    std::string t;
+    long acumulado = 100;
+    for (const char *a : kEntradas) {
+      char v[16];
+      std::snprintf(v, sizeof v, "%014ld", acumulado);
+      acumulado += 100;
+      std::string r = std::string(a) + v;
+      r.resize(33, ' ');
+      t += r;
+    }
+    return t;
+  }
+
+  void abre(simecf::Estado &e, int documento) {
+    e.ecf.documento = documento;
+    e.ecf.n_itens = 0;
+    e.ecf.subtotal = 0;
+    e.ecf.desconto_subtotal = 0;
+    e.ecf.pago = 0;
+    e.ecf.n_pagamentos = 0;
+    ++e.ecf.coo;
+  }
+
+  // The command acted on the state: 0, or the error letter it is refused with; data answers go to *bytes.
+  char age(char letra, const std::string &arg, simecf::Estado &e, std::string *bytes) {
+    const bool aberto = e.ecf.documento != SIMECF_DOC_NENHUM;
+    const bool v05 = config().versao != 3;
+    if (e.ecf.papel == SIMECF_PAPEL_FIM && letra != 'R') return 'P';
+    switch (letra) {
+      case 'R':
+        *bytes = quadro_de_dados('R', status(e), true);
+        return 0;
+      case 'A': case 'a': {
+        // code, description, tax code, quantity (6), price (9), discount (4), ['A'|'T'], [unit (2)]
+        size_t fim = arg.size() - (v05 ? 2 : 0) - (letra == 'a' ? 1 : 0);
+        if (arg.size() < 21 || fim < 19) return 'b';
+        const std::string tributo = arg.substr(fim - 21, 2);
+        const int64_t qtd = numero(arg.substr(fim - 19, 6));
+        const int64_t preco = numero(arg.substr(fim - 13, 9));
+        const int64_t desc = numero(arg.substr(fim - 4, 4));
+        if (!aberto) abre(e, numero(tributo) >= 90 ? SIMECF_DOC_CNF : SIMECF_DOC_CUPOM);
+        ++e.ecf.n_itens;
+        e.ecf.subtotal += qtd * preco / (letra == 'a' ? 1000 : 1000) - desc;
+        return 0;
+      }
+      case 'b':
+        if (e.ecf.documento != SIMECF_DOC_CUPOM) return 'c';
+        return 0;
+      case 'S':
+        if (arg.size() != 246 && !aberto) return 'b';
+        return 0;
+      case 'c': case 'D': {
+        if (letra == 'D' && arg.empty()) {  // a CMC-7 reading begins
+          cmc7_aberto_ = true;
+          polls_ = config().polls;
+          return 0;
+        }
+        if (e.ecf.documento != SIMECF_DOC_CUPOM && e.ecf.documento != SIMECF_DOC_CNF) return 'c';
+        std::string pagamento = arg;
+        if (letra == 'c') {
+          if (arg.size() < 31 || arg.back() != 'D') return 'b';
+          e.ecf.desconto_subtotal += numero(arg.substr(arg.size() - 15, 14));
+          pagamento = arg.substr(0, arg.size() - 15);
+        }
+        if (pagamento.size() != (v05 ? 16u : 34u)) return 'b';
+        const int64_t valor = numero(pagamento.substr(pagamento.size() - 14));
+        if (e.ecf.n_itens == 0 && valor == 0) return 0;  // the cancelling payment
+        ++e.ecf.n_pagamentos;
+        e.ecf.pago += valor;
+        if (e.ecf.pago >= e.ecf.subtotal - e.ecf.desconto_subtotal) {
+          e.ecf.documento = SIMECF_DOC_NENHUM;
+          ++e.ecf.ccf;
+        }
+        return 0;
+      }
+      case 'F':
+        if (cmc7_aberto_) {
+          cmc7_aberto_ = false;
+          *bytes = quadro_de_dados('F', config().cmc7, true);
+          return 0;
+        }
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        return 0;
+      case 'E':
+        if (!cmc7_aberto_) return 'b';
+        *bytes = quadro_de_dados('E', polls_-- > 0 ? "000S" : "000N", true);
+        return 0;
+      case 'G':
+        if (aberto) return 'c';
+        if (arg == "SN") {  // the X reading that answers: counters, then the tax table from byte 229
+          *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas());
+        }
+        return 0;
+      case 'p':
+        *bytes = dados_em_quadros('p', aliquotas());
+        return 0;
+      case 'Q': {  // the older tax table: type letter and rate, from byte 2
+        std::string t = "00";
+        const std::string a = aliquotas();
+        for (size_t i = 0; i + 33 <= a.size(); i += 33) t += a.substr(i, 5);
+        *bytes = dados_em_quadros('Q', t);
+        return 0;
+      }
+      case 'L': case 'f': case 'W': {  // payment forms (29 or 30) and document names (30)
+        const size_t tam = letra == 'L' ? 29 : 30;
+        static const char *const kNomes[] = {"DINHEIRO", " CHEQUE", "CARTAO", "TICKET"};
+        std::string t;
+        for (const char *n : kNomes) {
+          std::string r = letra == 'f' ? std::string("01") + n : std::string(n);
+          r.resize(tam, ' ');
+          t += r;
+        }
+        *bytes = dados_em_quadros(letra, t);
+        return 0;
+      }
+      case 'V': {
+        std::string t(160, '0');
+        t.replace(0, 16, "1234567890123456");
+        *bytes = dados_em_quadros('V', t);
+        return 0;
+      }
+      case 'C': {  // subtotal: 'S' and 14 digits
+        char t[32];
+        std::snprintf(t, sizeof t, "S%014lld000", static_cast<long long>(e.ecf.subtotal));
+        *bytes = dados_em_quadros('C', t);
+        return 0;
+      }
+      case 'q': case 'X':
+        *bytes = dados_em_quadros(letra, std::string(letra == 'q' ? 48 : 88, ' '));
+        return 0;
+      case 'H': case 'h':
+        if (aberto) return 'c';
+        e.ecf.z_feita = 1;
+        e.ecf.z_pendente = 0;
+        ++e.ecf.crz;
+        if (letra == 'h') abre(e, SIMECF_DOC_RELATORIO);
+        return 0;
+      case 'J':
+        if (e.ecf.documento == SIMECF_DOC_NENHUM) abre(e, SIMECF_DOC_VINCULADO);
+        else if (e.ecf.documento != SIMECF_DOC_VINCULADO) return 'c';
+        return 0;
+      case 'j':
+        if (e.ecf.documento == SIMECF_DOC_NENHUM) abre(e, SIMECF_DOC_RELATORIO);
+        else if (e.ecf.documento != SIMECF_DOC_RELATORIO) return 'c';
+        return 0;
+      case 'K':
+        if (e.ecf.documento != SIMECF_DOC_VINCULADO) return 'A';
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        return 0;
+      case 'k':
+        if (e.ecf.documento != SIMECF_DOC_RELATORIO) return 'A';
+        e.ecf.documento = SIMECF_DOC_NENHUM;
+        return 0;
+      case 'T':
+        if (arg == "A") e.ecf.horario_verao = 1;
+        else if (arg == "D") e.ecf.horario_verao = 0;
+        else return 'b';
+        return 0;
+      case 'i': case 'I':
+        if (letra == 'i' && !arg.empty() && arg[0] == 'S') {
+          for (size_t k = 0; k < config().linhas_mf.size(); ++k) {
+            *bytes += quadro_de_dados('i', config().linhas_mf[k], k + 1 == config().linhas_mf.size());
+          }
+          return 0;
+        }
+        return arg.empty() || arg[0] != 'N' ? 'b' : 0;
+      case 'M': case 'N': case 'U':
+        return 0;
+      case 'l': {  // store data: model and version bytes at 38-39 and 41-42, serial number at 31
+        std::string v = dois(1) + "/" + dois(2) + "/" + dois(3) + "      1" + dois(4) + std::string(14, ' ');
+        v += "1234567" + dois(config().modelo) + "." + dois(config().versao);
+        v.resize(254, ' ');
+        *bytes = dados_em_quadros('l', v);
+        return 0;
+      }
+      case 'P': {  // the older store data
+        if (arg != "S") return 'b';
+        std::string v = dois(config().modelo) + "." + dois(config().versao) + "        1234567";
+        v.resize(210, ' ');
+        *bytes = dados_em_quadros('P', v);
+        return 0;
+      }
+      case 'd': {  // current data: date, summer time, time (the older form: 80 bytes, summer time at 14)
+        int dia, mes, ano, hora, minuto, segundo;
+        simecf::relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
+        const std::string v = e.ecf.horario_verao ? "V" : "N";
+        std::string t = dois(dia) + "/" + dois(mes) + "/" + dois(ano % 100);
+        if (config().versao == 3) {
+          t += " " + dois(hora) + ":" + dois(minuto) + v + "010203";
+          t.resize(80, ' ');
+        } else {
+          t += v + dois(hora) + ":" + dois(minuto) + "010203";
+          t.resize(36, ' ');
+        }
+        *bytes = dados_em_quadros('d', t);
+        return 0;
+      }
+      case 'o': {  // counters: manufacture digits at 0-6, four digits at 49-52
+        std::string t = "1020304";
+        t.resize(49, '0');
+        t += "0123";
+        *bytes = dados_em_quadros('o', t);
+        return 0;
+      }
+      case 'g': {  // the older counters
+        if (arg != "SN") return 'b';
+        std::string t(228, '0');
+        t.replace(87, 4, "0555");
+        *bytes = dados_em_quadros('g', t);
+        return 0;
+      }
+      default:
+        return 'C';
+    }
+  }
+
+  Decodificador dec_;
+  char erro_ = 'K';
+  bool cmc7_aberto_ = false;
+  int polls_ = 0;
+};
+
+std::unique_ptr<simecf::Codec> cria() { return std::unique_ptr<simecf::Codec>(new CodecDataregis()); }
+
+}  // namespace
+
+void registra_codec() { simecf::registra_codec("dataregis", &cria); }
+
+void define_modelo(int modelo, int versao) {
+  config().modelo = modelo;
+  config().versao = versao;
+}
+void define_erro(char letra) {
+  if (g_codec != nullptr) g_codec->define_erro(letra);
+}
+void define_linhas_mf(const std::vector<std::string> &linhas) { config().linhas_mf = linhas; }
+void define_cmc7(const std::string &linha, int polls_ocupado) {
+  config().cmc7 = linha;
+  config().polls = polls_ocupado;
+}
+
+}  // namespace simdataregis
