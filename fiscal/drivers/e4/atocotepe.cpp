@@ -12,7 +12,34 @@ namespace e4 {
 
 namespace {
 
-// The work block: what several records repeat.
+// The work block: what several records repeat. Each generation has its own layout; the second keeps the
+// counters, the fabrication number and the grand total of the block as well, read once per block.
+#if E4_GERACAO == 2
+constexpr int kTamBloco = 194;
+constexpr int kFlags = 0;
+constexpr int kReg80 = 1;
+constexpr int kReg104 = 7;
+constexpr int kReg2 = 13;
+constexpr int kReg103 = 19;
+constexpr int kIdentificacao = 25;
+constexpr int kData = 65;
+constexpr int kHora = 73;
+constexpr int kFirmware = 77;
+constexpr int kValor = 85;
+constexpr int kCoo = 103;
+constexpr int kCro = 109;
+constexpr int kCrz = 115;
+constexpr int kGt = 121;
+constexpr int kNfabr = 139;
+constexpr int kTotalizador = 159;
+constexpr int kForma = 177;
+enum : uint8_t { LIDOS_CONTADORES = 1, LIDO_NFABR = 4, LIDA_IDENTIFICACAO = 8 };
+static_assert(kReg103 + 6 == kIdentificacao && kCrz + 6 == kGt && kGt + 18 == kNfabr, "counters side by side");
+static_assert(kNfabr + 20 == kTotalizador && kTotalizador + 18 == kForma, "the records after the fabrication number");
+// The payment-form name ends past the block's nominal size: the block is handed out with room for it.
+constexpr int kTamBlocoAlocado = kForma + 19;
+static_assert(kTamBlocoAlocado == 196, "the payment-form name fits");
+#else
 constexpr int kTamBloco = 160;
 constexpr int kFlags = 0;
 constexpr int kIdentificacao = 7;
@@ -26,9 +53,21 @@ constexpr int kTotalizador = 123;
 constexpr int kForma = 141;
 enum : uint8_t { LIDO_CRZ = 1, LIDA_IDENTIFICACAO = 4 };
 static_assert(kForma + 19 == kTamBloco, "the payment-form name is the block's last field");
-// The second generation's block is handed out with room for a layout of its own whose last field ends at 196.
-constexpr int kTamBlocoAlocado = E4_GERACAO == 2 ? 196 : kTamBloco;
+constexpr int kTamBlocoAlocado = kTamBloco;
+#endif
 static_assert(kTamBlocoAlocado >= kTamBloco, "the block holds every field");
+
+// A field of the block that may be followed by the next one unterminated: stored in its width only (the last
+// characters of a longer text, as a right-aligned field would show them), read back in its width.
+void guarda(char *b, int offset, int largura, const char *texto) {
+  const size_t n = std::strlen(texto);
+  const size_t w = static_cast<size_t>(largura);
+  std::memset(b + offset, 0, w);
+  std::memcpy(b + offset, n > w ? texto + (n - w) : texto, n > w ? w : n);
+}
+std::string campo_do_bloco(const char *b, int offset, int largura) {
+  return std::string(b + offset, strnlen(b + offset, static_cast<size_t>(largura)));
+}
 
 constexpr int kTamRegistro = 512;
 
@@ -38,18 +77,33 @@ using fpcomum::CAMPO_ZEROS;
 constexpr int F4 = CAMPO_COMPLETO;
 constexpr int F7 = CAMPO_COMPLETO | CAMPO_DIREITA | CAMPO_ZEROS;
 
+// An E4ValAtu register, digits only (at most 18).
+int le_registro(int n, char *limpo) {
+  configura();
+  char texto[128] = {};
+  const int r = mapeia(E4ValAtu(static_cast<unsigned char>(n), texto), "E4ValAtu");
+  texto[sizeof texto - 1] = '\0';
+  log(LOG_ATOCOTEPE, "E4ValAtu(%u,%s)=%d.", static_cast<unsigned>(n), texto, r);
+  if (r != 0) return r;
+  limpa_valor(limpo, texto, 18);
+  return 0;
+}
+
 class Gerador {
  public:
   Gerador(char *bloco, const char *tipo, const char *arquivo) : b_(bloco), tipo_(tipo), arquivo_(arquivo) {}
 
-  // The common head; false when the fabrication number cannot be read.
+  // The common head; false when the fabrication number cannot be read (the second generation has it from the
+  // block's first reads).
   bool cabeca() {
     cursor_ = registro_;
     registro_[0] = '\0';
+#if E4_GERACAO != 2
     if (ECFITA_info_nfabr(b_ + kNfabr) != 0) return false;
+#endif
     const Modelo *m = modelo_atual();
     campo(tipo_, F4, 3);
-    campo(b_ + kNfabr, F4, 20);
+    campo(campo_do_bloco(b_, kNfabr, 20).c_str(), F4, 20);
     campo(" ", F4, 1);
     campo(m != nullptr ? m->nome : " ", F4, 20);
     return true;
@@ -65,8 +119,9 @@ class Gerador {
   void digitos() {
     char d[15];
     int n = 0;
-    for (const char *p = b_ + kIdentificacao; *p != '\0' && n < 14; ++p) {
-      if (*p != ' ' && *p != '.' && *p != '/' && *p != '-') d[n++] = *p;
+    for (char c : campo_do_bloco(b_, kIdentificacao, 20)) {
+      if (n == 14) break;
+      if (c != ' ' && c != '.' && c != '/' && c != '-') d[n++] = c;
     }
     d[n] = '\0';
     campo(d, 0, 14);
@@ -79,20 +134,21 @@ class Gerador {
 
   // The value of an E4ValAtu register in the block (digits only); false when it cannot be read.
   bool registro(int n) {
-    configura();
-    char texto[128] = {};
-    const int r = mapeia(E4ValAtu(static_cast<unsigned char>(n), texto), "E4ValAtu");
-    texto[sizeof texto - 1] = '\0';
-    log(LOG_ATOCOTEPE, "E4ValAtu(%u,%s)=%d.", static_cast<unsigned>(n), texto, r);
-    if (r != 0) return false;
-    limpa_valor(b_ + kValor, texto, 18);
+    char limpo[24];
+    if (le_registro(n, limpo) != 0) return false;
+    guarda(b_, kValor, 18, limpo);
     return true;
   }
 
   bool valor(int n, int largura) {
     if (!registro(n)) return false;
-    campo(b_ + kValor, F7, largura);
+    campo(campo_do_bloco(b_, kValor, 18).c_str(), F7, largura);
     return true;
+  }
+
+  // A field kept in the block.
+  void do_bloco(int offset, int largura, int flags, int largura_campo) {
+    campo(campo_do_bloco(b_, offset, largura).c_str(), flags, largura_campo);
   }
 
  private:
@@ -117,11 +173,41 @@ int dados_do_bloco(char *b) {
     if (campos[0][0] >= '0' && campos[0][0] <= '9') std::memcpy(b + kIdentificacao, campos[0], std::strlen(campos[0]));
     b[kFlags] = static_cast<char>(b[kFlags] | LIDA_IDENTIFICACAO);
   }
+#if E4_GERACAO == 2
+  // The counters together, in the order the records never need: registers 80 and 104, the COO, the restart and
+  // reduction counters, registers 2 and 103.
+  if ((b[kFlags] & LIDOS_CONTADORES) == 0) {
+    struct Contador {
+      int offset;
+      int registro;                // E4ValAtu register, or -1 for a counter read by its entry
+      int (*leitura)(char *texto);
+    };
+    static const Contador kContadores[] = {
+        {kReg80, 80, nullptr}, {kReg104, 104, nullptr}, {kCoo, -1, &ECFITA_info_contador_coo},
+        {kCro, -1, &ECFITA_info_contador_cro}, {kCrz, -1, &ECFITA_info_contador_crz}, {kReg2, 2, nullptr},
+        {kReg103, 103, nullptr}};
+    for (const Contador &c : kContadores) {
+      char texto[24] = {};
+      const int r = c.leitura != nullptr ? c.leitura(texto) : le_registro(c.registro, texto);
+      if (r != 0) return r;
+      guarda(b, c.offset, 6, texto);
+    }
+    b[kFlags] = static_cast<char>(b[kFlags] | LIDOS_CONTADORES);
+  }
+  if ((b[kFlags] & LIDO_NFABR) == 0) {
+    char texto[24] = {};
+    const int r = ECFITA_info_nfabr(texto);
+    if (r != 0) return r;
+    guarda(b, kNfabr, 20, texto);
+    b[kFlags] = static_cast<char>(b[kFlags] | LIDO_NFABR);
+  }
+#else
   if ((b[kFlags] & LIDO_CRZ) == 0) {
     const int r = ECFITA_info_contador_crz(b + kCrz);
     if (r != 0) return r;
     b[kFlags] = static_cast<char>(b[kFlags] | LIDO_CRZ);
   }
+#endif
   return 0;
 }
 
@@ -131,7 +217,7 @@ int dados_do_bloco(char *b) {
 std::string reducao_do_dia(const char *b) {
   constexpr size_t kDigitos = E4_GERACAO == 2 ? 4 : 6;
   constexpr long kModulo = E4_GERACAO == 2 ? 10000 : 1000000;
-  const std::string crz(b + kCrz, strnlen(b + kCrz, kDigitos));
+  const std::string crz = campo_do_bloco(b, kCrz, kDigitos);
   long n = (std::strtol(crz.c_str(), nullptr, 10) + 1) % kModulo;
   if (n == 0) n = 1;
   return std::to_string(n);
@@ -183,41 +269,51 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     }
   } else if (std::strcmp(tipo, "E07") == 0) {
     if (!firmware(b) || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
-    g.campo(b + kFirmware, F4, 8);
+    g.do_bloco(kFirmware, 8, F4, 8);
     g.campo("  ", 0, 2);
     g.campo("20070103", 0, 8);
   } else if (std::strcmp(tipo, "E08") == 0) {
     if (!g.cabeca()) return ECFIF_NAO_SUPORTADO;
     g.digitos();
-    g.campo(b + kNfabr, F4, 20);
+    g.do_bloco(kNfabr, 20, F4, 20);
+#if E4_GERACAO == 2
+  } else if (std::strcmp(tipo, "E10") == 0) {
+    if (!g.cabeca()) return ECFIF_NAO_SUPORTADO;
+    g.do_bloco(kReg104, 6, F7, 6);
+    g.campo(" ", F4, 8);
+    g.campo("0", F7, 6);
+    g.campo("0", F7, 6);
+    g.digitos();
+  } else if (std::strcmp(tipo, "E11") == 0) {
+    if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
+    char gt[24] = {};
+    if (ECFITA_info_gt_final(gt) != 0) return ECFIF_NAO_SUPORTADO;
+    guarda(b, kGt, 18, gt);
+    // The reduction and restart counters in four and three digits behind their zeros.
+    const long crz = std::strtol(campo_do_bloco(b, kCrz, 6).c_str(), nullptr, 10);
+    const long cro = std::strtol(campo_do_bloco(b, kCro, 6).c_str(), nullptr, 10);
+    char texto[24];
+    std::snprintf(texto, sizeof texto, "00%04ld", crz % 10000);
+    g.campo(texto, F4, 6);
+    std::snprintf(texto, sizeof texto, "000%03ld", cro % 1000);
+    g.campo(texto, F4, 6);
+    g.do_bloco(kCoo, 6, F7, 6);
+    g.do_bloco(kReg2, 6, F7, 6);
+    g.do_bloco(kReg80, 6, F7, 6);
+    g.campo("0", F7, 6);
+    g.campo("0", F7, 6);
+    g.do_bloco(kReg103, 6, F7, 6);
+    g.campo("0", F7, 6);
+    g.do_bloco(kReg104, 6, F7, 6);
+    g.do_bloco(kGt, 18, F7, 18);
+    data_e_hora(g, b);
+#else
   } else if (std::strcmp(tipo, "E10") == 0) {
     if (!g.cabeca() || !g.valor(104, 6)) return ECFIF_NAO_SUPORTADO;
     g.campo(" ", F4, 8);
     g.campo("0", F7, 6);
     g.campo("0", F7, 6);
     g.digitos();
-  } else if (std::strcmp(tipo, "E11") == 0 && E4_GERACAO == 2) {
-    if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
-    // The reduction and restart counters in four and three digits behind their zeros.
-    char cro[24] = {}, texto[24];
-    if (ECFITA_info_contador_cro(cro) != 0) return ECFIF_NAO_SUPORTADO;
-    const std::string crz(b + kCrz, strnlen(b + kCrz, 6));
-    std::snprintf(texto, sizeof texto, "00%04ld", std::strtol(crz.c_str(), nullptr, 10) % 10000);
-    g.campo(texto, F4, 6);
-    std::snprintf(texto, sizeof texto, "000%03ld", std::strtol(cro, nullptr, 10) % 1000);
-    g.campo(texto, F4, 6);
-    for (int n : {3, 2, 80}) {
-      if (!g.valor(n, 6)) return ECFIF_NAO_SUPORTADO;
-    }
-    g.campo("0", F7, 6);
-    g.campo("0", F7, 6);
-    if (!g.valor(103, 6)) return ECFIF_NAO_SUPORTADO;
-    g.campo("0", F7, 6);
-    if (!g.valor(104, 6)) return ECFIF_NAO_SUPORTADO;
-    char gt[24] = {};
-    if (ECFITA_info_gt_final(gt) != 0) return ECFIF_NAO_SUPORTADO;
-    g.campo(gt, F7, 18);
-    data_e_hora(g, b);
   } else if (std::strcmp(tipo, "E11") == 0) {
     if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
     g.campo(reducao.c_str(), F7, 6);
@@ -230,6 +326,7 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     g.campo("0", F7, 6);
     if (!g.valor(104, 6) || !g.valor(1, 18)) return ECFIF_NAO_SUPORTADO;
     data_e_hora(g, b);
+#endif
   } else if (std::strcmp(tipo, "E17") == 0 || std::strcmp(tipo, "E18") == 0) {
     const bool e17 = tipo[2] == '7';
     const int n_nomes = e17 ? 15 : E4_GERACAO == 2 ? 16 : 19;

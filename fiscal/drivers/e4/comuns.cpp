@@ -274,7 +274,10 @@ int ECFIF_le_relogio(void) {
   s[6] = E4_GERACAO == 1 ? bcd(hora[4], hora[5]) : 0;   // only the first generation tells the seconds
   s[7] = verao == 1 ? 1 : 0;
   ECFIF_tam_retorno = 8;
-  log(LOG_E4, "le_relogio():%02x/%02x/%02x%02x %02x:%02x:%02x v=%u.", s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7]);
+  if (!E4_ANTIGO) {
+    log(LOG_E4, "le_relogio():%02x/%02x/%02x%02x %02x:%02x:%02x v=%u.", s[0], s[1], s[2], s[3], s[4], s[5], s[6],
+        s[7]);
+  }
   return 0;
 }
 

@@ -65,18 +65,23 @@ using namespace e4;
 
 extern "C" {
 
-int ECFIF_pega_configuracao(void) { return fpcomum::pega_configuracao(driver); }
+// The older build writes no summary line of the configuration, fabrication and clock reads.
+int ECFIF_pega_configuracao(void) {
+  return fpcomum::pega_configuracao(E4_ANTIGO ? driver_das_constantes() : driver);
+}
 
 int ECFIF_le_configuracao(uint8_t *cfg) {
-  log(LOG_ENTRADA, "le_configuracao()...");
+  E4_LOG_ENTRADA("le_configuracao()...");
   ECFITA_indice_fpag_vinc = 1;
   if (cfg == nullptr) return R_ARGUMENTO;
   std::memset(cfg, 0, ECFIF_TAM_CFG);
   const int r = configuracao_do_ecf(cfg);
   if (r != 0) return r;
-  log(LOG_ENTRADA, "le_configuracao():v%02x %s %s %02x%02x %02x%02x%02x COO=%02x%02x%02x e%u.", cfg[2],
-      reinterpret_cast<const char *>(cfg + 53), reinterpret_cast<const char *>(cfg + 74), cfg[44], cfg[45], cfg[47],
-      cfg[48], cfg[49], cfg[50], cfg[51], cfg[52], static_cast<unsigned>(cfg[46]));
+  if (!E4_ANTIGO) {
+    log(LOG_ENTRADA, "le_configuracao():v%02x %s %s %02x%02x %02x%02x%02x COO=%02x%02x%02x e%u.", cfg[2],
+        reinterpret_cast<const char *>(cfg + 53), reinterpret_cast<const char *>(cfg + 74), cfg[44], cfg[45],
+        cfg[47], cfg[48], cfg[49], cfg[50], cfg[51], cfg[52], static_cast<unsigned>(cfg[46]));
+  }
   return 0;
 }
 
@@ -160,9 +165,11 @@ int ECFIF_le_fabricacao(void) {
   f[17] = 144;
   std::memcpy(ECFIF_retornado, f, sizeof f);
   ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
-  log(LOG_E4,
-      "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.", f[8],
-      f[9], f[10], f[11], f[12], f[13], f[4], f[5], f[6], f[7], f[0], f[1], f[2], f[3]);
+  if (!E4_ANTIGO) {
+    log(LOG_E4,
+        "le_fabricacao():CGC=v%02x%02x,t%02x%02x CRZ_t=%02x%02x CRO=%02x%02x CRZ=%02x%02x FAB=%02x%02x%02x%02x.",
+        f[8], f[9], f[10], f[11], f[12], f[13], f[4], f[5], f[6], f[7], f[0], f[1], f[2], f[3]);
+  }
   return 0;
 }
 

@@ -113,6 +113,10 @@ inline bool desativa_corte() { return ECFITAAUX_desativa_corte != 0; }
 // ---- Driver record, block, replay ----------------------------------------------------------------------------
 
 extern fpcomum::Driver driver;
+// The driver record the shared entries that answer a constant (and, in the older build, the configuration read)
+// are given: the second generation logs their answers with the entries' own lines (bit value 2), its older build
+// not at all; the other generations as the driver record says.
+const fpcomum::Driver &driver_das_constantes();
 constexpr int kColunas = E4_GERACAO == 1 ? 43 : E4_GERACAO == 2 ? 48 : 56;   // the first generation's until read
 constexpr int kSlotsPublicidade = 8;
 constexpr int kSlotsDescritivas = 3;

@@ -167,6 +167,15 @@ fpcomum::Driver driver = {
     kUltimoByteCfg, kCfgPadrao, "%s inexiste.", E4_GERACAO == 3,
 };
 
+const fpcomum::Driver &driver_das_constantes() {
+  static const fpcomum::Driver d = [] {
+    fpcomum::Driver copia = driver;
+    if (E4_GERACAO == 2) copia.bit_resultado = E4_ANTIGO ? 0 : LOG_ENTRADA;
+    return copia;
+  }();
+  return d;
+}
+
 const Modelo *modelo_atual() {
   const Geracao &g = geracao();
   for (int i = 0; i < g.n_modelos; ++i) {

@@ -43,7 +43,9 @@ int impressa(const char *nome, const char *faixa, bool por_data, int simplificad
 }
 
 #if E4_GERACAO != 1
+// The older build names the reading before the work; the others log its arguments and result after it.
 int em_disco(const char *nome, const char *arquivo, const char *faixa, int tipo, bool por_data) {
+  if (E4_ANTIGO) log(LOG_ENTRADA, "%s()", nome);
   Faixa f;
   int r = R_ARGUMENTO;
   if (le_faixa(faixa, por_data, 4, &f) && (tipo == 0 || tipo == 1)) {
@@ -53,7 +55,7 @@ int em_disco(const char *nome, const char *arquivo, const char *faixa, int tipo,
     log(LOG_E4, "E4LMFSerial(%d,%d,%s,%s,%s)...", por, simplificada, f.primeiro, f.ultimo, ou_null(arquivo));
     r = mapeia(E4LMFSerial(por, simplificada, f.primeiro, f.ultimo, arquivo), "E4LMFSerial");
   }
-  log(LOG_ENTRADA, "%s(%s,%s,%d)=%d.", nome, ou_null(arquivo), ou_null(faixa), tipo, r);
+  if (!E4_ANTIGO) log(LOG_ENTRADA, "%s(%s,%s,%d)=%d.", nome, ou_null(arquivo), ou_null(faixa), tipo, r);
   return r;
 }
 
@@ -90,8 +92,10 @@ int mfd_em_arq(const char *caminho, int *saida, const char *faixa, bool por_coo)
   return para_o_caminho(caminho, saida, r);
 }
 
+// The older build answers without a line.
 int nao_oferecida(const char *nome) {
-  log(LOG_ENTRADA, "%s", nome);
+  (void)nome;
+  E4_LOG_ENTRADA("%s", nome);
   return ECFIF_NAO_SUPORTADO;
 }
 

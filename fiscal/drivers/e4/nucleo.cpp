@@ -486,6 +486,6 @@ int ECFIF_maximo_de_itens(void) {
   return 999;
 }
 
-int ECFIF_tem_relger(void) { return E4_GERACAO == 1 ? 0 : fpcomum::tem_relger(driver); }
+int ECFIF_tem_relger(void) { return E4_GERACAO == 1 ? 0 : fpcomum::tem_relger(driver_das_constantes()); }
 
 }  // extern "C"

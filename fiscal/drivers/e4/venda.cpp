@@ -263,18 +263,19 @@ int ECFIF_desconto_item(const char *valor) {
   return ITALOCAL_acrescimo_desconto(0, item, valor, nullptr);
 }
 
-int ECFIF_pode_desc_item(void) { return fpcomum::pode_desc_item(driver); }
-int ECFIF_pode_acres_item(void) { return fpcomum::pode_acres_item(driver); }
+int ECFIF_pode_desc_item(void) { return fpcomum::pode_desc_item(driver_das_constantes()); }
+int ECFIF_pode_acres_item(void) { return fpcomum::pode_acres_item(driver_das_constantes()); }
 
 int ECFIF_suporta_desc_item_pos(void) {
-  log(LOG_ENTRADA, "suporta_desc_item_pos()");
+  E4_LOG_ENTRADA("suporta_desc_item_pos()");
   return 1;
 }
 
 int ECFIF_canc_desconto(const char *texto) { return fpcomum::canc_desconto(driver, texto); }
 
 int ECFIF_cancela(const char *texto) {
-  log(LOG_ENTRADA, "cancela(%s)", ou_null(texto));
+  (void)texto;
+  E4_LOG_ENTRADA("cancela(%s)", ou_null(texto));
   return ECFIF_NAO_SUPORTADO;
 }
 
@@ -406,7 +407,7 @@ int ECFIF_fim_venda(void) {
 }
 
 int ECFIF_pode_canc_anterior(void) {
-  log(LOG_ENTRADA, "pode_canc_anterior()");
+  E4_LOG_ENTRADA("pode_canc_anterior()");
   return 0;
 }
 

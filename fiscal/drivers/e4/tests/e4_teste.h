@@ -34,6 +34,7 @@ constexpr const char *kQw = "QW PRINTER 6000 MT2";      // model 3
 
 inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
+inline std::vector<std::string> linhas_do_log() { return pvtest::linhas_do_log_fiscal(); }
 
 using pvtest::em_ordem;
 using pvtest::ocorrencias;
@@ -107,6 +108,65 @@ class E4 : public ::testing::Test {
   std::unique_ptr<pvtest::Aplicacao> app_;
   int inicio_ = 0;
 };
+
+// The second generation's entries that answer a constant, with the name the newer build logs for each (bit
+// value 2); the older build answers the same and logs nothing.
+struct Constante {
+  const char *nome;
+  int resposta;
+  std::function<int()> chama;
+};
+inline std::vector<Constante> entradas_constantes() {
+  return {
+      {"maximo_de_itens()", 999, [] { return ECFIF_maximo_de_itens(); }},
+      {"mfd_em_disco_por_coo()", 15, [] { return ECFIF_mfd_em_disco_por_coo(nullptr, nullptr, "1"); }},
+      {"mfd_em_disco_por_data()", 15, [] { return ECFIF_mfd_em_disco_por_data(nullptr, nullptr, "1"); }},
+      {"mf_em_disco()", 15, [] { return ECFIF_mf_em_disco(nullptr, nullptr); }},
+      {"mf_em_disco_por_data()", 15, [] { return ECFIF_mf_em_disco_por_data(nullptr, nullptr, "1", 0); }},
+      {"mf_em_disco_por_reducao()", 15, [] { return ECFIF_mf_em_disco_por_reducao(nullptr, nullptr, "1", 0); }},
+      {"inicio_nao_icms()", 15, [] { return ECFIF_inicio_nao_icms(); }},
+      {"final_nao_icms()", 15, [] { return ECFIF_final_nao_icms(); }},
+      {"mf_aborta_leitura()", 15, [] { return ECFIF_mf_aborta_leitura(); }},
+      {"canc_desconto(", 15, [] { return ECFIF_canc_desconto("X"); }},
+      {"cancela(", 15, [] { return ECFIF_cancela("X"); }},
+      {"linha_marcacao(", -1, [] { return ECFIF_linha_marcacao(1); }},
+      {"tem_doc_autent()", -1, [] { return ECFIF_tem_doc_autent(); }},
+      {"mf_estat()", -1, [] { return ECFIF_mf_estat(); }},
+      {"mf_dia_livre()", -1, [] { return ECFIF_mf_dia_livre(); }},
+      {"pode_canc_anterior()", -1, [] { return ECFIF_pode_canc_anterior(); }},
+      {"consiste_linha(", -1, [] { return ECFIF_consiste_linha("X"); }},
+      {"pode_desc_item()", -1, [] { return ECFIF_pode_desc_item(); }},
+      {"pode_acres_item()", -1, [] { return ECFIF_pode_acres_item(); }},
+      {"guarda_subtotal(", -1, [] { return ECFIF_guarda_subtotal("X"); }},
+      {"imprime_total(", -1, [] { return ECFIF_imprime_total("X"); }},
+      {"troco(", -1, [] { return ECFIF_troco("X"); }},
+      {"cabecalho()", -1, [] { return ECFIF_cabecalho(); }},
+      {"sensores_ok()", 0, [] { return ECFIF_sensores_ok(); }},
+      {"suporta_desc_item_pos()", -1, [] { return ECFIF_suporta_desc_item_pos(); }},
+      {"tem_relger()", 1, [] { return ECFIF_tem_relger(); }},
+  };
+}
+
+// The configuration (read afresh), fabrication and clock reads and the two fiscal-memory readings into a file,
+// with the log bits given: the driver's own lines, and of the E4 calls' lines only the readings'.
+inline std::vector<std::string> linhas_das_leituras(int modo) {
+  std::memset(ECFIF_cfg, 0, ECFIF_TAM_CFG);
+  ECFLOG_modo = modo;
+  const size_t antes = linhas_do_log().size();
+  EXPECT_EQ(ECFIF_pega_configuracao(), 0);
+  EXPECT_EQ(ECFIF_le_fabricacao(), 0);
+  EXPECT_EQ(ECFIF_le_relogio(), 0);
+  EXPECT_EQ(ITALOCAL_mf_em_disco_por_data("mf.txt", "101226101226", 0), 0);
+  EXPECT_EQ(ITALOCAL_mf_em_disco_por_reducao("mf.txt", "00010002", 1), 0);
+  std::vector<std::string> proprias;
+  const std::vector<std::string> todas = linhas_do_log();
+  for (size_t i = antes; i < todas.size(); ++i) {
+    if (todas[i].compare(0, 2, "E4") != 0 || todas[i].compare(0, 11, "E4LMFSerial") == 0) {
+      proprias.push_back(todas[i]);
+    }
+  }
+  return proprias;
+}
 
 // The first half of a day in a process of its own, as the application ran before it restarted: each step
 // (answering 0) with the block saved after it, on the faked clock; the simulated printer is then here as that

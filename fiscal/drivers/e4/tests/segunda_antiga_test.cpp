@@ -1,5 +1,8 @@
 // The older build of the second-generation driver: the same driver without clock adjustment, paper cut and the
-// extra log lines, its header copied as the printer gives it.
+// extra log lines (its entry and summary lines, the constant answers unlogged), its header copied as the printer
+// gives it.
+#include <algorithm>
+
 #include "e4_teste.h"
 
 namespace e4test {
@@ -60,6 +63,73 @@ TEST_F(E4, AvancoSemCorte) {
     std::memset(bloco() + 1530, 0, 480);
   }
   EXPECT_EQ(chamadas("E4CortaPapel"), 0);
+}
+
+// The entries that answer a constant write no line, whatever the log bits; those that tell a reduction cannot
+// be read still log their names.
+TEST_F(E4, ConstantesSemLinhaDeLog) {
+  ECFLOG_modo = 0xFF;
+  for (const Constante &c : entradas_constantes()) {
+    const int r = c.chama();
+    if (c.resposta >= 0) {
+      EXPECT_EQ(r, c.resposta) << c.nome;
+    }
+    EXPECT_EQ(linhas_do_log(), std::vector<std::string>{}) << c.nome;
+  }
+  BIN8 rz[ECFIF_RZ_SLOTS] = {};
+  EXPECT_EQ(ECFITA_leitura_x_pela_serial(), 15);
+  EXPECT_EQ(ECFIF_le_rz(rz, 0), 15);
+  EXPECT_EQ(ECFIF_pode_ler_rz(), 0);
+  EXPECT_EQ(ECFIF_pode_ler_dados_antes_da_rz(), 0);
+  EXPECT_EQ(linhas_do_log(), (std::vector<std::string>{"ECFIF_le_rz()", "ECFIF_pode_ler_rz()",
+                                                        "ECFIF_pode_ler_dados_antes_da_rz()"}));
+}
+
+// No summary line of the configuration, fabrication and clock reads; each fiscal-memory reading named before the
+// work (bit value 2), without its arguments and result.
+TEST_F(E4, LinhasDasLeiturasAntigas) {
+  pronto(kKqv300);
+  const struct {
+    int modo;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {0xFF,
+       {"ECFIF_versao()", "ECFIF_apenas_versao()", "[KQV-300]", "Modelo=5.", "Estad=1(EstadCup=0:EstadRed=1).",
+        "mf_em_disco_por_data()", "E4LMFSerial(0,1,10122026,10122026,mf.txt)...", "E4LMFSerial()=0.",
+        "mf_em_disco_por_reducao()", "E4LMFSerial(1,0,0001,0002,mf.txt)...", "E4LMFSerial()=0."}},
+      {2, {"ECFIF_versao()", "ECFIF_apenas_versao()", "mf_em_disco_por_data()", "mf_em_disco_por_reducao()"}},
+  };
+  for (const auto &c : casos) EXPECT_EQ(linhas_das_leituras(c.modo), c.linhas) << c.modo;
+}
+
+// The entry lines the older build writes: the port set-up on bit value 1 (no cut is set), the others on bit
+// value 2 with their own names.
+TEST_F(E4, LinhasDeEntradaAntigas) {
+  ASSERT_EQ(ECFIF_tratou_argumento("ECFITAUTEC2_REGITEM_1LINHA"), 1);
+  E4SIM_modelo(kKqv300);
+  ECFLOG_modo = 1;
+  ASSERT_EQ(ECFIF_versao(), 0);
+  const std::vector<std::string> porta = linhas_do_log();
+  EXPECT_NE(std::find(porta.begin(), porta.end(), "ImpItem=1"), porta.end());
+  for (const std::string &l : porta) EXPECT_EQ(l.find("CorteImp"), std::string::npos) << l;
+  ASSERT_EQ(ECFIF_abre(), 0);
+  ECFLOG_modo = 2;
+  const size_t antes = linhas_do_log().size();
+  EXPECT_EQ(ECFIF_id_aplicacao("PDV"), 0);
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFITA_registra_item("1", "ARROZ", "1000", "UN", "1000", "01"), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "1000", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  ASSERT_EQ(ECFIF_abre_relatorio(), 0);
+  ASSERT_EQ(ECFIF_imprime_linha("LINHA"), 0);
+  ASSERT_EQ(ECFIF_imprime_expandido("GRANDE"), 0);
+  const std::vector<std::string> todas = linhas_do_log();
+  const std::vector<std::string> depois(todas.begin() + static_cast<long>(antes), todas.end());
+  EXPECT_EQ(depois, (std::vector<std::string>{"ECFIF_id_aplicacao()", "ECFIF_inicio_venda()",
+                                               "ECFITA_registra_item(1,ARROZ,1000,UN,1000,01)",
+                                               "E4IteCFEsp(1;1;ARROZ;1,000;10,00;UN)...",
+                                               "ECFIF_forma_de_pagamento(1,1000,(null),(null))", "ECFIF_fim_venda()",
+                                               "ECFIF_imprime_linha(LINHA)", "ECFIF_imprime_expandido(GRANDE)"}));
 }
 
 TEST_F(E4, CabecalhoComoVem) {

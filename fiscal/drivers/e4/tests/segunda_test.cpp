@@ -52,6 +52,47 @@ struct Mapeamento {
   int ultima_falha;
 };
 
+// The entries that answer a constant each log their name on bit value 2, and on no other bit.
+TEST_F(E4, ConstantesComSeuNomeNoLog) {
+  for (const Constante &c : entradas_constantes()) {
+    const size_t antes = linhas_do_log().size();
+    ECFLOG_modo = 0xFF & ~2;
+    c.chama();
+    EXPECT_EQ(linhas_do_log().size(), antes) << c.nome;
+    ECFLOG_modo = 2;
+    const int r = c.chama();
+    if (c.resposta >= 0) {
+      EXPECT_EQ(r, c.resposta) << c.nome;
+    }
+    const std::vector<std::string> l = linhas_do_log();
+    ASSERT_EQ(l.size(), antes + 1) << c.nome << ": " << ::testing::PrintToString(l);
+    EXPECT_EQ(l.back().rfind(c.nome, 0), 0u) << l.back();
+  }
+}
+
+// The summary lines of the configuration, fabrication and clock reads, and each fiscal-memory reading's line
+// with its arguments and result after the work (bit value 2).
+TEST_F(E4, LinhasDasLeituras) {
+  pronto(kKqv300);
+  const std::string cfg = "le_configuracao():v01 KQV                  ECF-IF KQV-300       0001 101226 COO=001233 e1.";
+  const std::string fab = "le_fabricacao():CGC=v0014,t0015 CRZ_t=0000 CRO=0001 CRZ=0010 FAB=00054321.";
+  const struct {
+    int modo;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {0xFF,
+       {"pega_configuracao()...", "le_configuracao()...", "ECFIF_versao()", "ECFIF_apenas_versao()", "[KQV-300]",
+        "Modelo=5.", fab, "Estad=1(EstadCup=0:EstadRed=1).", cfg, "pega_configuracao()=0", fab,
+        "le_relogio():10/12/2026 09:30:00 v=0.", "E4LMFSerial(0,1,10122026,10122026,mf.txt)...", "E4LMFSerial()=0.",
+        "mf_em_disco_por_data(mf.txt,101226101226,0)=0.", "E4LMFSerial(1,0,0001,0002,mf.txt)...",
+        "E4LMFSerial()=0.", "mf_em_disco_por_reducao(mf.txt,00010002,1)=0."}},
+      {2,
+       {"pega_configuracao()...", "le_configuracao()...", "ECFIF_versao()", "ECFIF_apenas_versao()", cfg,
+        "mf_em_disco_por_data(mf.txt,101226101226,0)=0.", "mf_em_disco_por_reducao(mf.txt,00010002,1)=0."}},
+  };
+  for (const auto &c : casos) EXPECT_EQ(linhas_das_leituras(c.modo), c.linhas) << c.modo;
+}
+
 TEST_F(E4, MapeiaOsResultadosDaSegundaGeracao) {
   const Mapeamento casos[] = {{0, 0, 177},    {2582, 1, 1},   {2684, 1177, 177}, {2683, 71, 71},
                               {2561, 1, 1},   {2666, 11, 11}, {2613, 18, 18},    {3000, 1177, 177}};
@@ -658,6 +699,69 @@ TEST_F(E4, AtoCotepeDaSegundaGeracao) {
   ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E05", "infoway.txt", 0), 0);
   EXPECT_NE(conteudo("kqv.txt").substr(conteudo("kqv.txt").size() - 11),
             conteudo("infoway.txt").substr(conteudo("infoway.txt").size() - 11));
+  EXPECT_EQ(ECFIF_atocotepe_termina(&contexto), 0);
+}
+
+// Every record type from counters that differ, byte for byte. The counters, the fabrication number and the
+// identification come from the block's first reads; the values of E17 and E18 and the grand total of each E11 are
+// read again.
+TEST_F(E4, RegistrosAtoCotepeDaSegundaGeracao) {
+  pronto(kKqv300);
+  E4SIM_ESTADO &e = impressora();
+  e.crz = 123456;
+  e.cro = 4321;
+  e.coo = 777;
+  e.ccf = 80;
+  e.cdc = 104;
+  e.gnf = 2;
+  e.grg = 103;
+  e.grande_total = 123456789;
+  const std::string cabeca = std::string("IT000000000000054321 KQV-300") + std::string(13, ' ');
+  const std::string id = "12345678000195";
+  const struct {
+    const char *tipo;
+    std::vector<std::string> linhas;
+  } casos[] = {
+      {"E05", {"E05" + cabeca + id + "20070103090807QTRXWZKVJH"}},
+      {"E06", {"E06" + cabeca + id + "20070103090807R$  "}},
+      {"E07", {"E07" + cabeca + "01.02.03  20070103"}},
+      {"E08", {"E08" + cabeca + id + "IT000000000000054321"}},
+      {"E10", {"E10" + cabeca + "000104        000000000000" + id}},
+      {"E11", {"E11" + cabeca + "003456000321000777000002000080000000000000000103000000000104" +
+               "000000000123456789" + "20261210" + "0930" + "00"}},
+      {"E17", {"E17" + cabeca + "01003457Sangria        0000000000000",
+               "E17" + cabeca + "01003457Suprimento     0000000000000"}},
+      {"E18", {"E18" + cabeca + "01003457Dinheiro       0000000000000",
+               "E18" + cabeca + "01003457Cartao         0000000000000",
+               "E18" + cabeca + "01003457TROCO          0000000000000"}},
+  };
+  ECFIF_ATOCOTEPE contexto = {};
+  ASSERT_EQ(ECFIF_atocotepe_inicia(&contexto, 0), 0);
+  EXPECT_GE(contexto.tamanho, 196);
+  for (const auto &c : casos) {
+    ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, c.tipo, "cotepe.txt", 0), 0) << c.tipo;
+    EXPECT_EQ(linhas("cotepe.txt"), c.linhas) << c.tipo;
+  }
+  const std::string lidos = diario();
+  for (const char *leitura : {"E4InfEspECF(4,", "E4InfEspECF(3,", "E4ValAtu(80,", "E4ValAtu(104,", "E4ValAtu(3,",
+                              "E4ValAtu(0,", "E4ValAtu(4,", "E4ValAtu(2,", "E4ValAtu(103,"}) {
+    EXPECT_EQ(lidos.find(leitura), lidos.rfind(leitura)) << leitura << " read once per block";
+    EXPECT_NE(lidos.find(leitura), std::string::npos) << leitura;
+  }
+  // Within the block the counters stay as first read; the grand total is read for each E11.
+  e.ccf = 81;
+  e.grande_total = 987;
+  ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E11", "cotepe.txt", 0), 0);
+  EXPECT_EQ(linhas("cotepe.txt")[0].substr(3 + cabeca.size() + 24, 6), "000080");
+  EXPECT_EQ(linhas("cotepe.txt")[0].substr(3 + cabeca.size() + 60, 18), "000000000000000987");
+  EXPECT_EQ(ECFIF_atocotepe_termina(&contexto), 0);
+  // A new block reads them again; a counter that cannot be read gives 15 and no record, and is asked again.
+  ASSERT_EQ(ECFIF_atocotepe_inicia(&contexto, 0), 0);
+  E4SIM_falha("E4ValAtu", 1, e4sim::kSemRegistro, 0);
+  EXPECT_EQ(ECFIF_atocotepe_gera(&contexto, "E10", "cotepe.txt", 0), 15);
+  EXPECT_EQ(conteudo("cotepe.txt"), "");
+  ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E11", "cotepe.txt", 0), 0);
+  EXPECT_EQ(linhas("cotepe.txt")[0].substr(3 + cabeca.size() + 24, 6), "000081");
   EXPECT_EQ(ECFIF_atocotepe_termina(&contexto), 0);
 }
 
