@@ -285,4 +285,23 @@ int imprime_cheque(const char *t1, const char *t2, const char *t3, const char *t
 
 }  // namespace ncr
 
+// The entries of the command path both NCR drivers export alike, written once and expanded in each driver's own
+// source (the layer itself is linked hidden): the command and the repetition inside the envelope, the envelope
+// supported, the buffers freed.
+#define NCR_DEFINE_ENVELOPE()                                              \
+  int ECFNCR_exec_argum_(int comando, const char *argumentos) {            \
+    ECFIF_envelope_inicia();                                               \
+    const int r = ncr::exec_argum(comando, argumentos);                    \
+    ECFIF_envelope_termina();                                              \
+    return r;                                                              \
+  }                                                                        \
+  int ECFIF_repete(void) {                                                 \
+    ECFIF_envelope_inicia();                                               \
+    const int r = ncr::repete();                                           \
+    ECFIF_envelope_termina();                                              \
+    return r;                                                              \
+  }                                                                        \
+  int ECFIF_envelope_suportado(void) { return 1; }                         \
+  void ECFIF_libera_memoria(void) { ncr::libera_buffers(); }
+
 #endif

@@ -231,23 +231,7 @@ constexpr fpcomum::Opcao kNumeros[] = {
 
 extern "C" {
 
-int ECFNCR_exec_argum_(int comando, const char *argumentos) {
-  ECFIF_envelope_inicia();
-  const int r = exec_argum(comando, argumentos);
-  ECFIF_envelope_termina();
-  return r;
-}
-
-int ECFIF_repete(void) {
-  ECFIF_envelope_inicia();
-  const int r = repete();
-  ECFIF_envelope_termina();
-  return r;
-}
-
-int ECFIF_envelope_suportado(void) { return 1; }
-
-void ECFIF_libera_memoria(void) { libera_buffers(); }
+NCR_DEFINE_ENVELOPE()
 
 void ECFIF_fim_protocolo(void) {
   log(LOG_ENTRADA, "fim_protocolo()");
