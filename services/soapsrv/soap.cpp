@@ -364,8 +364,7 @@ void tratador_soap(void *contexto, const char *alvo, ZMensagemHttp *requisicao, 
         s->tratadorSalvo.funcao(s->tratadorSalvo.contexto, alvo, requisicao, resposta);
         return;
     }
-    ZMensagemHttp_printf(resposta, "<h1>Erro 404</h1><br/>Inexistente: %s", alvo);
-    ZStream_puts(resposta->primeiraLinha, "404 File not found.");
+    pvsoapsrv::responde_erro(resposta, 404, "Inexistente", alvo, "404 File not found.");
 }
 
 // Visits the registry once: instances past their deadline go.
