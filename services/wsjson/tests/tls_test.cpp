@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -105,9 +106,12 @@ protected:
     ZWSJSON *cliente_ = nullptr;
 };
 
-// Three wss:// peers at once, beside a plain connection that never speaks: the one that trusts the test
-// authority talks both ways; the one that does not trust it, and a plain ws:// client, are refused.
-TEST_F(CanalTls, ServerTalksToATrustingClientAndRefusesTheOthers) {
+class ServidorTls : public CanalTls, public ::testing::WithParamInterface<ParWs> {};
+
+// Three clients of python3-websockets or node-ws at once, beside a plain connection that never speaks: the
+// wss:// one that trusts the test authority talks both ways; the one that does not trust it, and a plain ws://
+// one, are refused.
+TEST_P(ServidorTls, TalksToATrustingClientAndRefusesTheOthers) {
     abre_servidor();
     const int muda = conexao_muda(porta_);
     ASSERT_GE(muda, 0);
@@ -122,7 +126,9 @@ TEST_F(CanalTls, ServerTalksToATrustingClientAndRefusesTheOthers) {
         {{wss, "--protocolo", "morvath-websocket", "texto:{\"nunca\":1}"}, false, {}},
         {{ws, "--protocolo", "morvath-websocket", "texto:{\"nunca\":2}"}, false, {}},
     };
-    for (Par &p : pares) ASSERT_TRUE(p.programa.inicia(pvtest::cliente_par(ParWs::python, p.argumentos)));
+    for (Par &p : pares) {
+        ASSERT_TRUE(p.programa.inicia(pvtest::cliente_par(GetParam(), p.argumentos), pvtest::ambiente_par()));
+    }
     std::vector<std::string> recebidos;
     for (;;) {
         bool todos = true;
@@ -137,15 +143,23 @@ TEST_F(CanalTls, ServerTalksToATrustingClientAndRefusesTheOthers) {
     EXPECT_EQ(recebidos, (std::vector<std::string>{"{\"a\":1}", "[\"b\",2]"}));
     EXPECT_EQ(pares[0].programa.saida(), "RX \"{\\\"a\\\":1}\"\nRX \"[\\\"b\\\",2]\"\nFECHADO 1000\n");
     EXPECT_EQ(pares[0].programa.status(), 0);
-    EXPECT_EQ(pares[1].programa.saida(), "FALHA SSLCertVerificationError\n");
     for (int i = 1; i <= 2; ++i) {
         EXPECT_NE(pares[i].programa.status(), 0);
-        EXPECT_EQ(pares[i].programa.saida().rfind("FALHA ", 0), 0u) << pares[i].programa.saida();
+        EXPECT_EQ(pares[i].programa.saida().find("RX"), std::string::npos) << pares[i].programa.saida();
     }
+    // The untrusting client gave up on the certificate.
+    std::string recusa = pares[1].programa.saida();
+    for (char &ch : recusa) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(recusa.find("cert"), std::string::npos) << recusa;
     const std::string log = pvtest::logs_da_pasta("LGZWSOCK");
     EXPECT_NE(log.find("handshake recusado"), std::string::npos) << log;
     close(muda);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pares, ServidorTls, ::testing::Values(ParWs::python, ParWs::node),
+                         [](const ::testing::TestParamInfo<ParWs> &i) {
+                             return std::string(i.param == ParWs::python ? "Python" : "Node");
+                         });
 
 // A client channel over TLS to python's wss:// echo server (directly, or inside a proxy's tunnel): open only
 // when the server's certificate chains to a trusted authority and names the host connected to.
