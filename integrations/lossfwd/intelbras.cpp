@@ -197,6 +197,9 @@ int INTBL_Envia(const char *texto) {
 
 int ZINTBL_finaliza() {
     const int r = INTBL_Envia("Finaliza");
+    // The end closes the link: a start after it may name another receiver, and a library unloaded after it
+    // must not keep the socket open.
+    fecha_link();
     log_se(kBit, "ZINTBL_finaliza()=%d", r);
     return r;
 }

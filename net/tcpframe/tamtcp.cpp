@@ -4,8 +4,13 @@
 
 #include "pvclock.h"
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sched.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +29,60 @@ constexpr int kPrazoEnvio = 5;
 constexpr int kPrazoDesconexao = 3;
 constexpr int kPedaco = 512;
 
+// How long one wait watches the socket before the hook runs again; the send queue (which no event reports
+// empty) is looked at more often.
+constexpr int kEsperaSocketMs = 10;
+constexpr int kEsperaFilaMs = 1;
+
 int agora() { return static_cast<int>(BIOSRTC_instante()); }
 
-void espera() {
+bool mesmo_endereco(const sockaddr_in &a, const sockaddr_in &b) {
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+bool e_o_socket(int fd, const sockaddr_in &local, const sockaddr_in *par) {
+    sockaddr_in a{};
+    socklen_t n = sizeof a;
+    if (getsockname(fd, reinterpret_cast<sockaddr *>(&a), &n) != 0 || n != sizeof a || !mesmo_endereco(a, local)) {
+        return false;
+    }
+    if (par == nullptr) return true;
+    n = sizeof a;
+    return getpeername(fd, reinterpret_cast<sockaddr *>(&a), &n) != 0 || mesmo_endereco(a, *par);
+}
+
+// The socket service keeps its descriptor to itself: the one to wait on is the descriptor whose local address
+// (and peer, once connected) is the record's. The last one found is tried first. -1 when none is.
+int descritor(ZSQT *z) {
+    thread_local int ultimo = -1;
+    sockaddr_in local{}, par{};
+    if (ZSQT_pega_local(z, &local) != ZSQT_OK) return -1;
+    const sockaddr_in *p = ZSQT_pega_outrolado(z, &par) == ZSQT_OK && par.sin_family == AF_INET ? &par : nullptr;
+    if (ultimo >= 0 && e_o_socket(ultimo, local, p)) return ultimo;
+    ultimo = -1;
+    DIR *d = opendir("/proc/self/fd");
+    if (d == nullptr) return -1;
+    while (const dirent *e = readdir(d)) {
+        char *fim = nullptr;
+        const long fd = std::strtol(e->d_name, &fim, 10);
+        if (fim == e->d_name || *fim != '\0' || fd == dirfd(d)) continue;
+        if (e_o_socket(static_cast<int>(fd), local, p)) {
+            ultimo = static_cast<int>(fd);
+            break;
+        }
+    }
+    closedir(d);
+    return ultimo;
+}
+
+// Nothing happened yet: the hook runs (the application's, else the default), then the socket is watched a short
+// while for what the operation waits for, so that the wait does not spin.
+void espera(ZTAMTCP *t, short eventos, int ms = kEsperaSocketMs) {
     if (ZTAMTCP_pf_escalador != nullptr) ZTAMTCP_pf_escalador();
     else ZTAMTCP_escalador();
+    pollfd p = {t->socket != nullptr ? descritor(t->socket) : -1, eventos, 0};
+    if (p.fd < 0) p.events = 0;
+    poll(p.fd >= 0 ? &p : nullptr, p.fd >= 0 ? 1 : 0, p.fd >= 0 ? ms : kEsperaFilaMs);
 }
 
 struct alignas(16) ArmazemCtrl {
@@ -59,7 +113,7 @@ int envia_tudo(ZTAMTCP *t, const void *dados, int n) {
         if (r == ZSQT_OK) return ZTAMTCP_OK;
         if (r != ZSQT_FEITO) return ZTAMTCP_ERRO_TX;
         feitos += enviados;
-        if (feitos < n) espera();
+        if (feitos < n) espera(t, POLLOUT);
     }
     return ZTAMTCP_OK;
 }
@@ -70,7 +124,7 @@ int espera_esvaziar(ZTAMTCP *t) {
         if (r == ZSQT_OK) return ZTAMTCP_OK;
         if (r != ZSQT_FEITO) return ZTAMTCP_ERRO_TX;
         if (agora() >= t->prazo) return ZTAMTCP_PRAZO_ESVAZIAR;
-        espera();
+        espera(t, 0, kEsperaFilaMs);
     }
 }
 
@@ -88,7 +142,7 @@ int le_byte(ZTAMTCP *t, uint8_t *c) {
         const int r = ZSQT_recebe_um_byte(t->socket, c);
         if (r == ZSQT_OK) return ZTAMTCP_OK;
         if (r != ZSQT_FEITO) return perdida(t);
-        espera();
+        espera(t, POLLIN);
     }
 }
 
@@ -99,7 +153,7 @@ int le_bloco(ZTAMTCP *t, void *buffer, int n, int *lidos) {
         if (r == ZSQT_OK && *lidos > 0) return ZTAMTCP_OK;
         if (r != ZSQT_OK && r != ZSQT_FEITO) return perdida(t);
         if (agora() >= t->prazo) return ZTAMTCP_PRAZO_RX;
-        espera();
+        espera(t, POLLIN);
     }
 }
 
@@ -238,7 +292,7 @@ int ZTAMTCP_conecta(ZTAMTCP *t) {
     while (r == ZTAMTCP_OK) {
         const int v = ZSQT_ve_se_conectou(t->socket);
         if (v == ZSQT_OK) {
-            espera();
+            espera(t, POLLOUT);
             continue;
         }
         if (v == ZSQT_FEITO) {
@@ -259,7 +313,7 @@ int ZTAMTCP_conecta(ZTAMTCP *t) {
 int ZTAMTCP_desconecta(ZTAMTCP *t) {
     if (t == nullptr) return 0;
     if (t->conectado && t->socket != nullptr && ZSQT_dispara_desconexao(t->socket, kPrazoDesconexao) == 0) {
-        while (ZSQT_ve_se_desconectou(t->socket) == ZSQT_OK) espera();
+        while (ZSQT_ve_se_desconectou(t->socket) == ZSQT_OK) espera(t, POLLIN);
     }
     libera_conexao(t);
     return 0;

@@ -220,6 +220,16 @@ void ZMensagemHttp_printf(ZMensagemHttp *m, const char *formato, ...) {
     va_end(args);
 }
 
+namespace pvsoapsrv {
+
+void responde_erro(ZMensagemHttp *resposta, int codigo, const char *rotulo, const char *alvo, const char *status) {
+    ZMensagemHttp_printf(resposta, "<h1>Erro %d</h1><br/>%s: ", codigo, rotulo);
+    escreve_escapado(resposta->body, alvo, true);
+    ZStream_puts(resposta->primeiraLinha, status);
+}
+
+}  // namespace pvsoapsrv
+
 void ZMensagemHttp_putBloco(ZMensagemHttp *m, const void *dados, unsigned int n) { ZStream_putBloco(m->body, dados, n); }
 
 ZDIC *ZMensagemHttp_getHeader(ZMensagemHttp *m) { return m->header; }
@@ -392,15 +402,13 @@ void emiteArquivoOuDiretorio(void *contexto, const char *alvo, ZMensagemHttp *, 
                           : std::snprintf(caminho, sizeof caminho, "%s", eu->diretorioBase);
     if (n >= 0 && static_cast<size_t>(n) < sizeof caminho && std::strstr(caminho, "..") != nullptr) {
         ZObLOG_masc_print(kLog, "emiteArquivoOuDiretorio(%s):proibido.", caminho);
-        ZMensagemHttp_printf(resposta, "<h1>Erro 403</h1><br/>Proibido: %s", alvo);
-        ZStream_puts(resposta->primeiraLinha, "403 Forbidden.");
+        pvsoapsrv::responde_erro(resposta, 403, "Proibido", alvo, "403 Forbidden.");
         return;
     }
     FILE *volatile f = nullptr;
     if (n >= 0 && static_cast<size_t>(n) < sizeof caminho) f = std::fopen(caminho, "rb");
     if (f == nullptr) {
-        ZMensagemHttp_printf(resposta, "<h1>Erro 404</h1><br/>Inexistente: %s", alvo);
-        ZStream_puts(resposta->primeiraLinha, "404 File not found.");
+        pvsoapsrv::responde_erro(resposta, 404, "Inexistente", alvo, "404 File not found.");
         return;
     }
     ZContextoTry t;

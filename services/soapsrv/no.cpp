@@ -326,7 +326,7 @@ const ZDefinicaoRtti *ZSoapParser_rtti(void) { return &ZSoapParser_definicaoRtti
 
 namespace pvsoapsrv {
 
-void escreve_escapado(ZStream *s, const char *texto) {
+void escreve_escapado(ZStream *s, const char *texto, bool apostrofo) {
     if (texto == nullptr) return;
     for (const unsigned char *p = reinterpret_cast<const unsigned char *>(texto); *p != '\0'; ++p) {
         switch (*p) {
@@ -334,6 +334,12 @@ void escreve_escapado(ZStream *s, const char *texto) {
             case '<': ZStream_puts(s, "&lt;"); break;
             case '>': ZStream_puts(s, "&gt;"); break;
             case '"': ZStream_puts(s, "&quot;"); break;
+            case '\'':
+                if (apostrofo)
+                    ZStream_puts(s, "&#39;");
+                else
+                    ZStream_put(s, *p);
+                break;
             default:
                 if (*p >= 0x80)
                     ZStream_printf(s, "&#x%02X;", *p);

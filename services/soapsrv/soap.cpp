@@ -259,7 +259,8 @@ void despacha(ZSoapServer *s, const char *nomePortType, const char *metodo, ZStr
     ZContextoTry_finaliza(&t);
 }
 
-// The fault of a call: the exception's description, accents removed, as XML text.
+// The fault of a call: the exception's description, accents removed, as XML text. Its call-stack lines (the
+// libraries' paths and addresses) go to the log only, never to the caller.
 void escreve_falha(ZStream *corpo) {
     ZStream *volatile descricao = nullptr;
     ZStream *volatile plano = nullptr;
@@ -267,8 +268,11 @@ void escreve_falha(ZStream *corpo) {
     ZTRY(t) {
         ZalocaObjeto((void *)&descricao, ZStream_rtti);
         ZalocaObjeto((void *)&plano, ZStream_rtti);
+        ZExc_descreve_no_log();
         ZExc_descreveEmStream(descricao);
-        ZStream_putTirandoAcentos(plano, ZStream_str(descricao));
+        char *texto = ZStream_str(descricao);
+        if (char *fim = std::strchr(texto, '\n')) fim[1] = '\0';
+        ZStream_putTirandoAcentos(plano, texto);
         ZStream_puts(corpo, "<SOAP-ENV:Fault><faultcode>SOAP-ENV:Client</faultcode><faultstring>");
         pvsoapsrv::escreve_escapado(corpo, ZStream_str(plano));
         ZStream_puts(corpo, "</faultstring><faultactor/></SOAP-ENV:Fault>");
@@ -364,8 +368,7 @@ void tratador_soap(void *contexto, const char *alvo, ZMensagemHttp *requisicao, 
         s->tratadorSalvo.funcao(s->tratadorSalvo.contexto, alvo, requisicao, resposta);
         return;
     }
-    ZMensagemHttp_printf(resposta, "<h1>Erro 404</h1><br/>Inexistente: %s", alvo);
-    ZStream_puts(resposta->primeiraLinha, "404 File not found.");
+    pvsoapsrv::responde_erro(resposta, 404, "Inexistente", alvo, "404 File not found.");
 }
 
 // Visits the registry once: instances past their deadline go.

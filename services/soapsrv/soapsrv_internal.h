@@ -56,8 +56,13 @@ void limpa_guardando_excecao(F limpeza) {
     controleGeral.atual = atual;
 }
 
-// Appends a text as XML character data: the markup characters and the upper half as references.
-void escreve_escapado(ZStream *s, const char *texto);
+// Appends a text as XML character data: the markup characters and the upper half as references; with
+// apostrofo, "'" too (for HTML attributes of either quoting).
+void escreve_escapado(ZStream *s, const char *texto, bool apostrofo = false);
+
+// The body "<h1>Erro <codigo></h1><br/><rotulo>: <target>" (the target escaped: it is the client's text) and
+// the status text appended to the status line.
+void responde_erro(ZMensagemHttp *resposta, int codigo, const char *rotulo, const char *alvo, const char *status);
 
 // Reads a date and time by the template "CCYY-MM-DDThh:mm:ss" (a leading part of it will do) into *t; a
 // mismatch, or a month or day that is no date, throws ZExcSoap "DateTime inválido.". A NULL text reads as 0.

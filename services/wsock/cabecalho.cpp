@@ -286,7 +286,7 @@ void politica(ZWSOCK_CNX *c, const uint8_t *bytes, int tam) {
                                 "<cross-domain-policy><allow-access-from domain=\"*\" to-ports=\"%d\" /></cross-domain-policy>",
                                 c->ctx->porta);
     dump_ctx(c->ctx, 9, "Resp", resposta, n + 1);
-    send(c->fd, resposta, static_cast<size_t>(n) + 1, MSG_NOSIGNAL);
+    envia_tudo(c, resposta, static_cast<size_t>(n) + 1);
 }
 
 int parse(ZWSOCK_CNX *c, const uint8_t *bytes, int tam) {

@@ -195,12 +195,18 @@ ZWSOCK_CTX *ZWSOCK_cria_contexto(int porta, const ZWSOCK_PROTOC *protocolos, int
 ZWSOCK_CTX *ZWSOCK_cria_ssl_contexto(int porta, const ZWSOCK_PROTOC *protocolos, int quantos, unsigned int opcoes,
                                      void *aplic, unsigned int ssl, const char *certificado,
                                      const char *chave_privada) {
-    if (ssl != 0) {
-        ZWSOCK_log_print(0, "TLS nao suportado (ssl=%u,certificado=[%s],chave=[%s]).", ssl,
-                         certificado != nullptr ? certificado : "", chave_privada != nullptr ? chave_privada : "");
+    if (ssl == 0) return ZWSOCK_cria_contexto(porta, protocolos, quantos, opcoes, aplic);
+    // The files are read before the port is opened: a listener never runs without its certificate.
+    ZWSOCK_TLS tls = {};
+    if (!tls_prepara(&tls, porta != 0, certificado, chave_privada)) return nullptr;
+    ZWSOCK_CTX *ctx = ZWSOCK_cria_contexto(porta, protocolos, quantos, opcoes, aplic);
+    if (ctx == nullptr) {
+        tls_libera(&tls);
         return nullptr;
     }
-    return ZWSOCK_cria_contexto(porta, protocolos, quantos, opcoes, aplic);
+    ctx->tls = tls;
+    log_ctx(ctx, 0, "TLS em uso.");
+    return ctx;
 }
 
 void ZWSOCK_destroi(ZWSOCK_CTX *ctx) {
@@ -227,12 +233,14 @@ void ZWSOCK_destroi(ZWSOCK_CTX *ctx) {
             if (antes == kAberto && cb != nullptr) cb(c, ZWSOCK_CALLBACK_CLOSED, c->sessao, nullptr, 0);
             ctx->tabela[i] = nullptr;
             log_ctx(ctx, 9, "Fechando fd=%lu.", static_cast<unsigned long>(c->fd));
+            tls_encerra(c);
             shutdown(c->fd, SHUT_RDWR);
             close(c->fd);
             libera_cnx(c);
         }
         ctx->tabela[i] = nullptr;
     }
+    tls_libera(&ctx->tls);
     delete ctx;
 }
 

@@ -97,10 +97,15 @@ void aceita(ZWSOCK_CTX *ctx, ZWSOCK_CNX *listener) {
     char ip[INET_ADDRSTRLEN] = "";
     inet_ntop(AF_INET, &par.sin_addr, ip, sizeof ip);
     log_ctx(ctx, static_cast<int>(nivel_global), "nova conexao[%s].", ip);
+    if (ctx->tls.servidor != nullptr && !tls_inicia(c, nullptr)) {
+        descarta_socket(fd);
+        delete c;
+        return;
+    }
     if (!insere_na_tabela(ctx, c)) {
         log_ctx(ctx, 3, "Nao conseguiu inserir nova conexao na tabela.");
         descarta_socket(fd);
-        delete c;
+        libera_cnx(c);
         return;
     }
     FD_SET(fd, &ctx->leitura);
@@ -149,6 +154,8 @@ void resposta_proxy(ZWSOCK_CTX *ctx, ZWSOCK_CNX *c, char *buffer, bool excecao, 
         return;
     }
     arma_timeout(c, kSemTimeout, 0);
+    // The tunnel is up: from here the connection is one whose request is to be sent (TLS may come first).
+    c->modo = kClienteEnviaHandshake;
     envia_pedido_handshake(c, buffer);
 }
 
@@ -163,7 +170,7 @@ void resposta_servidor(ZWSOCK_CTX *ctx, ZWSOCK_CNX *c, bool excecao, bool legive
     if (!legivel) return;
     for (;;) {
         uint8_t b;
-        const ssize_t n = recv(c->fd, &b, 1, MSG_DONTWAIT);
+        const ssize_t n = le_cnx(c, &b, 1, MSG_DONTWAIT);
         if (n == 1) {
             if (!trata_byte_cabecalho(c, b)) {
                 ZWSOCK_CALLBACK cb = callback_de(c);
@@ -198,6 +205,11 @@ void serve_aberta(ZWSOCK_CTX *ctx, int slot, ZWSOCK_CNX *c, uint8_t *buffer, boo
         fecha_e_libera(c, 0);
         return;
     }
+    if (c->tls != nullptr && !c->tls_aberto) {
+        // The TLS handshake comes first; the request follows in later passes.
+        if ((escrevivel || legivel) && tls_avanca(c) < 0) fecha_e_libera(c, 0);
+        return;
+    }
     if (escrevivel) {
         const int interesse = c->interesse_escrita--;
         if (interesse <= 0) {
@@ -215,9 +227,9 @@ void serve_aberta(ZWSOCK_CTX *ctx, int slot, ZWSOCK_CNX *c, uint8_t *buffer, boo
         fecha_e_libera(c, 0);
         return;
     }
-    const ssize_t n = recv(c->fd, buffer, kTamBufferPasso, 0);
+    const ssize_t n = le_cnx(c, buffer, kTamBufferPasso, 0);
     if (n < 0) {
-        if (errno == EAGAIN || errno == EINTR) return;
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
         log_ctx(ctx, 3, "%s: recv()=%d[%s].", modo, static_cast<int>(n), std::strerror(errno));
         fecha_e_libera(c, 0);
         return;
@@ -270,6 +282,7 @@ void libera_cnx(ZWSOCK_CNX *c) {
     std::free(c->cli_origin);
     std::free(c->cli_protocolos);
     std::free(c->sessao);
+    tls_libera_cnx(c);
     delete c;
 }
 
@@ -303,6 +316,7 @@ void fecha_e_libera(ZWSOCK_CNX *c, unsigned status) {
         FD_CLR(c->fd, &ctx->leitura);
         FD_CLR(c->fd, &ctx->escrita);
     }
+    tls_encerra(c);
     descarta_socket(c->fd);
     log_ctx(ctx, 1, "Descartando sessao x%lX.", reinterpret_cast<unsigned long>(c));
     remove_da_tabela(ctx, c);
@@ -340,6 +354,9 @@ int ZWSOCK_escala(ZWSOCK_CTX *ctx, int milissegundos) {
     int maior = -1;
     // What was in the table when select ran: only those are served from its answer.
     ZWSOCK_CNX *vistos[kMaxSlots] = {};
+    // Bytes that TLS already decrypted are read in this pass without waiting.
+    bool pendente[kMaxSlots] = {};
+    bool algum_pendente = false;
     for (int i = 0; i < ctx->num_slots; ++i) {
         ZWSOCK_CNX *c = ctx->tabela[i];
         if (c == nullptr || !cabe_no_select(c->fd)) continue;
@@ -348,14 +365,18 @@ int ZWSOCK_escala(ZWSOCK_CTX *ctx, int milissegundos) {
         if (FD_ISSET(c->fd, &ctx->escrita)) FD_SET(c->fd, &escrita);
         FD_SET(c->fd, &excecao);
         if (c->fd > maior) maior = c->fd;
+        pendente[i] = tls_pendente(c);
+        algum_pendente = algum_pendente || pendente[i];
     }
     if (maior < 0) {
         log_ctx(ctx, 3, "Contexto sem nenhuma conexao.");
         return 1;
     }
     timeval espera = {milissegundos / 1000, (milissegundos % 1000) * 1000};
-    const int prontos = select(maior + 1, &leitura, &escrita, &excecao, milissegundos < 0 ? nullptr : &espera);
-    if (prontos == 0) return 0;
+    if (algum_pendente) espera = timeval{0, 0};
+    const int prontos =
+        select(maior + 1, &leitura, &escrita, &excecao, milissegundos < 0 && !algum_pendente ? nullptr : &espera);
+    if (prontos == 0 && !algum_pendente) return 0;
     if (prontos < 0) {
         log_ctx(ctx, 3, "select retornou falha.");
         return 0;
@@ -366,7 +387,7 @@ int ZWSOCK_escala(ZWSOCK_CTX *ctx, int milissegundos) {
         ZWSOCK_CNX *c = ctx->tabela[i];
         if (c == nullptr || c != vistos[i]) continue;
         const bool exc = FD_ISSET(c->fd, &excecao);
-        const bool le = FD_ISSET(c->fd, &leitura);
+        const bool le = FD_ISSET(c->fd, &leitura) || pendente[i];
         const bool escreve = FD_ISSET(c->fd, &escrita);
         switch (c->modo) {
             case kListener:
@@ -466,6 +487,7 @@ ZWSOCK_CNX *ZWSOCK_cli_conecta(ZWSOCK_CTX *ctx, const char *endereco, int porta,
     esvazia_campos(c);
 
     const bool com_proxy = ctx->porta_proxy != 0;
+    const bool com_tls = ctx->tls.cliente != nullptr;
     char pedido_connect[1024] = "";
     if (com_proxy) {
         std::snprintf(pedido_connect, sizeof pedido_connect, "CONNECT %s:%u HTTP/1.0\r\nUser-agent: %s\r\n\r\n", endereco,
@@ -512,8 +534,15 @@ ZWSOCK_CNX *ZWSOCK_cli_conecta(ZWSOCK_CTX *ctx, const char *endereco, int porta,
     setsockopt(c->fd, IPPROTO_TCP, TCP_NODELAY, &um, sizeof um);
 
     if (com_proxy) {
-        if (envia_tudo(c->fd, pedido_connect, std::strlen(pedido_connect)) != 0) {
+        if (envia_tudo(c, pedido_connect, std::strlen(pedido_connect)) != 0) {
             log_ctx(ctx, 1, "ERROR writing to proxy socket.");
+            close(c->fd);
+            remove_da_tabela(ctx, c);
+            libera_cnx(c);
+            return nullptr;
+        }
+        // TLS runs inside the proxy's tunnel, once the proxy has answered.
+        if (com_tls && !tls_inicia(c, endereco)) {
             close(c->fd);
             remove_da_tabela(ctx, c);
             libera_cnx(c);
@@ -523,6 +552,12 @@ ZWSOCK_CNX *ZWSOCK_cli_conecta(ZWSOCK_CTX *ctx, const char *endereco, int porta,
         arma_timeout(c, kTimeoutProxy, 5);
         c->modo = kClienteEsperandoProxy;
         return c;
+    }
+    if (com_tls && !tls_inicia(c, endereco)) {
+        close(c->fd);
+        remove_da_tabela(ctx, c);
+        libera_cnx(c);
+        return nullptr;
     }
     c->modo = kClienteEnviaHandshake;
     int slot = -1;

@@ -51,7 +51,7 @@ void libera_sessao(ZWSOCK_CNX *c) {
 }
 
 bool envia_resposta(ZWSOCK_CNX *c, const char *resposta, size_t n) {
-    if (envia_tudo(c->fd, resposta, n) != 0) {
+    if (envia_tudo(c, resposta, n) != 0) {
         log_ctx(c->ctx, 1, "ERROR writing to socket");
         return false;
     }
@@ -236,6 +236,18 @@ int handshake_0405(ZWSOCK_CNX *c) {
 }
 
 bool envia_pedido_handshake(ZWSOCK_CNX *c, char *buffer) {
+    if (c->tls != nullptr && !c->tls_aberto) {
+        // The request waits for TLS; a refused TLS handshake is a failed client handshake.
+        if (c->motivo_timeout == kSemTimeout) arma_timeout(c, kTimeoutHandshakeCliente, 5);
+        const int tls = tls_avanca(c);
+        if (tls == 0) return true;
+        if (tls < 0) {
+            ZWSOCK_CALLBACK cb = callback_de(c);
+            if (cb != nullptr) cb(c, ZWSOCK_CALLBACK_CLIENT_CONNECTION_ERROR, nullptr, nullptr, 0);
+            fecha_e_libera(c, 0);
+            return false;
+        }
+    }
     if (buffer == nullptr) {
         log_ctx(c->ctx, 1, "ISSUE_HANDSHAKE: sem buffer.");
         fecha_e_libera(c, 0);
@@ -300,7 +312,7 @@ bool envia_pedido_handshake(ZWSOCK_CNX *c, char *buffer) {
         fecha_e_libera(c, 0);
         return false;
     }
-    if (envia_tudo(c->fd, buffer, static_cast<size_t>(pos - buffer)) != 0) {
+    if (envia_tudo(c, buffer, static_cast<size_t>(pos - buffer)) != 0) {
         log_ctx(c->ctx, 1, "ERROR writing to client socket.");
         fecha_e_libera(c, 0);
         return false;

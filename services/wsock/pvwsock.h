@@ -102,7 +102,11 @@ ZWSOCK_CTX *ZWSOCK_cria_contextN(int porta, const ZWSOCK_PROTOC *protocolos, int
                                  void *aplic, int slots);
 ZWSOCK_CTX *ZWSOCK_cria_contexto(int porta, const ZWSOCK_PROTOC *protocolos, int quantos, unsigned int opcoes,
                                  void *aplic);
-/* ZWSOCK_cria_contexto when ssl is 0; this engine speaks no TLS, so any other value logs and answers NULL. */
+/* ZWSOCK_cria_contexto when ssl is 0. Otherwise every connection speaks TLS: the listener presents the
+   certificate (its chain, PEM) with the private key (PEM; NULL or empty: read from the certificate's file), and
+   client connections check the server's certificate against the trusted authorities (SSL_CERT_FILE,
+   SSL_CERT_DIR or the system's) and the name or address they connect to, presenting the certificate when a
+   context without listener is given one. NULL (logged) when a file does not load. */
 ZWSOCK_CTX *ZWSOCK_cria_ssl_contexto(int porta, const ZWSOCK_PROTOC *protocolos, int quantos, unsigned int opcoes,
                                      void *aplic, unsigned int ssl, const char *certificado,
                                      const char *chave_privada);

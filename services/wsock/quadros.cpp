@@ -1,8 +1,6 @@
 // The frame layer: the receivers of the served and the client side, byte by byte with a fast path through the
 // payload, the masking routines and the frame sender ZWSOCK_x_envia.
-#include <sys/socket.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "wsock_internal.h"
@@ -88,7 +86,7 @@ int passo_00(ZWSOCK_CNX *c, uint8_t b, bool cliente) {
         case 1:
             if (b == 0x00) {
                 static const uint8_t fim[2] = {0xFF, 0x00};
-                envia_tudo(c->fd, fim, sizeof fim);
+                envia_tudo(c, fim, sizeof fim);
                 return -1;
             }
             return 0;
@@ -317,18 +315,6 @@ void reinicia_receptor(ZWSOCK_CNX *c) {
 int receptor_servidor(ZWSOCK_CNX *c, const uint8_t *bytes, int tam) { return recebe(c, bytes, tam, false); }
 int receptor_cliente(ZWSOCK_CNX *c, const uint8_t *bytes, int tam) { return recebe(c, bytes, tam, true); }
 
-int envia_tudo(int fd, const void *dados, size_t tam) {
-    const char *p = static_cast<const char *>(dados);
-    while (tam > 0) {
-        const ssize_t n = send(fd, p, tam, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        p += n;
-        tam -= static_cast<size_t>(n);
-    }
-    return 0;
-}
-
 }  // namespace pvwsock
 
 int ZWSOCK_x_envia(ZWSOCK_CNX *cnx, unsigned char *dados, int tam, int tipo) {
@@ -337,7 +323,7 @@ int ZWSOCK_x_envia(ZWSOCK_CNX *cnx, unsigned char *dados, int tam, int tipo) {
     if (tam == 0 && tipo_base != ZWSOCK_TX_CLOSE) return 0;
     if (tipo_base == ZWSOCK_TX_HTTP) {
         dump_ctx(cnx->ctx, 30, "Tx", dados, tam);
-        if (envia_tudo(cnx->fd, dados, static_cast<size_t>(tam)) != 0) return -1;
+        if (envia_tudo(cnx, dados, static_cast<size_t>(tam)) != 0) return -1;
         arma_timeout(cnx, kTimeoutDados, 120);
         return 0;
     }
@@ -433,7 +419,7 @@ int ZWSOCK_x_envia(ZWSOCK_CNX *cnx, unsigned char *dados, int tam, int tipo) {
             }
         }
     }
-    const int rc = envia_tudo(cnx->fd, inicio, total);
+    const int rc = envia_tudo(cnx, inicio, total);
     arma_timeout(cnx, kSemTimeout, 0);
     return rc;
 }

@@ -3,12 +3,16 @@
 #define WSOCK_INTERNAL_H
 
 #include <sys/select.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 
 #include "pvwsock.h"
+
+struct ssl_ctx_st;
+struct ssl_st;
 
 namespace pvwsock {
 
@@ -55,6 +59,12 @@ enum Timeout : unsigned {
 
 using Desmascara = uint8_t (*)(ZWSOCK_CNX *c, uint8_t b);
 
+// A context's TLS settings: for the connections it accepts (only with a listener) and for those it opens.
+struct ZWSOCK_TLS {
+    ssl_ctx_st *servidor;
+    ssl_ctx_st *cliente;
+};
+
 }  // namespace pvwsock
 
 struct ZWSOCK_CTX {
@@ -75,6 +85,8 @@ struct ZWSOCK_CTX {
     time_t ultima_varredura;
     int num_protocolos;
     ZWSOCK_PROTOC protocolos[pvwsock::kMaxProtocolos];
+    // Both null unless the context was made with TLS.
+    pvwsock::ZWSOCK_TLS tls;
 };
 
 struct ZWSOCK_CNX {
@@ -119,6 +131,9 @@ struct ZWSOCK_CNX {
     int tam_cabecalho;
     // Tells this connection from a later one that takes its freed record's place.
     unsigned long serial;
+    // The connection's TLS session (null without TLS) and whether its handshake is done.
+    ssl_st *tls;
+    bool tls_aberto;
 };
 
 namespace pvwsock {
@@ -153,11 +168,30 @@ void esvazia_campos(ZWSOCK_CNX *c);
 void libera_campos(ZWSOCK_CNX *c);
 // A descriptor that a select set can hold.
 bool cabe_no_select(int fd);
-// Sends everything or fails (-1), without the broken-pipe signal.
-int envia_tudo(int fd, const void *dados, size_t tam);
 const char *texto_modo(unsigned modo);
 // The callback that hears of this connection: its protocol's, else the client callback.
 ZWSOCK_CALLBACK callback_de(ZWSOCK_CNX *c);
+
+// ---- TLS (tls.cpp) ----
+// Makes the settings: with servidor, the certificate and key a listener presents (required); for client
+// connections, the check of the server and, without servidor, the certificate presented when one is given.
+// False (logged) when a file does not load.
+bool tls_prepara(ZWSOCK_TLS *tls, bool servidor, const char *certificado, const char *chave);
+void tls_libera(ZWSOCK_TLS *tls);
+// TLS on the connection's socket, which becomes non-blocking: accepted (servidor null) or opened to the server
+// of that name or address, whose certificate must match it. False (logged) when it cannot start.
+bool tls_inicia(ZWSOCK_CNX *c, const char *servidor);
+// Moves the handshake on: 1 when done, 0 while it waits for the socket (its interest set), -1 when refused.
+int tls_avanca(ZWSOCK_CNX *c);
+// Decrypted bytes wait in the session, where select cannot see them.
+bool tls_pendente(const ZWSOCK_CNX *c);
+// The closing alert (before the socket closes) and the session freed (with the connection).
+void tls_encerra(ZWSOCK_CNX *c);
+void tls_libera_cnx(ZWSOCK_CNX *c);
+// recv() of the connection, through TLS when it has it (errno EAGAIN: nothing yet).
+ssize_t le_cnx(ZWSOCK_CNX *c, void *buffer, size_t tam, int flags);
+// Sends everything or fails (-1), without the broken-pipe signal; through TLS when the connection has it.
+int envia_tudo(ZWSOCK_CNX *c, const void *dados, size_t tam);
 
 // ---- Header parser, dispatch and handshakes (cabecalho.cpp, handshake.cpp) ----
 int parse(ZWSOCK_CNX *c, const uint8_t *bytes, int tam);

@@ -128,15 +128,19 @@ class ReceptorTcp {
             if (falta <= 0 || !pronto(conexao_, static_cast<int>(falta))) break;
             char buffer[4096];
             const ssize_t lidos = recv(conexao_, buffer, sizeof buffer, 0);
+            fim_ = lidos == 0;
             if (lidos <= 0) break;
             recebido_.append(buffer, static_cast<size_t>(lidos));
         }
         return recebido_;
     }
+    // True once a read of the current connection found its end (the sender closed it).
+    bool terminou() const { return fim_; }
     // Closes the current connection; with bytes still unread the sender's side is reset.
     void fecha_conexao() {
         if (conexao_ >= 0) close(conexao_);
         conexao_ = -1;
+        fim_ = false;
         recebido_.clear();
         origem_.clear();
     }
@@ -146,6 +150,7 @@ class ReceptorTcp {
     int porta_ = -1;
     int conexao_ = -1;
     int conexoes_ = 0;
+    bool fim_ = false;
     std::string origem_;
     std::string recebido_;
 };

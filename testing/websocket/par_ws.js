@@ -1,7 +1,8 @@
 // WebSocket peer on node-ws (protocol versions 8 and 13).
 //   par_ws.js servidor                      echo server on a free loopback port; prints "PORTA <port>"
-//   par_ws.js cliente URL [--versao 8|13] [--protocolo P] [--proxy host:port] PASSO...
-// with the steps and answers of par_ws.py (texto:, binario:, ping:, espera), then "FECHADO <code>".
+//   par_ws.js cliente URL [--versao 8|13] [--protocolo P] [--proxy host:port] [--ca FILE] PASSO...
+// with the steps and answers of par_ws.py (texto:, binario:, ping:, espera), then "FECHADO <code>"; a wss:// URL
+// trusts the authorities of FILE, else node's own; a connection that fails prints "ERRO <message>", ends with 2.
 // The echo server answers "ping-me", "close-me" and "diga:" as par_ws.py does.
 'use strict';
 const WebSocket = require('ws');
@@ -34,6 +35,7 @@ function cliente(args) {
     const [nome, valor] = [args.shift(), args.shift()];
     if (nome === '--versao') opcoes.protocolVersion = Number(valor);
     if (nome === '--protocolo') protocolo = valor;
+    if (nome === '--ca') opcoes.ca = require('fs').readFileSync(valor);
     if (nome === '--proxy') {
       const HttpsProxyAgent = require('https-proxy-agent');
       opcoes.agent = new HttpsProxyAgent('http://' + valor);

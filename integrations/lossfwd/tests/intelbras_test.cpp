@@ -67,9 +67,11 @@ TEST_F(Intelbras, MensagensComSeparadorNumaConexaoDoEnderecoLocal) {
     EXPECT_EQ(receptor_.origem(), std::string(kLocal) + ":" + std::to_string(porta_local_));
     const std::string esperado = "Cliente :123 ;CancelaItem: 00004;DiferencaCupom: -15.00;";
     EXPECT_EQ(receptor_.le(esperado.size()), esperado);
-    // The end sends "Finaliza" on the same connection and leaves it open.
+    // The end sends "Finaliza" on the same connection and closes it.
     EXPECT_EQ(ZPPERDAS_termina(), 0);
     EXPECT_EQ(receptor_.le(esperado.size() + 9), esperado + "Finaliza;");
+    receptor_.le(esperado.size() + 10);
+    EXPECT_TRUE(receptor_.terminou());
     EXPECT_FALSE(receptor_.conexao_pendente());
     const std::string portas = std::to_string(receptor_.porta()) + "; local 127.0.42.2:" + std::to_string(porta_local_);
     EXPECT_THAT(perdas::log(),
@@ -78,6 +80,29 @@ TEST_F(Intelbras, MensagensComSeparadorNumaConexaoDoEnderecoLocal) {
                             "ZINTELBRAS_InformaCliente(123)=0.", "ZINTELBRAS_CancelaItem():r=0",
                             "ZINTELBRAS_CancelaItem(4)=0.", "ZINTELBRAS_DiferencaCupom():r=0",
                             "ZINTELBRAS_DiferencaCupom(-15.00)=0.", "ZINTBL_finaliza()=0"));
+}
+
+// After the end and a new start, the link is opened anew to the receiver now configured; the old one hears no
+// more.
+TEST_F(Intelbras, NovoInicioAbreOLinkDoNovoReceptor) {
+    ZPPERDAS_salva_configuracao(link().c_str());
+    EXPECT_EQ(acao(ZPPERDAS_ACAO_FECHA_CUPOM), 0);
+    ASSERT_TRUE(receptor_.aceita());
+    EXPECT_EQ(ZPPERDAS_termina(), 0);
+    EXPECT_EQ(receptor_.le(24), "FechaDocumento|Finaliza|");
+
+    pvtest::ReceptorTcp outro("127.0.42.4");
+    ASSERT_GT(outro.porta(), 0);
+    ASSERT_EQ(ZPPERDAS_inicia(), 0);
+    const std::string texto = "|127.0.42.4|" + std::to_string(outro.porta()) + "|" + kLocal + "|" +
+                              std::to_string(porta_local_);
+    EXPECT_EQ(ZPPERDAS_salva_configuracao(texto.c_str()), 1);
+    EXPECT_EQ(acao(ZPPERDAS_ACAO_CANC_CUPOM), 0);
+    ASSERT_TRUE(outro.aceita());
+    EXPECT_EQ(outro.le(13), "CancelaCupom|");
+    EXPECT_EQ(receptor_.le(25), "FechaDocumento|Finaliza|");
+    EXPECT_TRUE(receptor_.terminou());
+    EXPECT_EQ(receptor_.conexoes(), 1);
 }
 
 // The link's configuration line is written whatever the option bits; a start after it empties the link again.

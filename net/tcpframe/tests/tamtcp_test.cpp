@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <time.h>
+
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -184,6 +187,38 @@ TEST_F(Eco, AddressAndPortDoNotChangeWhileConnected) {
     EXPECT_EQ(t_.socket, nullptr);
     ZTAMTCP_muda_port(&t_, porta + 1);
     EXPECT_EQ(t_.porta, porta + 1);
+}
+
+std::atomic<int> g_chamadas{0};
+void conta() { ++g_chamadas; }
+
+double segundos_de_cpu() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// A wait for a silent peer (one to two seconds to its deadline) watches the socket between the hook's calls: it
+// costs little processor time, with the default hook and with the application's own, which is still called.
+TEST_F(Eco, WaitingForTheAnswerDoesNotSpin) {
+    const struct {
+        const char *nome;
+        void (*hook)();
+    } casos[] = {{"default", nullptr}, {"own", conta}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ZTAMTCP_pf_escalador = c.hook;
+        g_chamadas = 0;
+        char buffer[16];
+        uint16_t recebidos = 0;
+        const double antes = segundos_de_cpu();
+        EXPECT_EQ(ZTAMTCP_modo_x_so_recebe(&t_, ZTAMTCP_MODO_BINARIO, &recebidos, buffer, 16, 2), ZTAMTCP_PRAZO_RX);
+        EXPECT_LT(segundos_de_cpu() - antes, 0.3);
+        if (c.hook != nullptr) {
+            EXPECT_GT(g_chamadas, 0);
+            EXPECT_LT(g_chamadas, 1000);
+        }
+    }
 }
 
 TEST(Cliente, WithoutAConnection) {

@@ -69,6 +69,10 @@ TEST(WebServer, AlvosEStatus) {
         {"/q.txt", "404 File not found.", "<h1>Erro 404</h1><br/>Inexistente: q.txt"},
         {"//\\a.txt", "200 OK", "hello"},
         {"/a%2Etxt", "404 File not found.", "<h1>Erro 404</h1><br/>Inexistente: a%2Etxt"},
+        // The target is the client's text: never markup in the page.
+        {"/<script>alert('x')</script>", "404 File not found.",
+         "<h1>Erro 404</h1><br/>Inexistente: &lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;"},
+        {"/../<img\"src=x\"&>", "403 Forbidden.", "<h1>Erro 403</h1><br/>Proibido: ../&lt;img&quot;src=x&quot;&amp;&gt;"},
     };
     for (const Caso &c : casos) {
         const std::string r = pede(web.porta, std::string("GET ") + c.alvo + " HTTP/1.1\n\n");

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pvtest_logs.h"
 #include "servidor.h"
 
 using pvobjteste::captura;
@@ -233,6 +234,23 @@ TEST(SoapServer, RespostaCompletaEFalhas) {
     }
     // A SOAPAction without '#' gets no answer at all.
     EXPECT_EQ(soap.chama("/soap/Calculadora", "soma", envelope("soma", "")), "");
+}
+
+// A fault tells the caller what failed, and only the log the call stack (the libraries' paths and addresses).
+TEST(SoapServer, FalhaSemPilhaParaOChamadorComPilhaNoLog) {
+    ZObLOG_muda_opcoes(ZOBLOG_EXCECAO | ZOBLOG_PILHA);
+    Soap soap;
+    const std::string resposta = soap.chama("/soap/Calculadora", "urn:Calculadora#falha", envelope("falha", ""));
+    ZObLOG_muda_opcoes(0);
+    const std::string falha = falha_de(resposta);
+    EXPECT_EQ(falha.rfind("Excecao ", 0), 0u) << falha;
+    const std::string fim = "):valor &lt;&amp;&gt; Erro de negocio.\n";
+    ASSERT_GE(falha.size(), fim.size());
+    EXPECT_EQ(falha.substr(falha.size() - fim.size()), fim) << falha;
+    EXPECT_EQ(falha.find("[0x"), std::string::npos) << falha;
+    const std::string log = pvtest::logs_da_pasta("LGZOB");
+    EXPECT_NE(log.find("Erro de neg"), std::string::npos);
+    EXPECT_NE(log.find("[0x"), std::string::npos) << log;
 }
 
 TEST(SoapServer, WsdlEMacros) {
