@@ -601,6 +601,21 @@ TEST_F(E4, AliquotasDaSegundaGeracao) {
   EXPECT_EQ(ECFIF_le_forma_de_pagamento(15, nome), 1) << "register 75 is read: not programmed, 2582";
 }
 
+// A rate written the printer's own way (" 5,00") keeps its place: code 250 finds the ISS rate of register 36.
+TEST_F(E4, AliquotaEscritaAOutroModo) {
+  pronto(kKqv300);
+  E4SIM_ESTADO &e = impressora();
+  std::strcpy(e.formato_taxa, "%2d,%02d");
+  e.aliquotas[2].total = 3000;
+  uint8_t r[10] = {};
+  ASSERT_EQ(ECFIF_le_tributacao(12, r), 0);
+  EXPECT_EQ(r[0], 20);
+  EXPECT_STREQ(reinterpret_cast<const char *>(r + 4), " 5.00");
+  char texto[64] = {};
+  ASSERT_EQ(ECFIF_le_info(texto, 250), 0);
+  EXPECT_STREQ(texto, "30,00");
+}
+
 TEST_F(E4, TotaisDeAliquotas) {
   dia_aberto(kKqv300);
   cupom_com_item();
