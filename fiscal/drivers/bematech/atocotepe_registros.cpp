@@ -191,16 +191,8 @@ int registro_e07(Geracao &g) {
   e = consulta(f.slot, f.nome, resposta);
   if (e != 0) return e;
   // Pairs of digits with points between them: ab.cd, or ab.cd.ef on the tape-memory models.
-  const int pares = g.grupo == Grupo::primeira ? 2 : 3;
   char versao[11];
-  int k = 0;
-  for (int p = 0; p < pares && resposta[2 * p] != '\0'; ++p) {
-    if (p > 0) versao[k++] = '.';
-    versao[k++] = resposta[2 * p];
-    if (resposta[2 * p + 1] == '\0') break;
-    versao[k++] = resposta[2 * p + 1];
-  }
-  versao[k] = '\0';
+  versao_em_pares(versao, resposta, g.grupo == Grupo::primeira ? 2 : 3);
   l.alfa(versao, 10).alfa(data_de_gravacao(g.grupo), 8);
   return l.grava(g.arquivo);
 }

@@ -289,6 +289,10 @@ constexpr int FALHA_CHAVE_RSA = 84;
 
 // n digit characters (n even) as n / 2 BCD bytes, each digit's low four bits, the first in the high half.
 void digitos_bcd(uint8_t *destino, const char *digitos, int n);
+// The firmware version text as pairs of characters with points between them, at most pares pairs ("0310":
+// "03.10"; "010302": "01.03.02"); a shorter text gives what it holds ("0103" on a tape-memory model: "01.03").
+// saida holds 3 * pares bytes.
+void versao_em_pares(char *saida, const char *versao, int pares);
 // The owner-substitution count as the user number "1" to "9" (outside that range "1"): 0 or a failure code.
 int le_usuario(char usuario[2]);
 // The reading to file of the fiscal memory ("Retorno.txt"), by date or by reduction; completa 1 for the

@@ -126,6 +126,17 @@ void digitos_bcd(uint8_t *destino, const char *digitos, int n) {
   for (int i = 0; i < n; i += 2) destino[i / 2] = static_cast<uint8_t>(nibble(digitos[i]) << 4 | nibble(digitos[i + 1]));
 }
 
+void versao_em_pares(char *saida, const char *versao, int pares) {
+  int k = 0;
+  for (int p = 0; p < pares && versao[2 * p] != '\0'; ++p) {
+    if (p > 0) saida[k++] = '.';
+    saida[k++] = versao[2 * p];
+    if (versao[2 * p + 1] == '\0') break;
+    saida[k++] = versao[2 * p + 1];
+  }
+  saida[k] = '\0';
+}
+
 }  // namespace bema
 
 using namespace bema;

@@ -149,15 +149,14 @@ int firmware(char *resposta) {
   return r;
 }
 
+// What the printer gave, in pairs with points between them; a shorter text is not filled out.
 int versao_firmware(char *texto) {
   char resposta[kTamResposta];
   const int r = firmware(resposta);
   if (r != 0) return r;
-  std::string v(resposta);
-  v.resize(primeira_geracao() ? 4 : 6, '0');
-  std::string saida = v.substr(0, 2) + "." + v.substr(2, 2);
-  if (!primeira_geracao()) saida += "." + v.substr(4, 2);
-  escreve(texto, saida);
+  char versao[12];
+  versao_em_pares(versao, resposta, primeira_geracao() ? 2 : 3);
+  escreve(texto, versao);
   return 0;
 }
 

@@ -77,7 +77,8 @@ using fpcomum::CAMPO_ZEROS;
 constexpr int F4 = CAMPO_COMPLETO;
 constexpr int F7 = CAMPO_COMPLETO | CAMPO_DIREITA | CAMPO_ZEROS;
 
-// An E4ValAtu register, digits only (at most 18).
+// An E4ValAtu register's value, every digit of it (the last 18): a record's fields are numbers, and an amount
+// keeps its cents however the library writes it.
 int le_registro(int n, char *limpo) {
   configura();
   char texto[128] = {};
@@ -85,7 +86,7 @@ int le_registro(int n, char *limpo) {
   texto[sizeof texto - 1] = '\0';
   log(LOG_ATOCOTEPE, "E4ValAtu(%u,%s)=%d.", static_cast<unsigned>(n), texto, r);
   if (r != 0) return r;
-  limpa_valor(limpo, texto, 18);
+  digitos_do_valor(limpo, texto, 18);
   return 0;
 }
 
@@ -286,8 +287,9 @@ int gera(char *b, const char *tipo, const char *arquivo) {
     g.digitos();
   } else if (std::strcmp(tipo, "E11") == 0) {
     if (le_data_e_hora(b) != 0 || !g.cabeca()) return ECFIF_NAO_SUPORTADO;
+    // The grand total is read as the register values are, so that it keeps every digit.
     char gt[24] = {};
-    if (ECFITA_info_gt_final(gt) != 0) return ECFIF_NAO_SUPORTADO;
+    if (le_registro(1, gt) != 0) return ECFIF_NAO_SUPORTADO;
     guarda(b, kGt, 18, gt);
     // The reduction and restart counters in four and three digits behind their zeros.
     const long crz = std::strtol(campo_do_bloco(b, kCrz, 6).c_str(), nullptr, 10);

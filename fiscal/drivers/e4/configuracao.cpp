@@ -28,8 +28,6 @@ void nao_programado(uint8_t *registro) {
   registro[0] = 99;
 }
 
-bool digito(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 namespace {
@@ -93,13 +91,13 @@ int ECFIF_apenas_versao(void) {
   const int r = mapeia(E4InfEspECF(8, texto), "E4InfEspECF");
   texto[sizeof texto - 1] = '\0';
   log(LOG_E4, "E4InfEspECF(%u,%s)=%d.", 8u, texto, r);
-  // "V01.01.03" (second generation "01.02.03"): the first and the last two digits as BCD.
-  const size_t inicio = E4_GERACAO == 2 ? 0 : 1;
-  if (r != 0 || std::strlen(texto) < inicio + 8) {
+  if (r != 0) {
     ECFIF_versao_firmware = 0;
     return R_SEM_VERSAO;
   }
-  ECFIF_versao_firmware = (bcd(texto[inicio], texto[inicio + 1]) << 8) | bcd(texto[inicio + 6], texto[inicio + 7]);
+  // "V01.01.03" (second generation "01.02.03"): the first and the last two digits as BCD.
+  constexpr int inicio = E4_GERACAO == 2 ? 0 : 1;
+  ECFIF_versao_firmware = versao_de_firmware(texto, inicio, inicio + 6);
   return 0;
 }
 
@@ -221,12 +219,13 @@ int ECFIF_le_tributacao(int indice, void *entrada) {
     log(LOG_E4, "%s nao programado.", prefixo);
     return 0;
   }
+  // The text's length alone tells a rate ("7,00", "18,00"); its places are taken as they stand, so that a rate
+  // written " 7,00" or "07.00" still holds its place among the others.
   const int n = static_cast<int>(std::strlen(texto));
   char taxa[6];
-  if (n == 4 && digito(texto[0]) && texto[1] == ',' && digito(texto[2]) && digito(texto[3])) {
+  if (n == 4) {
     std::snprintf(taxa, sizeof taxa, "0%c.%c%c", texto[0], texto[2], texto[3]);
-  } else if (n == 5 && digito(texto[0]) && digito(texto[1]) && texto[2] == ',' && digito(texto[3]) &&
-             digito(texto[4])) {
+  } else if (n == 5) {
     std::snprintf(taxa, sizeof taxa, "%c%c.%c%c", texto[0], texto[1], texto[3], texto[4]);
   } else {
     nao_programado(registro);

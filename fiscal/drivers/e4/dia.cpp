@@ -65,16 +65,18 @@ int com_relatorio(const char *nome, int (*leitura)()) {
 #if E4_GERACAO == 3
 void registra_campo_rz(const char *campo) { log(LOG_E4, "redu_z.c,%d:[%s]", 367, campo); }
 #else
-// The second generation closes its readings itself: 11 from the closing is success, 39 is tried three more
-// times 2 seconds apart.
+// The second generation closes its readings itself: 11 from the closing is success, on any try; 39 is tried
+// three more times 2 seconds apart.
 int fecha_leitura() {
   auto fecha = [] { return mapeia(E4FimCup(), "E4FimCup"); };
   const int r = fecha();
-  if (r == R_PAPEL) return 0;
-  return retenta_fechamento(r, [&] {
-    log(LOG_E4, "E4FimCup()...");
-    return fecha();
-  });
+  if (r != 39) return fechou(r, true) ? 0 : r;
+  return tenta_fechar_de_novo(
+      [&] {
+        log(LOG_E4, "E4FimCup()...");
+        return fecha();
+      },
+      true);
 }
 #endif
 

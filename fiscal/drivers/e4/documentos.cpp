@@ -263,7 +263,9 @@ int ECFIF_fim_relat(void) {
     repeticao(REP_FIM_RELAT);
     return r;
   }
-  r = fechado_pelo_estado(retenta_fechamento(fecha_relatorio_uma_vez(), &fecha_relatorio_uma_vez));
+  r = fecha_relatorio_uma_vez();
+  if (r == 39) r = tenta_fechar_de_novo(&fecha_relatorio_uma_vez, false);
+  r = fechado_pelo_estado(r);
   if (r != 0) repeticao(REP_FIM_RELAT);
   return r;
 }

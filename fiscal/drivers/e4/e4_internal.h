@@ -211,13 +211,18 @@ void fecha_nao_fiscal();
 int le_estado_do_ecf(uint8_t *estado);
 // The configuration record of ECFIF_le_configuracao, filled in its order (partly when a read fails).
 int configuracao_do_ecf(uint8_t *cfg);
-// A closing that failed with 39, tried up to three more times 2 seconds apart: 0 at the first success, else the
-// last result.
+// The second chances of a closing whose first call asked for them (39; the first generation's reports 37 too):
+// up to three more calls 2 seconds apart, whatever each of them answers, until one closes. 0 once one closed,
+// else the third one's result. A reading (and the first generation's report) is closed by 11 as well.
+constexpr int kNovasTentativas = 3;
+inline bool fechou(int r, bool leitura) { return r == 0 || (leitura && r == R_PAPEL); }
 template <typename F>
-int retenta_fechamento(int r, F fecha) {
-  for (int tentativa = 0; r == 39 && tentativa < 3; ++tentativa) {
+int tenta_fechar_de_novo(F fecha, bool leitura) {
+  int r = 0;
+  for (int tentativa = 0; tentativa < kNovasTentativas; ++tentativa) {
     espera_segundos(2);
     r = fecha();
+    if (fechou(r, leitura)) return 0;
   }
   return r;
 }

@@ -320,7 +320,12 @@ int ECFITAAUX_trata_retorno_aux(int resultado, const char *funcao) {
       if (t.linhas[i].e4 == r) codigo = ECFITA_ultima_falha = t.linhas[i].codigo;
     }
   }
+#if E4_GERACAO == 1
+  // The first generation names the failure by the library's 16-bit code, as on the line before.
+  log(LOG_E4, "err=%d:%d", static_cast<int>(static_cast<uint16_t>(r)), codigo);
+#else
   log(LOG_E4, "err=%d:%d", r, codigo);
+#endif
 #if E4_GERACAO == 1
   // The first generation's library is reset after every failure.
   E4Reset(2);

@@ -13,19 +13,15 @@ namespace {
 
 constexpr int kTamVersao = 24;
 constexpr int kTamFabricacao = 18;
-constexpr int kTentativas = 3;         // more closings of a reading or report, 2 seconds apart
 constexpr uint32_t kModeloTipo3 = 2;   // the driver always takes the type 3 printer
 constexpr char kExpandido = 5;
 
-// A closing of a reading or report: 11 is done; the results listed are tried again.
+// A closing of a reading or report: 11 is done, on any try; the results listed ask for more tries.
 int fecha_leitura(bool tambem_37) {
   auto fecha = [] { return mapeia(E4FimCup(), "E4FimCup"); };
-  int r = fecha();
-  for (int i = 0; i < kTentativas && (r == 39 || (tambem_37 && r == 37)); ++i) {
-    espera_segundos(2);
-    r = fecha();
-  }
-  return r == R_PAPEL ? 0 : r;
+  const int r = fecha();
+  if (r == 39 || (tambem_37 && r == 37)) return tenta_fechar_de_novo(fecha, true);
+  return fechou(r, true) ? 0 : r;
 }
 
 // A free line of the printer's columns (through the character filter, spaces after), the expanded-print code
@@ -253,12 +249,12 @@ int ECFIF_apenas_versao(void) {
   configura();
   char texto[128] = {};
   const int r = mapeia(E4InfEspECF(1, texto), "E4InfEspECF");
-  uint16_t versao = 0;
-  if (r != 0 || !versao_de_firmware(&versao, texto)) {
+  if (r != 0) {
     ECFIF_versao_firmware = 0;
     return R_SEM_VERSAO;
   }
-  ECFIF_versao_firmware = versao;
+  // "01.23": its characters 0, 1, 3 and 4.
+  ECFIF_versao_firmware = versao_de_firmware(texto, 0, 3);
   return 0;
 }
 

@@ -50,6 +50,19 @@ void limpa_valor(char *saida, const char *texto, int n) {
   }
 }
 
+void digitos_do_valor(char *saida, const char *texto, int n) {
+  int j = 0;
+  for (const char *p = texto; n > 0 && *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (j == n) {
+      std::memmove(saida, saida + 1, static_cast<size_t>(n - 1));
+      --j;
+    }
+    saida[j++] = *p;
+  }
+  saida[j] = '\0';
+}
+
 void cabecalho_primeira_linha(char *saida, const char *cabecalho) {
   int i = 0, n = 0;
   while (i < kTamCabecalho && cabecalho[i] == ' ') ++i;
@@ -225,11 +238,11 @@ bool taxa_de_registro(char *saida, const char *texto) {
   return true;
 }
 
-bool versao_de_firmware(uint16_t *versao, const char *texto) {
-  if (texto == nullptr || strnlen(texto, 5) < 5) return false;
-  *versao = static_cast<uint16_t>(((texto[0] & 0x0F) << 12) | ((texto[1] & 0x0F) << 8) | ((texto[3] & 0x0F) << 4) |
-                                  (texto[4] & 0x0F));
-  return true;
+uint16_t versao_de_firmware(const char *texto, int alto, int baixo) {
+  const size_t n = texto != nullptr ? strnlen(texto, 32) : 0;
+  auto digito = [&](int i) { return static_cast<unsigned>(i >= 0 && static_cast<size_t>(i) < n ? texto[i] & 0x0F : 0); };
+  return static_cast<uint16_t>((digito(alto) << 12) | (digito(alto + 1) << 8) | (digito(baixo) << 4) |
+                               digito(baixo + 1));
 }
 
 }  // namespace e4

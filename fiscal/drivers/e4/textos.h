@@ -13,6 +13,10 @@ namespace e4 {
 // the trailing spaces cut before the last character (one character fewer when a comma was seen). Terminated.
 void limpa_valor(char *saida, const char *texto, int n);
 
+// The digits of an E4 value text, every one of them, in order: the points, the comma and the blanks of its writing
+// left out ("1.234,56" gives 123456). The last n digits when there are more; terminated.
+void digitos_do_valor(char *saida, const char *texto, int n);
+
 // The first header line (at most 56 characters) and the following ones (at most 112, line ends as spaces) of
 // the header text, control bytes 4 and 5 left out, through ECFIF_ajusta_carac. Terminated.
 constexpr int kTamCabecalho = 512;   // the header text is read within this many bytes
@@ -41,15 +45,18 @@ void recorta_reducao(BIN8 *slots, const char *registro, void (*registra)(const c
 constexpr int kTamCmc7 = 34;
 void converte_cmc7(char *saida, const char *lido);
 
+// The firmware version of a version text: the digits at alto and alto + 1 as its high byte, at baixo and baixo + 1
+// as its low byte, in BCD ("V01.01.03" with 1 and 7 gives 0x0103; the first generation's "01.23" with 0 and 3
+// 0x0123). A place past the text's end gives 0: a shorter text gives what it holds.
+uint16_t versao_de_firmware(const char *texto, int alto, int baixo);
+
 // The first generation's fields. An item's quantity in thousandths as 3 integer digits, a comma and 3 decimals
 // ("001,500"), false when the quantity without its leading zeros has more than 6 digits (1000 units or more),
 // which the field cannot hold; the rate of a tax register's text (its characters 0, 1, 3 and 4, "18,00" giving
-// "18.00"), false for a shorter text; the firmware version of a text of two digits, a separator and two digits
-// ("01.23" giving 0x0123), false for a shorter text.
+// "18.00"), false for a shorter text.
 constexpr int kTamQuantidadeItem = 7;
 bool quantidade_de_item(char *saida, const char *digitos);
 bool taxa_de_registro(char *saida, const char *texto);
-bool versao_de_firmware(uint16_t *versao, const char *texto);
 
 }  // namespace e4
 

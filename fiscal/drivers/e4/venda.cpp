@@ -385,9 +385,10 @@ int ECFITA_fecha_cupom(const char *l1, const char *l2, const char *l3, const cha
       mapeia(E4Print(linha), "E4Print");   // a line that fails does not stop the closing
     }
   }
-  const int r = fecha();
-  // After 39 the closing is only tried again; after the others the printer's state tells.
-  if (r == 39) return retenta_fechamento(r, fecha);
+  int r = fecha();
+  // 39 asks for more tries, which only a closing stops. A refusal the printer's state shows closed all the same
+  // is a closing, also from the last of those tries (one that closed may leave the next ones nothing to close).
+  if (r == 39) r = tenta_fechar_de_novo(fecha, false);
   return fechado_pelo_estado(r);
 }
 

@@ -26,6 +26,12 @@ struct E4SIM_ESTADO : SIMECF_ESTADO {
   /* Tax index k (E4 register 20 + k, or 21 + k from k = 15; second generation: 20 + k to k = 11, 24 + k from
      k = 12): the core's rate 1..n, 0 when not programmed. */
   int32_t tributos[E4SIM_TRIBUTOS];
+  /* How E4VerRP writes a rate: a format of its integer part and its two decimals ("%d,%02d" gives "7,00"; the
+     first generation's "%02d,%02d"; any other form, " 7,00" or "07.00", as the printer's firmware has it). */
+  char formato_taxa[16];
+  /* How the library writes its amounts: 0 as 15 digits (the first generation's 13), a comma, two decimals and
+     one blank ("000000000001234,56 "); 1 grouped by thousands with points and no blank ("1.234,56"). */
+  int32_t valores_agrupados;
   int32_t documento_e4;        /* E4 state of the open non-fiscal document or voucher (19..23) */
   int32_t estacao_chega;       /* E4Status polls that find the station empty before a document is in; -1 none comes */
   int32_t estacao_sai;         /* polls that still find the document after it was used */
@@ -62,6 +68,10 @@ E4SIM_ESTADO *E4SIM_estado(void);
 void E4SIM_falha(const char *funcao, int vezes, int resultado, int executa);
 /* The next passam calls of funcao act as usual; the one after them returns resultado without acting. */
 void E4SIM_falha_apos(const char *funcao, int passam, int resultado);
+/* The next calls of funcao answer the list's results in turn, one a call ("2869,2605,0"): a result answers without
+   acting, 0 acts as usual, and a result marked '*' acts first and then answers it ("2898*": done, but reported
+   as 2898). The calls after the list act as usual; a null or empty list forgets the script. */
+void E4SIM_resultados(const char *funcao, const char *lista);
 void E4SIM_sem_falhas(void);
 /* E4StaECF answers the pair for its next vezes reads (vezes < 0: until changed; 0 ends it). */
 void E4SIM_forca_estados(int documento, int reducao, int vezes);
@@ -88,8 +98,9 @@ constexpr int kOk = 0, kEstado = 2561, kArgumento = 2562, kDocumentoAberto = 256
 
 E4SIM_ESTADO &estado();
 int responde(Recusa r);
-// Arms the fault that E4SIM_falha_apos left for the function, once its calls have passed.
-void arma_falha_adiada(const char *funcao);
+// Arms what the tests left for the function's call about to run: the next step of its script (E4SIM_resultados),
+// or the fault of E4SIM_falha_apos once its calls have passed.
+void arma_falhas(const char *funcao);
 // The printer's clock taken from the computer's (moved by deslocamento) into the core's date and time.
 void acerta_relogio();
 

@@ -1,8 +1,10 @@
 // The E4 layer over the simulator core: its state record, the core's refusals as E4 results, the printer's
 // clock beside the computer's, and the control interface.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -38,6 +40,17 @@ std::map<std::string, Adiada> &adiadas() {
   return mapa;
 }
 
+// One call of a script: its result, and whether the function acts before answering it.
+struct Passo {
+  int resultado;
+  bool executa;
+};
+
+std::map<std::string, std::deque<Passo>> &roteiros() {
+  static std::map<std::string, std::deque<Passo>> mapa;
+  return mapa;
+}
+
 void nada() {}
 void nada_com_status(const unsigned char *) {}
 bool nenhuma_consulta(const char *) { return false; }
@@ -66,7 +79,15 @@ int responde(Recusa r) {
   return kOk;
 }
 
-void arma_falha_adiada(const char *funcao) {
+void arma_falhas(const char *funcao) {
+  auto passos = roteiros().find(funcao);
+  if (passos != roteiros().end()) {
+    const Passo p = passos->second.front();
+    passos->second.pop_front();
+    if (passos->second.empty()) roteiros().erase(passos);
+    if (p.resultado != 0) E4SIM_falha(funcao, 1, p.resultado, p.executa ? 1 : 0);
+    return;
+  }
   auto it = adiadas().find(funcao);
   if (it == adiadas().end()) return;
   if (it->second.passam-- > 0) return;
@@ -100,11 +121,13 @@ void E4SIM_reinicia(void) {
 #endif
   simnucleo::reinicia();
   adiadas().clear();
+  roteiros().clear();
   E4SIM_ESTADO &e = g_estado;
   std::strcpy(e.numero_serie, "IT000000000000054321");
   std::strcpy(e.fiscalizacao, "0001");
   std::strcpy(e.documentos.cmc7, "=23712345= 0180001234^ 123456789012/");
   e.trunca = -1;
+  std::strcpy(e.formato_taxa, E4SIM_GERACAO == 1 ? "%02d,%02d" : "%d,%02d");
   e.tributos[0] = 1;    // "01" 18,00% ICMS
   e.tributos[1] = 2;    // "02" 12,00% ICMS
 #if E4SIM_GERACAO == 1
@@ -147,9 +170,32 @@ void E4SIM_falha_apos(const char *funcao, int passam, int resultado) {
   adiadas()[funcao != nullptr ? funcao : ""] = Adiada{passam, resultado};
 }
 
+void E4SIM_resultados(const char *funcao, const char *lista) {
+  const std::string nome = funcao != nullptr ? funcao : "";
+  std::deque<Passo> passos;
+  for (const char *p = lista != nullptr ? lista : ""; *p != '\0';) {
+    char *fim = nullptr;
+    Passo passo{static_cast<int>(std::strtol(p, &fim, 10)), false};
+    if (fim == p) break;
+    p = fim;
+    if (*p == '*') {
+      passo.executa = true;
+      ++p;
+    }
+    passos.push_back(passo);
+    while (*p == ',' || *p == ' ') ++p;
+  }
+  if (passos.empty()) {
+    roteiros().erase(nome);
+  } else {
+    roteiros()[nome] = passos;
+  }
+}
+
 void E4SIM_sem_falhas(void) {
   simnucleo::sem_falhas();
   adiadas().clear();
+  roteiros().clear();
 }
 
 void E4SIM_forca_estados(int documento, int reducao, int vezes) {

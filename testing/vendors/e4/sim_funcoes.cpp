@@ -21,7 +21,7 @@ template <typename F>
 int executa(Chamada &c, F operacao) {
   int r;
   e4sim::acerta_relogio();
-  e4sim::arma_falha_adiada(c.funcao());
+  e4sim::arma_falhas(c.funcao());
   if (c.bloqueada(&r)) return c.fim(r);
   if (estado().porta_aberta == 0) return c.fim(e4sim::kPorta);
   return c.fim(operacao());
@@ -31,11 +31,22 @@ int responde(Recusa r) { return e4sim::responde(r); }
 
 int64_t centavos(const char *texto, bool *valido) { return simnucleo::decimal(texto, 2, valido); }
 
-// An amount as the library writes it: 15 digits (the first generation's 13), a comma, two decimals and one blank.
+// An amount as the library writes it: 15 digits (the first generation's 13), a comma, two decimals and one blank;
+// or, on a printer that groups them, the units grouped by thousands with points, a comma and two decimals.
 void valor(char *saida, int64_t centavos) {
   const int64_t v = centavos < 0 ? -centavos : centavos;
-  std::sprintf(saida, E4SIM_GERACAO == 1 ? "%013" PRId64 ",%02d " : "%015" PRId64 ",%02d ", v / 100,
-               static_cast<int>(v % 100));
+  if (estado().valores_agrupados == 0) {
+    std::sprintf(saida, E4SIM_GERACAO == 1 ? "%013" PRId64 ",%02d " : "%015" PRId64 ",%02d ", v / 100,
+                 static_cast<int>(v % 100));
+    return;
+  }
+  const std::string unidades = std::to_string(v / 100);
+  std::string agrupado;
+  for (size_t i = 0; i < unidades.size(); ++i) {
+    if (i > 0 && (unidades.size() - i) % 3 == 0) agrupado += '.';
+    agrupado += unidades[i];
+  }
+  std::sprintf(saida, "%s,%02d", agrupado.c_str(), static_cast<int>(v % 100));
 }
 
 void contador(char *saida, int32_t n) { std::sprintf(saida, "%06d", static_cast<int>(n % 1000000)); }
@@ -532,9 +543,8 @@ int E4VerRP(int registro, char *nome, char *caracter) {
         nome[1] = '\0';
         return e4sim::kOk;
       }
-      // The first generation writes the rate's two integer digits.
-      std::sprintf(nome, E4SIM_GERACAO == 1 ? "%02d,%02d" : "%d,%02d", static_cast<int>(a->percentual / 100),
-                   static_cast<int>(a->percentual % 100));
+      std::snprintf(nome, 19, e.formato_taxa, static_cast<int>(a->percentual / 100),
+                    static_cast<int>(a->percentual % 100));
       caracter[0] = a->issqn != 0 ? 'S' : 'T';
       return e4sim::kOk;
     }

@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CasoInfo{kPrimeiraGeracao, 32, 0, "BE0000000000000", nullptr},
                       CasoInfo{kMfd, 32, 0, "BE000000000000000001", nullptr},
                       CasoInfo{kPrimeiraGeracao, 40, 0, "03.10", "0310"}, CasoInfo{kMfd, 40, 0, "01.03.02", "010302"},
+                      // A shorter version reads as the printer gave it, not filled out with zeros.
+                      CasoInfo{kMfd, 40, 0, "01.03", "0103"}, CasoInfo{kMfd, 40, 0, "01.0", "010"},
+                      CasoInfo{kPrimeiraGeracao, 40, 0, "03", "03"}, CasoInfo{kMp4200, 40, 0, "01", "01"},
                       CasoInfo{"MP2000FI", 63, 0, "05", "010302"}, CasoInfo{"MP2000FI", 63, 0, "00", "010305"},
                       CasoInfo{kPrimeiraGeracao, 63, 0, "03", "0310"}, CasoInfo{"46793B4FI", 63, 0, "01", nullptr},
                       CasoInfo{kPrimeiraGeracao, 43, 0, "12345678000195", nullptr},

@@ -43,8 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
       char taxa[6];
       if (e4::taxa_de_registro(taxa, texto.data()) && (taxa[2] != '.' || taxa[5] != '\0')) std::abort();
-      uint16_t versao = 0;
-      e4::versao_de_firmware(&versao, texto.data());
+      // Any text gives a version; an empty one 0.
+      const uint16_t versao = e4::versao_de_firmware(texto.data(), n % 10, 6);
+      if (texto[0] == '\0' && versao != 0) std::abort();
       break;
     }
     case 0: {
@@ -54,6 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       e4::limpa_valor(saida, texto.data(), n);
       const size_t k = strnlen(saida, sizeof saida);
       if (k >= sizeof saida || k > static_cast<size_t>(n < 20 ? n : 20)) std::abort();
+      // The records' reading keeps digits only, at most n of them.
+      std::memset(saida, 'x', sizeof saida);
+      e4::digitos_do_valor(saida, texto.data(), n);
+      if (strnlen(saida, sizeof saida) > static_cast<size_t>(n) ||
+          std::strspn(saida, "0123456789") != std::strlen(saida)) {
+        std::abort();
+      }
       break;
     }
     case 1: {

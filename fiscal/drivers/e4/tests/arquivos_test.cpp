@@ -173,6 +173,29 @@ TEST_F(AtoCotepe, RegistrosDeCadaTipo) {
   EXPECT_EQ(linhas("cotepe.txt"), esperadas);
 }
 
+// A library that writes its amounts grouped by thousands, without a blank after them ("1.234,56"): the records
+// keep every digit of the grand total and of the totals.
+TEST_F(AtoCotepe, ValoresAgrupadosGuardamTodosOsDigitos) {
+  E4SIM_ESTADO &e = impressora();
+  e.valores_agrupados = 1;
+  e.coo = 777;
+  e.grande_total = 123456789;
+  e.nao_fiscais[0].total = 123456;
+  e.formas[1].total = 5;
+  e.documentos.troco = 1000;
+  for (const char *tipo : {"E11", "E17", "E18"}) ASSERT_EQ(gera(tipo), 0) << tipo;
+  const std::vector<std::string> esperadas = {
+      "E11" + kCabecaE + "000011" + "000001" + "000777" + "000000" + "000000" + "000000" + "000000" + "000000" +
+          "000000" + "000000" + "000000000123456789" + "20261210" + "0930" + "00",
+      "E17" + kCabecaE + "01000011Sangria        0000000123456",
+      "E17" + kCabecaE + "01000011Suprimento     0000000000000",
+      "E18" + kCabecaE + "01000011Dinheiro       0000000000000",
+      "E18" + kCabecaE + "01000011Cartao         0000000000005",
+      "E18" + kCabecaE + "01000011TROCO          0000000001000",
+  };
+  EXPECT_EQ(linhas("cotepe.txt"), esperadas);
+}
+
 // Also on a second call with the same block, whose fabrication number (all digits here) follows the counter.
 TEST_F(AtoCotepe, NumeroDaReducaoDoDiaDepoisDe999999) {
   impressora().crz = 999999;

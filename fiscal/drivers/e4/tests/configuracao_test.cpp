@@ -119,6 +119,45 @@ TEST_F(E4, RegistrosDeTributacao) {
   EXPECT_EQ(ECFIF_le_tributacao(0, registro), 22);
 }
 
+// A rate written the printer's own way: its length alone tells a rate, its places taken as they stand, so that no
+// rate loses its place among the others nor its total (codes 200-279).
+TEST_F(E4, TaxasEscritasAOutroModo) {
+  E4SIM_ESTADO &e = impressora();
+  e.aliquotas[0].percentual = 700;   // index 0, register 20
+  e.aliquotas[0].total = 1000;
+  e.aliquotas[1].total = 2000;       // index 1, register 21
+  e.aliquotas[2].total = 3000;       // index 15, register 36: ISS
+  const struct {
+    const char *formato;
+    const char *taxas[3];   // indices 0, 1 and 15
+  } casos[] = {
+      {"%d,%02d", {"07.00", "12.00", "05.00"}},
+      {"%2d,%02d", {" 7.00", "12.00", " 5.00"}},
+      {"%02d.%02d", {"07.00", "12.00", "05.00"}},
+      {"%02d,%02d", {"07.00", "12.00", "05.00"}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.formato);
+    std::snprintf(e.formato_taxa, sizeof e.formato_taxa, "%s", c.formato);
+    const int indices[3] = {0, 1, 15};
+    for (int i = 0; i < 3; ++i) {
+      uint8_t registro[10] = {};
+      ASSERT_EQ(ECFIF_le_tributacao(indices[i], registro), 0);
+      EXPECT_EQ(registro[0], indices[i] < 15 ? 0 : 20);
+      EXPECT_STREQ(reinterpret_cast<const char *>(registro + 4), c.taxas[i]);
+    }
+    const struct {
+      int codigo;
+      const char *total;
+    } totais[] = {{200, "10,00"}, {201, "20,00"}, {250, "30,00"}};
+    for (const auto &t : totais) {
+      char texto[64] = {};
+      ASSERT_EQ(ECFIF_le_info(texto, t.codigo), 0) << t.codigo;
+      EXPECT_STREQ(texto, t.total) << t.codigo;
+    }
+  }
+}
+
 TEST_F(E4, NomesDeFormasETotalizadores) {
   std::strcpy(impressora().formas[1].nome, "  CARTAO CREDITO");
   char nome[19];

@@ -73,17 +73,28 @@ struct Mapeamento {
   int e4;
   int codigo;
   int ultima_falha;
+  const char *linha_erro;   // logged with bit 0: the library's 16-bit code and the driver code
 };
 
 TEST_F(E4Primeira, MapeiaEReiniciaABiblioteca) {
-  const Mapeamento casos[] = {{2898, 11, 11}, {65508, 16, 16}, {2859, 37, 37}, {2582, 1, 1},
-                              {2561, 1177, 177}, {3000, 1177, 177}};
+  const Mapeamento casos[] = {{2898, 11, 11, "err=2898:11"},     {65508, 16, 16, "err=65508:16"},
+                              {-28, 16, 16, "err=65508:16"},     {2859, 37, 37, "err=2859:37"},
+                              {2582, 1, 1, "err=2582:1"},        {2561, 1177, 177, "err=2561:1177"},
+                              {3000, 1177, 177, "err=3000:1177"}};
+  ECFLOG_modo = 1;
   for (const Mapeamento &c : casos) {
     E4SIM_limpa_diario();
+    const size_t antes = linhas_do_log().size();
     EXPECT_EQ(ECFITAAUX_trata_retorno_aux(c.e4, "E4Teste"), c.codigo) << c.e4;
     EXPECT_EQ(ECFITA_ultima_falha, c.ultima_falha) << c.e4;
     confere({"E4Reset(2)=0"});
+    const std::vector<std::string> l = linhas_do_log();
+    const std::string vendor = std::to_string(c.e4 & 0xFFFF);
+    EXPECT_EQ(std::vector<std::string>(l.begin() + static_cast<long>(antes), l.end()),
+              (std::vector<std::string>{"E4Teste()=" + vendor + ".", c.linha_erro}))
+        << c.e4;
   }
+  ECFLOG_modo = 0;
   EXPECT_EQ(ECFITAAUX_trata_retorno_aux(0, "E4Teste"), 0);
   EXPECT_EQ(chamadas("E4Reset"), 0) << "no reset after a success";
 }
@@ -296,10 +307,11 @@ TEST(E4PrimeiraTextos, CamposDaPrimeiraGeracao) {
   EXPECT_TRUE(e4::taxa_de_registro(taxa, "18,00"));
   EXPECT_STREQ(taxa, "18.00");
   EXPECT_FALSE(e4::taxa_de_registro(taxa, "5,00"));
-  uint16_t versao = 0;
-  EXPECT_TRUE(e4::versao_de_firmware(&versao, "01.23"));
-  EXPECT_EQ(versao, 0x0123);
-  EXPECT_FALSE(e4::versao_de_firmware(&versao, "1.2"));
+  const struct {
+    const char *texto;
+    uint16_t versao;
+  } versoes[] = {{"01.23", 0x0123}, {"01.2", 0x0120}, {"01", 0x0100}, {"", 0}};
+  for (const auto &v : versoes) EXPECT_EQ(e4::versao_de_firmware(v.texto, 0, 3), v.versao) << v.texto;
 }
 
 TEST_F(E4Primeira, PagamentosGuardadosAteTrinta) {

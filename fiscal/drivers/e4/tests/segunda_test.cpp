@@ -601,6 +601,21 @@ TEST_F(E4, AliquotasDaSegundaGeracao) {
   EXPECT_EQ(ECFIF_le_forma_de_pagamento(15, nome), 1) << "register 75 is read: not programmed, 2582";
 }
 
+// A rate written the printer's own way (" 5,00") keeps its place: code 250 finds the ISS rate of register 36.
+TEST_F(E4, AliquotaEscritaAOutroModo) {
+  pronto(kKqv300);
+  E4SIM_ESTADO &e = impressora();
+  std::strcpy(e.formato_taxa, "%2d,%02d");
+  e.aliquotas[2].total = 3000;
+  uint8_t r[10] = {};
+  ASSERT_EQ(ECFIF_le_tributacao(12, r), 0);
+  EXPECT_EQ(r[0], 20);
+  EXPECT_STREQ(reinterpret_cast<const char *>(r + 4), " 5.00");
+  char texto[64] = {};
+  ASSERT_EQ(ECFIF_le_info(texto, 250), 0);
+  EXPECT_STREQ(texto, "30,00");
+}
+
 TEST_F(E4, TotaisDeAliquotas) {
   dia_aberto(kKqv300);
   cupom_com_item();
@@ -763,6 +778,31 @@ TEST_F(E4, RegistrosAtoCotepeDaSegundaGeracao) {
   ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E11", "cotepe.txt", 0), 0);
   EXPECT_EQ(linhas("cotepe.txt")[0].substr(3 + cabeca.size() + 24, 6), "000081");
   EXPECT_EQ(ECFIF_atocotepe_termina(&contexto), 0);
+}
+
+// Amounts written grouped by thousands, without a blank after them ("1.234,56"): the grand total of E11 and the
+// totals of E18 keep every digit.
+TEST_F(E4, RegistrosAtoCotepeComValoresAgrupados) {
+  pronto(kKqv300);
+  E4SIM_ESTADO &e = impressora();
+  e.valores_agrupados = 1;
+  e.coo = 777;
+  e.grande_total = 123456789;
+  e.formas[0].total = 123456;
+  e.documentos.troco = 5;
+  const std::string cabeca = std::string("E11IT000000000000054321 KQV-300") + std::string(13, ' ');
+  const std::string cabeca18 = "E18" + cabeca.substr(3);
+  ECFIF_ATOCOTEPE contexto = {};
+  ASSERT_EQ(ECFIF_atocotepe_inicia(&contexto, 0), 0);
+  ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E11", "e11.txt", 0), 0);
+  ASSERT_EQ(ECFIF_atocotepe_gera(&contexto, "E18", "e18.txt", 0), 0);
+  EXPECT_EQ(ECFIF_atocotepe_termina(&contexto), 0);
+  EXPECT_EQ(linhas("e11.txt"), std::vector<std::string>{cabeca + "000010000001000777000000000000000000000000000000" +
+                                                        "000000000000" + "000000000123456789" + "20261210" + "0930" +
+                                                        "00"});
+  EXPECT_EQ(linhas("e18.txt"), (std::vector<std::string>{cabeca18 + "01000011Dinheiro       0000000123456",
+                                                         cabeca18 + "01000011Cartao         0000000000000",
+                                                         cabeca18 + "01000011TROCO          0000000000005"}));
 }
 
 // ---- Restart -----------------------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The readers of the library's texts: the getters' value cleaning, the header lines, the identification fields,
-// the reduction record and the CMC-7 line.
+// The readers of the library's texts: the getters' value cleaning and the records' digits, the header lines, the
+// identification fields, the reduction record and the CMC-7 line.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +27,20 @@ TEST(E4Textos, LimpezaDoValor) {
   for (const Valor &c : casos) {
     char saida[32];
     limpa_valor(saida, c.texto, c.n);
+    EXPECT_STREQ(saida, c.limpo) << "[" << c.texto << "]," << c.n;
+  }
+}
+
+// The records' reading of a value: every digit, whatever the writing around them.
+TEST(E4Textos, DigitosDoValor) {
+  const Valor casos[] = {
+      {"1.234,56", 18, "123456"},   {"1.234,56 ", 18, "123456"}, {"000000000001234,56 ", 18, "00000000000123456"},
+      {"123.456.789.012.345,67", 18, "12345678901234567"}, {"1234567890123456789", 18, "234567890123456789"},
+      {"000080", 18, "000080"},     {" ,  ", 18, ""},            {"12,3", 0, ""},
+  };
+  for (const Valor &c : casos) {
+    char saida[32];
+    digitos_do_valor(saida, c.texto, c.n);
     EXPECT_STREQ(saida, c.limpo) << "[" << c.texto << "]," << c.n;
   }
 }
