@@ -246,7 +246,7 @@ void DISPIMP_nome_modelo(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
 }
 
-int DISPIMP_suporta_codbar(int) { return 22; }
+int DISPIMP_suporta_codbar(int) { return dispimp::kCodbarNaoSuportado; }
 
 void DISPIMP_texto_recursos(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) dispimp::copia(buffer, "1;504", static_cast<size_t>(tamanho - 1));

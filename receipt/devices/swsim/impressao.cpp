@@ -17,7 +17,6 @@ constexpr size_t kLimite = 1959;
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
 constexpr const char *kMarcaSweda = "KT7V_SWEDA_EXTRATOSAT.TXT";
 constexpr const char *kMarcaSi300 = "KT7V_SI300_EXTRATOSAT.TXT";
-constexpr int kNaoSuporta = 22;
 
 // Type, shortest and longest code, digits only; the tag.
 constexpr dispimp::TipoCodbar kTiposCodbar[] = {
@@ -161,12 +160,10 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 
 int DISPIMP_suporta_codbar(int tipo) {
 #ifdef SI300_ANTIGO
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(si300::kTiposCodbar, 6, tipo);
-  return t != nullptr ? t->maximo : si300::kNaoSuporta;
+  return dispimp::maximo_codbar(si300::kTiposCodbar, 6, estado.opcoes.tipo_codbar, tipo);
 #else
   (void)tipo;
-  return si300::kNaoSuporta;
+  return dispimp::kCodbarNaoSuportado;
 #endif
 }
 

@@ -194,7 +194,7 @@ int DISPIMP_tem_cheque(void) { return DISPIMP_recursos() & 0x01; }
 int DISPIMP_tem_guilhotina(void) { return tgcs::modelo_ok() ? estado.modelo.guilhotina : 0; }
 int DISPIMP_linhas_antes_corte(void) { return tgcs::modelo_ok() ? estado.modelo.linhas_corte : 1; }
 int DISPIMP_tem_cmc7(void) { return tgcs::modelo_ok() ? estado.modelo.cmc7 : 0; }
-int DISPIMP_suporta_codbar(int) { return 22; }
+int DISPIMP_suporta_codbar(int) { return dispimp::kCodbarNaoSuportado; }
 
 void DISPIMP_nome_modelo(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
