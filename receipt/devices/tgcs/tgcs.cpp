@@ -51,10 +51,11 @@ std::string corta(const char *texto, bool expandido) {
   return dispimp::corta_linha(texto, expandido ? colunas() / 2 : colunas(), true);
 }
 
+// A sensor that cannot be read counts as a closed drawer, whatever the sensor's sense.
 bool gaveta_aberta() {
   unsigned char e = 0;
-  const bool aberta = abre() == 0 && feito<Codigo(unsigned char *)>(kEstadoGaveta, &e) && e == 1;
-  return estado.opcoes.inverte_gaveta ? !aberta : aberta;
+  if (abre() != 0 || !feito<Codigo(unsigned char *)>(kEstadoGaveta, &e)) return false;
+  return (e == 1) != estado.opcoes.inverte_gaveta;
 }
 
 }  // namespace
