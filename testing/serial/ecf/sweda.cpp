@@ -403,10 +403,16 @@ class Sweda : public Codec {
         poe(t, 93, zeros(m.grande_total, 18));
         poe(t, 111, zeros(m.venda_bruta, 14));
         break;
-      case 'M':
-        poe(t, 6, zeros(4000000, 9));
-        poe(t, 15, zeros(1000000, 9));
+      case 'M': {
+        // The tape memory's size (the register "mfd_total", 4,000,000 bytes unless set) and what its documents
+        // take of it.
+        const auto total = e.registros.find("mfd_total");
+        size_t usado = 0;
+        for (const Documento &doc : e.fita) usado += doc.texto.size();
+        poe(t, 6, zeros(total != e.registros.end() ? std::atoll(total->second.c_str()) : 4000000, 9));
+        poe(t, 15, zeros(static_cast<int64_t>(usado), 9));
         break;
+      }
       default:
         if (std::strchr("6789ABCDEL", arg[0]) == nullptr) return E_COMANDO;
         break;

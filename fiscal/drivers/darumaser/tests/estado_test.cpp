@@ -163,6 +163,17 @@ TEST_F(Daruma, ReadsTheSensors) {
 }
 
 // Information codes and what they answer on the simulated printer as switched on (FS700 H, firmware 01.05.00).
+// The user number (information code 42) is the printer's: an owner substitution moves it.
+TEST_F(Daruma, ReadsThePrintersUserNumber) {
+  pronto();
+  for (const int usuario : {1, 3}) {
+    com_estado([usuario](simecf::Estado &e) { return e.ecf.leituras.substituicoes = usuario; });
+    char texto[16] = "lixo";
+    ASSERT_EQ(ECFIF_le_info_modo(texto, 42, 1), 0);
+    EXPECT_EQ(std::string(texto), "0" + std::to_string(usuario));
+  }
+}
+
 // The sale's fixed answers, each logged by its name under log bit 0x02 and only under it.
 TEST_F(Daruma, LogsTheSalesFixedAnswers) {
   struct Caso {
