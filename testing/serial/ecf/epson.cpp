@@ -440,8 +440,9 @@ class Epson : public Codec {
         for (std::string l; std::getline(cl, l);) linhas.push_back(txt(l, 40));
         linhas.resize(5, std::string(40, ' '));
         *d = linhas;
-        d->insert(d->end(), {txt(m.leituras.cnpj, 20), txt(m.leituras.ie, 20), txt(m.leituras.im, 20), "001",
-                             "0001", "01012026", num(m.leituras.substituicoes, 2)});
+        d->insert(d->end(), {txt(m.leituras.cnpj, 20), txt(m.leituras.ie, 20), txt(m.leituras.im, 20),
+                             num(std::atol(m.numero_caixa), 3), "0001", "01012026",
+                             num(m.leituras.substituicoes, 2)});
         return OK;
       }
       case 0x050D:
