@@ -251,6 +251,26 @@ int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codig
 // The length a code counts with: a code of a fixed-length type (no shorter codes) given with its check digit, one
 // character more than the row's length, counts without it.
 int comprimento_codbarras(const CodBarras &linha, const char *codigo);
+// ECFIF_imprime_codbarras of the drivers that print a code in the open management report or linked receipt
+// through one vendor call: the entry logged, ECFIF_permite_imprimir_codbarras, the pending lines flushed, the code
+// checked against its type's row (the "TIPO_CODBAR" option standing for type 0), the bar size from the options in
+// the driver's ranges, 24 outside those documents, the connection, 69 for a type the vendor lacks, then the call.
+struct FormaCodBarras {
+  bool opcao_prevalece;       // a "TIPO_CODBAR" option set stands for any type asked
+  bool sem_estado_recusa;     // a failed state read refuses the code too
+  int32_t altura[3];          // default, least, most
+  int32_t largura[3];
+  int (*dispara)();           // the driver's flush of the pending lines
+  int (*conecta)();
+  bool (*simbologia)(int32_t tipo);
+  // The vendor call with the code (its counted length) and the bar size; its mapped result.
+  int (*envia)(int32_t tipo, const char *codigo, int comprimento, int32_t altura, int32_t largura);
+};
+struct OpcoesCodBarras {
+  const int32_t *tipo, *altura, *largura;
+};
+int imprime_codbarras(const Driver &d, const FormaCodBarras &f, const OpcoesCodBarras &o, int tipo, const char *codigo,
+                      const char *texto);
 // ECFIF_permite_imprimir_codbarras of the drivers whose only gate is the "PROIBE_CODBAR" option: 15 when it is set,
 // else 0, logged with the driver's entry line and "permite_imprimir_codbarras()=%d.".
 int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada);
@@ -342,6 +362,46 @@ struct DadosDeRepeticao {
 };
 // Runs the entry point of the replay code again through its exported name; 0 for no code or an unknown one.
 int repete(int32_t codigo, const DadosDeRepeticao &r);
+
+// ---- Kept arguments and the document in the block ---------------------------------------------------------
+// Where a driver that keeps its entries' arguments in its persistent block (for ECFIF_repete) has them, with the
+// document and day it believes open. Texts point into the block; its 32-bit fields, unaligned in a packed block,
+// go through the driver's setters.
+struct CamposDoBloco {
+  uint8_t *documento_aberto;
+  uint8_t *situacao_jornada;
+  char *valor_operacao;                   // the amount of the last adjustment or non-fiscal entry
+  int32_t tam_valor;                      // characters an amount field keeps
+  void (*poe_posicao_item)(int32_t item);
+  void (*poe_tipo_cnf)(int32_t tipo);     // the non-fiscal kind or totalizer
+  char *item[6];                          // the item's code, description, quantity, unit, price and tax
+  void (*poe_forma)(uint32_t forma);      // the payment's method
+  char *valor_pagamento, *texto1, *texto2;
+  int32_t tam_texto;                      // characters a payment text keeps
+};
+
+// The block's document or day set, the block marked changed only when it changes.
+void muda_documento(const Driver &d, const CamposDoBloco &b, uint8_t documento);
+void muda_jornada(const Driver &d, const CamposDoBloco &b, uint8_t situacao);
+// ECFIF_identifica_consumidor (0): a failure logged as treated and ignored.
+void limpa_consumidor(const Driver &d);
+// The item's arguments kept (code 14, description kMaxDescricao, quantity 7, unit 3, tax 3 characters).
+void guarda_item(const Driver &d, const CamposDoBloco &b, const char *codigo, const char *descricao,
+                 const char *quantidade, const char *unidade, const char *preco, const char *tributo);
+// The entries whose arguments are kept before the driver's body runs, in the template's shape (entry logged, the
+// replay code cleared, the arguments kept, the body, the result logged, the entry's replay code on failure).
+int ajuste_de_item(const Driver &d, const CamposDoBloco &b, const char *nome, int32_t repeticao, int item,
+                   const char *valor, bool desconto, int (*ajusta)(int item, const char *valor, bool desconto));
+int ajuste_de_subtotal(const Driver &d, const CamposDoBloco &b, const char *nome, int32_t repeticao, const char *valor,
+                       bool desconto, int (*ajusta)(const char *valor, bool desconto));
+int forma_de_pagamento(const Driver &d, const CamposDoBloco &b, unsigned forma, const char *valor, const char *texto1,
+                       const char *texto2, int (*paga)(unsigned, const char *, const char *, const char *));
+// ECFIF_inicia_cnf: the kind kept; a receipt the printer opens (not a cash movement the block collects) opened by
+// abre; on success the consumer cleared and the driver's fields of the receipt started again.
+int inicia_cnf(const Driver &d, const CamposDoBloco &b, unsigned tipo, bool (*de_caixa)(int32_t tipo), int (*abre)(),
+               void (*reinicia)());
+int registra_em_cnf(const Driver &d, const CamposDoBloco &b, unsigned tipo, const char *valor,
+                    int (*registra)(unsigned tipo, const char *valor));
 
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the

@@ -53,16 +53,7 @@ int ajusta_item(int item, const char *valor, bool desconto) {
 }
 
 int ajuste_de_item(const char *nome, int32_t repeticao, int item, const char *valor, bool desconto) {
-  log(LOG_ENTRADA, "%s(%d,%s)...", nome, item, ou_null(valor));
-  zera_repeticao();
-  Bloco &b = bloco();
-  b.posicao_item = item;
-  copia_limitado(b.valor_operacao, valor, 13);
-  marca_alterado();
-  const int r = ajusta_item(item, valor, desconto);
-  log(LOG_RESULTADO, "%s()=%d.", nome, r);
-  if (r != 0) marca_repeticao(repeticao);
-  return r;
+  return fpcomum::ajuste_de_item(driver, kCampos, nome, repeticao, item, valor, desconto, &ajusta_item);
 }
 
 int ajusta_subtotal(const char *valor, bool desconto) {
@@ -87,23 +78,7 @@ int ajusta_subtotal(const char *valor, bool desconto) {
 }
 
 int ajuste_de_subtotal(const char *nome, int32_t repeticao, const char *valor, bool desconto) {
-  log(LOG_ENTRADA, "%s(%s)...", nome, ou_null(valor));
-  zera_repeticao();
-  copia_limitado(bloco().valor_operacao, valor, 13);
-  marca_alterado();
-  const int r = ajusta_subtotal(valor, desconto);
-  log(LOG_RESULTADO, "%s(%s)=%d.", nome, ou_null(valor), r);
-  if (r != 0) marca_repeticao(repeticao);
-  return r;
-}
-
-void guarda_pagamento(unsigned forma, const char *valor, const char *texto1, const char *texto2) {
-  ArgsPagamento &p = bloco().args_pagamento;
-  p.forma = forma;
-  copia_limitado(p.valor, valor, 13);
-  copia_limitado(p.texto1, texto1, 51);
-  copia_limitado(p.texto2, texto2, 51);
-  marca_alterado();
+  return fpcomum::ajuste_de_subtotal(driver, kCampos, nome, repeticao, valor, desconto, &ajusta_subtotal);
 }
 
 void guarda_pagamento_ccd(unsigned forma, const char *valor) {
@@ -275,13 +250,7 @@ int ECFIF_desconto_subtot(const char *valor) {
 int ECFIF_acresc_subtot(const char *valor) { return ajuste_de_subtotal("acresc_subtot", REP_ACRESC_SUBTOT, valor, false); }
 
 int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2) {
-  log(LOG_ENTRADA, "forma_de_pagamento(%u,%s,%s,%s)...", forma, ou_null(valor), ou_null(texto1), ou_null(texto2));
-  zera_repeticao();
-  guarda_pagamento(forma, valor, texto1, texto2);
-  const int r = forma_de_pagamento(forma, valor, texto1, texto2);
-  log(LOG_RESULTADO, "forma_de_pagamento()=%d.", r);
-  if (r != 0) marca_repeticao(REP_FORMA_DE_PAGAMENTO);
-  return r;
+  return fpcomum::forma_de_pagamento(driver, kCampos, forma, valor, texto1, texto2, &forma_de_pagamento);
 }
 
 int ECFIF_guarda_subtotal(const char *texto) {
