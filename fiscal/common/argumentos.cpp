@@ -27,6 +27,13 @@ void limpa_consumidor(const Driver &d) {
   if (r != 0) log(d.bit_resultado, "identifica_consumidor()=%d, tratado como OK.", r);
 }
 
+void limpa_fechamento(const Driver &d, const CamposDoBloco &b) {
+  limpa_linhas(d, static_cast<uint8_t *>(b.publicidade), 8);
+  b.valor_operacao[0] = '\0';
+  *b.documento_aberto = 0;
+  d.marca_alterado();
+}
+
 void guarda_item(const Driver &d, const CamposDoBloco &b, const char *codigo, const char *descricao,
                  const char *quantidade, const char *unidade, const char *preco, const char *tributo) {
   copia_limitado(b.item[0], codigo, 14);

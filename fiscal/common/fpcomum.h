@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "pvdynlib.h"
 
@@ -235,6 +236,12 @@ void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, in
 // "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
 int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);
 
+// One call of ECFIF_le_info_modo's dispatcher over the driver's answers by code: the connection, the cache freed
+// when renova, code 0 answered empty, no text an argument failure; else the driver's answer (at most 255
+// characters, kept even when its read failed) and its result.
+int le_info_respondida(char *texto, int codigo, int renova, int (*conecta)(), void (*libera_cache)(),
+                       int (*responde)(int codigo, std::string *s));
+
 // ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
 int bcd4_para_int(uint16_t valor);
 void incrementa_bcd(uint8_t *bcd);
@@ -368,6 +375,7 @@ int repete(int32_t codigo, const DadosDeRepeticao &r);
 // document and day it believes open. Texts point into the block; its 32-bit fields, unaligned in a packed block,
 // go through the driver's setters.
 struct CamposDoBloco {
+  void *publicidade;                      // the 8 promotional line slots
   uint8_t *documento_aberto;
   uint8_t *situacao_jornada;
   char *valor_operacao;                   // the amount of the last adjustment or non-fiscal entry
@@ -385,6 +393,8 @@ void muda_documento(const Driver &d, const CamposDoBloco &b, uint8_t documento);
 void muda_jornada(const Driver &d, const CamposDoBloco &b, uint8_t situacao);
 // ECFIF_identifica_consumidor (0): a failure logged as treated and ignored.
 void limpa_consumidor(const Driver &d);
+// After a receipt's closing: the promotional lines spent, no amount kept, no document.
+void limpa_fechamento(const Driver &d, const CamposDoBloco &b);
 // The item's arguments kept (code 14, description kMaxDescricao, quantity 7, unit 3, tax 3 characters).
 void guarda_item(const Driver &d, const CamposDoBloco &b, const char *codigo, const char *descricao,
                  const char *quantidade, const char *unidade, const char *preco, const char *tributo);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "daruma_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace daruma {
@@ -50,10 +51,6 @@ int ajusta_item(int item, const char *valor, bool desconto) {
   return chama(f, static_cast<const char *>(numero_item), tipo, static_cast<const char *>(campo));
 }
 
-int ajuste_de_item(const char *nome, int32_t repeticao, int item, const char *valor, bool desconto) {
-  return fpcomum::ajuste_de_item(driver, kCampos, nome, repeticao, item, valor, desconto, &ajusta_item);
-}
-
 // The totalling without adjustment: of the open non-fiscal receipt (a refusal there counts as done) or of the
 // sale receipt.
 int totaliza_sem_ajuste() {
@@ -77,10 +74,6 @@ int ajusta_subtotal(const char *valor, bool desconto) {
   const char *tipo = desconto ? "D$" : "A$";
   log(LOG_ENTRADA, "iCFTotalizarCupom_ECF_Daruma(%s;%s)...", tipo, campo);
   return chama(fn::CFTotalizarCupom, tipo, static_cast<const char *>(campo));
-}
-
-int ajuste_de_subtotal(const char *nome, int32_t repeticao, const char *valor, bool desconto) {
-  return fpcomum::ajuste_de_subtotal(driver, kCampos, nome, repeticao, valor, desconto, &ajusta_subtotal);
 }
 
 // A payment in a form that takes linked receipts, with the COO it was made in; the oldest leaves a full list.
@@ -221,11 +214,7 @@ int encerra(const char *mensagem) {
 }
 
 void limpa_fechamento() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 int fecha_cupom() {
@@ -264,20 +253,6 @@ void mensagem_de_fechamento(char *saida) {
 using namespace daruma;
 
 extern "C" {
-
-int ECFIF_desc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("desc_item_pos", REP_DESC_ITEM_POS, item, valor, true);
-}
-
-int ECFIF_acresc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("acresc_item_pos", REP_ACRESC_ITEM_POS, item, valor, false);
-}
-
-int ECFIF_desconto_subtot(const char *valor) {
-  return ajuste_de_subtotal("desconto_subtot", REP_DESCONTO_SUBTOT, valor, true);
-}
-
-int ECFIF_acresc_subtot(const char *valor) { return ajuste_de_subtotal("acresc_subtot", REP_ACRESC_SUBTOT, valor, false); }
 
 int ECFIF_imprime_total(const char *texto) {
   return fpcomum::tres_tentativas(driver, "imprime_total", texto, [] {
@@ -368,3 +343,5 @@ int ECFIF_canc_desconto(const char *texto) { return fpcomum::canc_desconto(drive
 int ECFIF_cancela(const char *texto) { return fpcomum::cancela(driver, texto); }
 
 }  // extern "C"
+
+FPCOMUM_DEFINE_AJUSTES(driver, kCampos, ajusta_item, ajusta_subtotal)

@@ -68,7 +68,7 @@ void poe_forma(uint32_t forma) { g_bloco.args_pagamento.forma = forma; }
 }  // namespace
 
 const fpcomum::CamposDoBloco kCampos = {
-    &g_bloco.documento_aberto, &g_bloco.situacao_jornada, g_bloco.valor_operacao, 13, &poe_posicao_item,
+    g_bloco.publicidade, &g_bloco.documento_aberto, &g_bloco.situacao_jornada, g_bloco.valor_operacao, 13, &poe_posicao_item,
     &poe_tipo_cnf,
     {g_bloco.args_item.codigo, g_bloco.args_item.descricao, g_bloco.args_item.quantidade, g_bloco.args_item.unidade,
      g_bloco.args_item.preco, g_bloco.args_item.tributo},

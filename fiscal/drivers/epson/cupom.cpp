@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace epson {
@@ -52,10 +53,6 @@ int ajusta_item(int item, const char *valor, bool desconto) {
   return chama(fn::DescontoAcrescimoItem, static_cast<const char *>(campo), casas, tipo, 0);
 }
 
-int ajuste_de_item(const char *nome, int32_t repeticao, int item, const char *valor, bool desconto) {
-  return fpcomum::ajuste_de_item(driver, kCampos, nome, repeticao, item, valor, desconto, &ajusta_item);
-}
-
 int ajusta_subtotal(const char *valor, bool desconto) {
   char digitos[24], campo[24];
   int r = ajuste_escalado(valor, digitos, sizeof digitos);
@@ -75,10 +72,6 @@ int ajusta_subtotal(const char *valor, bool desconto) {
   const int tipo = desconto ? 1 : 0;
   log(LOG_ENTRADA, "EPSON_Fiscal_Desconto_Acrescimo_Subtotal(%s;%u;%d;%d)...", campo, casas, tipo, 0);
   return chama(fn::DescontoAcrescimoSubtotal, static_cast<const char *>(campo), casas, tipo, 0);
-}
-
-int ajuste_de_subtotal(const char *nome, int32_t repeticao, const char *valor, bool desconto) {
-  return fpcomum::ajuste_de_subtotal(driver, kCampos, nome, repeticao, valor, desconto, &ajusta_subtotal);
 }
 
 void guarda_pagamento_ccd(unsigned forma, const char *valor) {
@@ -222,11 +215,7 @@ void mensagem_de_fechamento(char *saida) {
 }
 
 void limpa_fechamento() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 }  // namespace epson
@@ -234,20 +223,6 @@ void limpa_fechamento() {
 using namespace epson;
 
 extern "C" {
-
-int ECFIF_desc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("desc_item_pos", REP_DESC_ITEM_POS, item, valor, true);
-}
-
-int ECFIF_acresc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("acresc_item_pos", REP_ACRESC_ITEM_POS, item, valor, false);
-}
-
-int ECFIF_desconto_subtot(const char *valor) {
-  return ajuste_de_subtotal("desconto_subtot", REP_DESCONTO_SUBTOT, valor, true);
-}
-
-int ECFIF_acresc_subtot(const char *valor) { return ajuste_de_subtotal("acresc_subtot", REP_ACRESC_SUBTOT, valor, false); }
 
 int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2) {
   return fpcomum::forma_de_pagamento(driver, kCampos, forma, valor, texto1, texto2, &forma_de_pagamento);
@@ -367,3 +342,5 @@ int ECFIF_canc_desconto(const char *texto) { return fpcomum::canc_desconto(drive
 int ECFIF_cancela(const char *texto) { return fpcomum::cancela(driver, texto); }
 
 }  // extern "C"
+
+FPCOMUM_DEFINE_AJUSTES(driver, kCampos, ajusta_item, ajusta_subtotal)
