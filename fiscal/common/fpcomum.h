@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "pvdynlib.h"
@@ -225,6 +226,16 @@ int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m,
 // fatia_lista with the driver's separators, logged "DadoColetado=%02d:[%s]." with n.
 int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
 
+// ---- Document station -------------------------------------------------------------------------------------
+// What follows a station operation, which never reports a failure to the application: on success the notice aviso_ok
+// for segundos_ok, the ejection (ECFCHQ_cancela_cheque) and the line sucesso (null: "<nome>()=0."); on a failure not among silenciosos the
+// notice "ImpressoraFalhou" and the ejection; then the driver's wait until the station is free (when given), and a
+// failure logged as treated. 0.
+int conclui_estacao(const Driver &d, const char *nome, int r, const char *aviso_ok, int segundos_ok,
+                    std::initializer_list<int> silenciosos, void (*espera_livre)(), const char *sucesso = nullptr);
+// The cheque's date: DDMMYYYY as it stands, DDMMYY with the century "20" inserted (9 bytes).
+void data_do_cheque(char *saida, const char *data);
+
 // ---- Numbered informations ---------------------------------------------------------------------------------
 // Code page 850's upper half folded to plain characters (a blank where there is none); below 128 unchanged.
 int converte_carac(int caracter);
@@ -236,6 +247,11 @@ void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, in
 // "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
 int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);
 
+// The number of the last item sold: up to 15 tries of the connection and the driver's read, with the notice "Lendo
+// num. itens" and a wait of espera seconds between them, each failure logged; the last result, logged with it (or,
+// loga_numero, with the number).
+int le_numero_de_itens(const Driver &d, int *numero, int espera, int (*conecta)(), int (*le)(int *numero),
+                       bool loga_numero);
 // One call of ECFIF_le_info_modo's dispatcher over the driver's answers by code: the connection, the cache freed
 // when renova, code 0 answered empty, no text an argument failure; else the driver's answer (at most 255
 // characters, kept even when its read failed) and its result.
@@ -387,6 +403,26 @@ struct CamposDoBloco {
   char *valor_pagamento, *texto1, *texto2;
   int32_t tam_texto;                      // characters a payment text keeps
 };
+
+// The hooks of Driver over a block of the template's fields (consumidor, linhas_relatorio, documento_aberto,
+// situacao_jornada), reached through the driver's accessor: fpcomum::campo_consumidor<Bloco, &bloco>.
+template <typename B, B &(*bloco)()>
+char *campo_consumidor(int campo) {
+  switch (campo) {
+    case 1: return bloco().consumidor.documento;
+    case 2: return bloco().consumidor.nome;
+    default: return bloco().consumidor.endereco;
+  }
+}
+template <typename B, B &(*bloco)()>
+char *linhas_relatorio() {
+  return bloco().linhas_relatorio;
+}
+template <typename B, B &(*bloco)()>
+void bytes_de_estado(unsigned *documento, unsigned *dia) {
+  *documento = bloco().documento_aberto;
+  *dia = bloco().situacao_jornada;
+}
 
 // The block's document or day set, the block marked changed only when it changes.
 void muda_documento(const Driver &d, const CamposDoBloco &b, uint8_t documento);

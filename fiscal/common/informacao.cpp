@@ -70,6 +70,26 @@ int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho) {
   return r->buffer != nullptr ? 0 : 42;
 }
 
+int le_numero_de_itens(const Driver &d, int *numero, int espera, int (*conecta)(), int (*le)(int *),
+                       bool loga_numero) {
+  constexpr int kTentativas = 15;
+  log(d.bit_entrada, "le_numero_de_itens()...");
+  int r = 0;
+  for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
+    r = conecta();
+    if (r == 0) r = le(numero);
+    if (r == 0) break;
+    log(d.bit_entrada, "executa_retentando[%d/%d]=%d.", tentativa, kTentativas, r);
+    if (tentativa < kTentativas) {
+      ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo num. itens");
+      espera_segundos(d, espera);
+    }
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  log(d.bit_resultado, "le_numero_de_itens()=%d.", loga_numero ? *numero : r);
+  return r;
+}
+
 int le_info_respondida(char *texto, int codigo, int renova, int (*conecta)(), void (*libera_cache)(),
                        int (*responde)(int, std::string *)) {
   constexpr size_t kMaiorResposta = 255;
