@@ -14,6 +14,8 @@ bool nome_listado_aceito(std::string_view nome);
 bool caminho_relativo_aceito(std::string_view caminho);
 // The path with each segment escaped for a URL (the '/' between them kept); "" when memory runs out.
 std::string escapa_caminho(std::string_view caminho);
+// A name taken from a URL as the server stores it (escapes undone); "" when memory runs out.
+std::string desescapa(std::string_view texto);
 // A line of the remote file list: the size at its start, the stamp text from "$$" up to "##", the relative
 // path after "##"; false when either mark is missing.
 struct LinhaRemota {

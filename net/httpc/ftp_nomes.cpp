@@ -43,6 +43,15 @@ std::string escapa_caminho(std::string_view caminho) {
     return saida;
 }
 
+std::string desescapa(std::string_view texto) {
+    int n = 0;
+    char *claro = curl_easy_unescape(nullptr, texto.data(), static_cast<int>(texto.size()), &n);
+    if (claro == nullptr) return "";
+    std::string saida(claro, static_cast<size_t>(n));
+    curl_free(claro);
+    return saida;
+}
+
 bool analisa_linha_remota(std::string_view linha, LinhaRemota *r) {
     const size_t cifrao = linha.find("$$");
     const size_t cerquilha = linha.find("##");
