@@ -65,6 +65,46 @@ TEST(Transporte, APortCallWithTheFrameworkAlone) {
     EXPECT_NE(log.find("[UM_NOME_DE_MAIS_DE_V]submete():OK."), std::string::npos) << log;
 }
 
+// Answers of the loopback back office over the socket: field names in any letter case, a trailer, an empty
+// body, and chunks that never end, against what the port call gives (0 with the reply, or the exception's code).
+TEST(Transporte, TheAnswersAServerMayWriteOverTheSocket) {
+    pvtest::RetaguardaSoap servidor;
+    ASSERT_TRUE(servidor.inicia());
+    grava("TESTE1401.CFG", "endereco=" + servidor.endereco() + "\npath=\ntimeout=30\n");
+    const struct {
+        const char *tipo;
+        int esperado;
+    } casos[] = {
+        {"minusculas", 0},
+        {"com_trailer", 0},
+        {"pedacos", 0},
+        {"vazio", 31},  // read whole, but no reply in it
+        {"pedacos_sem_fim", soap::soquete::kTamanhoInvalido},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.tipo);
+        servidor.injeta(std::string(R"([{"tipo": ")") + c.tipo + "\"}]");
+        CServidorSoap s("TESTE", 5, 0);
+        ASSERT_EQ(s.configura("TESTE", ".CFG", 14, 1, 99), 0);
+        CXml xml;
+        pedido(xml);
+        PortaDeMensagens porta(s);
+        int codigo = 0;
+        std::string retorno;
+        try {
+            porta.chama("#buscarMensagemPDV", xml);
+            soap::leRetorno(xml, "ns:buscarMensagemPDVResponse", "return", retorno);
+        } catch (const CZExcecao &x) {
+            codigo = x.codigo;
+        }
+        EXPECT_EQ(codigo, c.esperado);
+        if (c.esperado == 0) {
+            EXPECT_NE(retorno.find("<MENSAGENS>"), std::string::npos) << retorno;
+        }
+    }
+    EXPECT_TRUE(servidor.recusas().empty());
+}
+
 TEST(Transporte, TheExceptionLinesGoUnderTheTagTheLibrarySets) {
     grava("TESTE1401.CFG", "endereco=127.0.0.1\npath=\n");
     CServidorSoap s("ZFIMTRN", 5, 0);
