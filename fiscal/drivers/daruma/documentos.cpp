@@ -39,12 +39,8 @@ void reinicia_cnf() {
 }
 
 void fecha_cnf() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.soma_cnf = 0;
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  bloco().soma_cnf = 0;
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 int abre_comprovante() {

@@ -27,12 +27,8 @@ void reinicia_cnf() {
 }
 
 void fecha_cnf() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.total_cnf = 0;
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  bloco().total_cnf = 0;
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 // The block's consumer laid out, the address split in two lines of 40 and 39 characters for the first family;
