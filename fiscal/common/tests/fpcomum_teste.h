@@ -5,6 +5,7 @@
 #ifndef FPCOMUM_TESTS_FPCOMUM_TESTE_H
 #define FPCOMUM_TESTS_FPCOMUM_TESTE_H
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -107,6 +108,25 @@ class Bancada : public ::testing::Test {
   std::unique_ptr<pvtest::RelogioFixo> relogio_;
   std::unique_ptr<pvtest::Aplicacao> app_;
   int inicio_ = 0;
+};
+
+// The bench over a driver's simulated library S (its control functions, loaded by S::carrega) with printer state E.
+template <typename S, typename E>
+class BancadaCom : public Bancada {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(sim().reinicia, nullptr) << dlerror();
+    Bancada::SetUp();
+  }
+
+  void reinicia_simulador() override { sim().reinicia(); }
+  void muda_modelo(const char *modelo) override { sim().modelo(modelo); }
+  void esquece_diario() override { sim().limpa_diario(); }
+
+  static S &sim() { return S::carrega(); }
+  static E &impressora() { return *sim().estado(); }
+  static std::string diario() { return sim().diario(); }
+  static int chamadas(const char *funcao) { return sim().chamadas(funcao); }
 };
 
 }  // namespace fpteste

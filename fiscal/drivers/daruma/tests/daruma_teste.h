@@ -88,21 +88,8 @@ using fpteste::nome_do_modelo;
 using fpteste::ocorrencias;
 using fpteste::texto_do_log;
 
-class Daruma : public fpteste::Bancada {
+class Daruma : public fpteste::BancadaCom<Simulador, DARUMASIM_ESTADO> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(sim().reinicia, nullptr) << dlerror();
-    Bancada::SetUp();
-  }
-
-  void reinicia_simulador() override { sim().reinicia(); }
-  void muda_modelo(const char *modelo) override { sim().modelo(modelo); }
-  void esquece_diario() override { sim().limpa_diario(); }
-
-  static Simulador &sim() { return Simulador::carrega(); }
-  static DARUMASIM_ESTADO &impressora() { return *sim().estado(); }
-  static std::string diario() { return sim().diario(); }
-  static int chamadas(const char *funcao) { return sim().chamadas(funcao); }
   // The reads of an information index in the journal.
   static int leituras(int indice) {
     return ocorrencias(diario(), "rRetornarInformacao_ECF_Daruma(\"" + std::to_string(indice) + "\",&)");

@@ -77,21 +77,8 @@ using fpteste::nome_do_modelo;
 using fpteste::ocorrencias;
 using fpteste::texto_do_log;
 
-class Epson : public fpteste::Bancada {
+class Epson : public fpteste::BancadaCom<Simulador, EPSONSIM_ESTADO> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(sim().reinicia, nullptr) << dlerror();
-    Bancada::SetUp();
-  }
-
-  void reinicia_simulador() override { sim().reinicia(); }
-  void muda_modelo(const char *modelo) override { sim().modelo(modelo); }
-  void esquece_diario() override { sim().limpa_diario(); }
-
-  static Simulador &sim() { return Simulador::carrega(); }
-  static EPSONSIM_ESTADO &impressora() { return *sim().estado(); }
-  static std::string diario() { return sim().diario(); }
-  static int chamadas(const char *funcao) { return sim().chamadas(funcao); }
   static void falha(const char *funcao, int vezes, int resultado, const char *erro) {
     sim().falha_simples(funcao, vezes, resultado, erro);
   }
