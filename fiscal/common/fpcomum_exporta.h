@@ -178,6 +178,20 @@
   }                                                                                                          \
   }
 
+// ECFIF_permite_imprimir_codbarras (gated by the option "PROIBE_CODBAR", entrada its entry line) and
+// ECFIF_imprime_codbarras over fpcomum::imprime_codbarras with the driver's fpcomum::FormaCodBarras; o is the
+// driver's options record (proibe_codbar, tipo_codbar, altura_codbar, largura_codbar).
+#define FPCOMUM_DEFINE_CODBARRAS(d, forma, o, entrada)                                                       \
+  extern "C" {                                                                                               \
+  int ECFIF_permite_imprimir_codbarras(void) {                                                               \
+    return fpcomum::permite_codbarras(d, (o).proibe_codbar != 0, entrada);                                   \
+  }                                                                                                          \
+  int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *texto) {                             \
+    return fpcomum::imprime_codbarras(d, forma, {&(o).tipo_codbar, &(o).altura_codbar, &(o).largura_codbar}, \
+                                      tipo, codigo, texto);                                                  \
+  }                                                                                                          \
+  }
+
 // The fiscal-memory and tape-memory entries that write through the application's callbacks, for the drivers that
 // offer none of them: each answers 15.
 #define FPCOMUM_DEFINE_SEM_DISCO                                                                             \

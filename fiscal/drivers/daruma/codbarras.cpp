@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "daruma_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace daruma {
@@ -47,16 +48,4 @@ extern const fpcomum::CodBarras kCodBarras[fpcomum::kLinhasCodBarras] = {
 
 using namespace daruma;
 
-extern "C" {
-
-int ECFIF_permite_imprimir_codbarras(void) {
-  return fpcomum::permite_codbarras(driver, opcoes().proibe_codbar != 0, "permite_imprimir_codbarras()...");
-}
-
-int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *texto) {
-  const Opcoes &o = opcoes();
-  return fpcomum::imprime_codbarras(driver, kForma, {&o.tipo_codbar, &o.altura_codbar, &o.largura_codbar}, tipo,
-                                    codigo, texto);
-}
-
-}  // extern "C"
+FPCOMUM_DEFINE_CODBARRAS(driver, kForma, opcoes(), "permite_imprimir_codbarras()...")
