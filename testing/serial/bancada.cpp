@@ -337,6 +337,7 @@ std::vector<Dispositivo::Escrita> Dispositivo::escritas() const {
 
 void Dispositivo::esquece_escritas() {
     escritas_esquecidas_ = carrega(vaga_->escritas_feitas);
+    guarda(vaga_->anota_escritas, 1);
 }
 
 void Dispositivo::linhas(int tiocm) {

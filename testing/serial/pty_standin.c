@@ -313,11 +313,12 @@ EXPORTA ssize_t __readlink_chk(const char *caminho, char *buffer, size_t tamanho
     return real___readlink_chk()(na_arvore(caminho, arvore, sizeof arvore, 0), buffer, tamanho, espaco);
 }
 
-/* Every write that reached a port is noted with the moment it was taken, so that a test can see the pacing. */
+/* Once the device asks for it, every write that reached its port is noted with the moment it was taken, so that a
+   test can see the pacing (reading the clock costs, so only then). */
 EXPORTA ssize_t write(int fd, const void *bytes, size_t n) {
     const ssize_t r = real_write()(fd, bytes, n);
     PVBANCADA_VAGA *v = r > 0 ? vaga_do_fd(fd) : NULL;
-    if (v != NULL) {
+    if (v != NULL && carrega(&v->anota_escritas) != 0) {
         const int erro = errno;
         struct timespec agora;
         clock_gettime(CLOCK_REALTIME, &agora);

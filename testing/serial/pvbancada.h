@@ -108,9 +108,10 @@ class Dispositivo {
     // Holds the program's writes back, as a device that takes nothing (a line whose output is stalled): they fail
     // with EAGAIN until released, so that what the program sends stays in its own transmit queue.
     void retem(bool sim);
-    // Each write of the program that reached the port since the last esquece_escritas(), in order: the moment its
-    // bytes were taken, on the program's clock (the faked clock of a test preloaded with libfaketime), in
-    // microseconds since the epoch; where its bytes stand in all the program sent; how many. The last 4096 are kept.
+    // Each write of the program that reached the port since the last esquece_escritas() (which starts the record),
+    // in order: the moment its bytes were taken, on the program's clock (the faked clock of a test preloaded with
+    // libfaketime), in microseconds since the epoch; where its bytes stand in all the program sent while noted; how
+    // many. The last 4096 are kept.
     struct Escrita {
         int64_t us;
         uint32_t inicio;

@@ -49,7 +49,8 @@ typedef struct PVBANCADA_VAGA {
     uint32_t c_iflag, c_oflag, c_cflag, c_lflag;
     uint32_t velocidade_entrada, velocidade_saida; /* B* codes */
     uint8_t c_cc[32];
-    uint32_t escritas;        /* the program's writes taken so far (entry n % PVBANCADA_ESCRITAS is write n) */
+    uint32_t anota_escritas;  /* 1: the program's writes are noted below (the device asked for them) */
+    uint32_t escritas;        /* the program's writes noted so far (entry n % PVBANCADA_ESCRITAS is write n) */
     uint32_t escritas_feitas; /* of them, those whose entry is filled */
     uint32_t bytes_escritos;
     PVBANCADA_ESCRITA escrita[PVBANCADA_ESCRITAS];
