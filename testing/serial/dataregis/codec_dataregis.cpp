@@ -247,6 +247,7 @@ class CodecDataregis : public simecf::Codec {
         ++e.ecf.n_pagamentos;
         e.ecf.pago += valor;
         if (e.ecf.pago >= e.ecf.subtotal - e.ecf.desconto_subtotal) {
+          if (e.ecf.documento == SIMECF_DOC_CUPOM) e.ecf.venda.coo_ultimo_cupom = e.ecf.coo;
           e.ecf.documento = SIMECF_DOC_NENHUM;
           ++e.ecf.ccf;
         }
@@ -257,6 +258,10 @@ class CodecDataregis : public simecf::Codec {
           cmc7_aberto_ = false;
           *bytes = quadro_de_dados('F', config().cmc7, true);
           return 0;
+        }
+        // The open receipt, or the last one while no document followed it, is cancelled; another document ends.
+        if (e.ecf.documento == SIMECF_DOC_CUPOM || e.ecf.documento == SIMECF_DOC_NENHUM) {
+          if (simnucleo::cancela_cupom(true, true, -1) != simnucleo::Recusa::nenhuma) return 'c';
         }
         e.ecf.documento = SIMECF_DOC_NENHUM;
         return 0;
@@ -308,12 +313,9 @@ class CodecDataregis : public simecf::Codec {
       case 'q': case 'X':
         *bytes = dados_em_quadros(letra, std::string(letra == 'q' ? 48 : 88, ' '));
         return 0;
-      case 'H': case 'h':  // the Z reduction, a document of its own
+      case 'H': case 'h':  // the Z reduction, a document of its own; the next day starts at the next COO
         if (aberto) return 'c';
-        e.ecf.z_feita = 1;
-        e.ecf.z_pendente = 0;
-        ++e.ecf.crz;
-        ++e.ecf.coo;
+        simnucleo::reduz_o_dia();
         if (letra == 'h') abre(e, SIMECF_DOC_RELATORIO);
         return 0;
       case 'J':
@@ -377,9 +379,13 @@ class CodecDataregis : public simecf::Codec {
         *bytes = dados_em_quadros('d', t);
         return 0;
       }
-      case 'o': {  // counters: CRO (three digits) and CRZ (four), the COO at 43-48, reductions left at 49-52
+      case 'o': {  // counters: CRO (three digits), CRZ (four), cancelled receipts at 13-16, the day's first COO at
+                   // 37-42, the COO at 43-48, reductions left at 49-52
         std::string t = digitos(e.ecf.cro, 3) + digitos(e.ecf.crz, 4);
-        t.resize(43, '0');
+        t.resize(13, '0');
+        t += digitos(e.ecf.venda.cupons_cancelados, 4);
+        t.resize(37, '0');
+        t += digitos(e.ecf.leituras.coo_inicial, 6);
         t += digitos(e.ecf.coo, 6);
         t += digitos(kReducoesDaMemoria - e.ecf.crz, 4);
         *bytes = dados_em_quadros('o', t);
