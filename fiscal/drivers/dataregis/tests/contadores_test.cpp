@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dataregis_teste.h"
+#include "info_lida.h"
 #include "pvfpbase.h"
 
 namespace dataregistest {
@@ -10,10 +11,15 @@ namespace {
 
 class Contadores : public Dataregis {
  protected:
-  std::string info(int codigo) {
-    char t[64];
-    const int r = ECFIF_le_info(t, codigo);
-    return r == 0 ? std::string(t) : "erro " + std::to_string(r);
+  // The printer of firmware versao with COO 1233, 1200 the day's first and 4 receipts cancelled.
+  void comeca(int versao) {
+    simdataregis::define_modelo(2, versao);
+    com_estado([](simecf::Estado &e) {
+      e.ecf.coo = 1233;
+      e.ecf.leituras.coo_inicial = 1200;
+      return e.ecf.venda.cupons_cancelados = 4;
+    });
+    ASSERT_EQ(ECFIF_pega_configuracao(), 0);
   }
   void vende() {
     ASSERT_EQ(ECFIF_inicio_venda(), 0);
@@ -29,12 +35,7 @@ class Contadores : public Dataregis {
 // A sale closed, one cancelled while open, one cancelled after it closed, then the Z: the first COO of the day
 // stays until the reduction starts the next day.
 TEST_F(Contadores, PrimeiroCooDoDiaECuponsCancelados) {
-  com_estado([](simecf::Estado &e) {
-    e.ecf.coo = 1233;
-    e.ecf.leituras.coo_inicial = 1200;
-    return e.ecf.venda.cupons_cancelados = 4;
-  });
-  ASSERT_EQ(ECFIF_pega_configuracao(), 0);
+  comeca(5);
   struct Caso {
     int codigo;
     const char *antes, *vendido, *reduzido;
@@ -52,6 +53,22 @@ TEST_F(Contadores, PrimeiroCooDoDiaECuponsCancelados) {
   // Nothing is left to cancel: the printer refuses.
   EXPECT_NE(ECFIF_canc_anterior(), 0);
   for (const Caso &c : casos) EXPECT_EQ(info(c.codigo), c.vendido) << c.codigo;
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  for (const Caso &c : casos) EXPECT_EQ(info(c.codigo), c.reduzido) << c.codigo;
+}
+
+// The older counters record gives the COO, the day's first COO and the cancelled receipts as the printer counts
+// them.
+TEST_F(Contadores, ContadoresNoFirmware03) {
+  comeca(3);
+  struct Caso {
+    int codigo;
+    const char *antes, *reduzido;
+  } casos[] = {{51, "001233", "001236"}, {52, "001200", "001237"}, {54, "000004", "000005"}};
+  for (const Caso &c : casos) EXPECT_EQ(info(c.codigo), c.antes) << c.codigo;
+  vende();
+  ASSERT_EQ(ECFIF_canc_cupom(), 0);
+  ASSERT_EQ(ECFIF_leitura_x(), 0);
   ASSERT_EQ(ECFIF_reducao_z(), 0);
   for (const Caso &c : casos) EXPECT_EQ(info(c.codigo), c.reduzido) << c.codigo;
 }
