@@ -38,12 +38,14 @@ run_one() {
     [ -d "$folder/corpus/$name" ] && corpus="$folder/corpus/$name"
     [ -f "$folder/$name.dict" ] && dict=(-dict="$folder/$name.dict")
   done
+  # Each target runs in a folder of its own, where the files it writes land, beside its new inputs.
   work=$(mktemp -d)
+  mkdir "$work/novos"
   if [ ! -x "$fuzzer" ]; then
     echo "fuzz: $name: no such target"
     rc=1
-  elif "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -artifact_prefix="$out/fuzz_$name-" \
-       "${dict[@]}" "$work" ${corpus:+"$corpus"} >"$work.log" 2>&1; then
+  elif (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=1024 -artifact_prefix="$out/fuzz_$name-" \
+         "${dict[@]}" "$work/novos" ${corpus:+"$corpus"}) >"$work.log" 2>&1; then
     # The last status line: inputs run, coverage, features and the corpus reached.
     echo "fuzz: $name ok ($(grep -E '^#[0-9]+' "$work.log" | tail -n1 | tr -s ' \t' ' '))"
     rc=0
