@@ -198,7 +198,8 @@ TEST_F(Sweda, HoldsDsrOffWhilePrinting) {
   EXPECT_EQ(comando("13", "N"), "+0000");
   EXPECT_EQ(host_->linhas() & TIOCM_DSR, 0);
   relogio_->avanca(6);
-  sim().ocioso(1000);
+  // The printer raises DSR at the first of its steps that sees the moved clock.
+  EXPECT_TRUE(sim().ocioso());
   host_->recebe(20);
   EXPECT_NE(host_->linhas() & TIOCM_DSR, 0);
 }
