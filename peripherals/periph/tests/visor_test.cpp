@@ -35,14 +35,15 @@ bool mostra(TecladoPdv &teclado, const std::string &esperada) {
     return false;
 }
 
-// Runs the serial layer until the keyboard has had nothing new for a while.
+// Runs the serial layer until the keyboard has read every byte sent and had nothing new for a while.
 void sossega(TecladoPdv &teclado) {
     size_t antes = teclado.comandos().size();
-    for (int quietos = 0, i = 0; quietos < 25 && i < 2000; ++i) {
+    for (int quietos = 0, i = 0; quietos < 25 && i < 30000; ++i) {
         SERIPC_escalador();
         usleep(2000);
         const size_t agora = teclado.comandos().size();
-        quietos = agora == antes && nSERIALstatusTX(ZVIS_porta) == 0 ? quietos + 1 : 0;
+        const bool tudo_lido = nSERIALstatusTX(ZVIS_porta) == 0 && teclado.dispositivo().a_ler() == 0;
+        quietos = agora == antes && tudo_lido ? quietos + 1 : 0;
         antes = agora;
     }
 }
