@@ -20,7 +20,6 @@ using recortes::trecho;
 
 constexpr int kNaoServido = ECFIF_NAO_SUPORTADO;
 constexpr int kForaDaTabela = 19;
-constexpr int kMaiorResposta = 255;
 
 // Where each piece lives in the cache, by family.
 struct Disposicao {
