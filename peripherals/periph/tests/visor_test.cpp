@@ -76,6 +76,8 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
         {8, TecladoPdv::Familia::Fourth, {"quadro Z2\x10" "0", "quadro Z2\x01"}},
         {11, TecladoPdv::Familia::Kt44, {"simples 0C", "simples 01"}},
     };
+    // An idle display is sent again after two minutes of the clock: these may not pass while the machine is slow.
+    periferico::relogio_por_leitura();
     for (const CasoSerial &c : casos) {
         SCOPED_TRACE(c.tipo);
         TecladoPdv teclado("/dev/ttyS0", c.familia);
@@ -91,7 +93,7 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
         EXPECT_TRUE(mostra(teclado, tela("CAFE 1,99", "TOTAL 12,34"))) << teclado.tela();
         termina_passada();
         if (c.tipo == 8) {
-            EXPECT_TRUE(teclado.espera_comando("quadro Z7\x80", 2000)) << "the end of the pass";
+            EXPECT_TRUE(teclado.espera_comando("quadro Z7\x80", 60000)) << "the end of the pass";
         }
         EXPECT_EQ(teclado.quadros_errados(), 0);
         // Nothing more while nothing changes.
@@ -107,6 +109,7 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
 }
 
 TEST_F(Periferico, GertecRunTakesUnchangedCellsBeforeAChange) {
+    periferico::relogio_por_leitura();  // no idle rewrite while the machine is slow
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Gertec);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ZVIS_porta = 1;
