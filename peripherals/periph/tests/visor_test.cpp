@@ -141,7 +141,9 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Kt44);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ZVIS_porta = 1;
-    periferico::relogio_rapido();
+    // Between the held moments the clock moves only as it is read, so that no other idle time passes while the
+    // machine is slow.
+    periferico::relogio_por_leitura();
     ZVIS_muda_tipo(11);
     duas_linhas("A", "B");
     ZVIS_flush();
@@ -157,18 +159,22 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     EXPECT_TRUE(teclado.comandos().empty());
     periferico::relogio("2026-03-02 10:02:00");
     ZVIS_escalador();
-    periferico::relogio_rapido();
+    periferico::relogio_por_leitura();
     termina_passada();
     EXPECT_TRUE(mostra(teclado, tela("A", "B")));
+    auto caracteres = [&teclado] {
+        size_t n = 0;
+        for (const std::string &c : teclado.comandos()) {
+            if (c.rfind("texto ", 0) == 0) n += c.size() - 6;
+        }
+        return n;
+    };
+    EXPECT_TRUE(periferico::ate([&] { return caracteres() >= 80; }));
     sossega(teclado);
     const auto comandos = teclado.comandos();
     ASSERT_FALSE(comandos.empty());
     EXPECT_EQ(comandos[0], "simples 80");
-    size_t caracteres = 0;
-    for (const std::string &c : comandos) {
-        if (c.rfind("texto ", 0) == 0) caracteres += c.size() - 6;
-    }
-    EXPECT_EQ(caracteres, 80u) << "all 80 cells again";
+    EXPECT_EQ(caracteres(), 80u) << "all 80 cells again";
     nSERIALencerra(1);
 }
 
