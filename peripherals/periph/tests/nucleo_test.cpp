@@ -183,12 +183,15 @@ TEST_F(Periferico, LogChannelInstallsOnFirstLineAndAgainAfterItsEnd) {
 }
 
 TEST_F(Periferico, MillisecondWaitSpinsOnTheClock) {
+    // A clock that moves only when read: a wait on any other clock (or a sleep) would leave it about where it was.
+    // (Readings elsewhere may move it further, so only the least it moved is told.)
+    periferico::relogio_por_leitura();
     struct timespec a {}, b {};
-    clock_gettime(CLOCK_MONOTONIC, &a);
+    clock_gettime(CLOCK_REALTIME, &a);
     PERIFPDV_espera_em_milisegundos(500);
-    clock_gettime(CLOCK_MONOTONIC, &b);
-    const long real = (b.tv_sec - a.tv_sec) * 1000 + (b.tv_nsec - a.tv_nsec) / 1000000;
-    EXPECT_LT(real, 400) << "half a second of the fast clock";
+    clock_gettime(CLOCK_REALTIME, &b);
+    const long falso = (b.tv_sec - a.tv_sec) * 1000 + (b.tv_nsec - a.tv_nsec) / 1000000;
+    EXPECT_GE(falso, 500) << "half a second of the test's clock";
     PERIFPDV_espera_em_milisegundos(0);
     PERIFPDV_espera_em_milisegundos(-5);
     ECF9_encerra_aplicacao();

@@ -28,6 +28,11 @@ inline void relogio(const std::string &especificacao) {
     }
 }
 inline void relogio_rapido() { relogio("@2026-03-02 10:00:00 x50"); }
+// "@2026-03-02 10:00:00 i0.001": the clock moves a millisecond at each reading and never by itself, so that a wait
+// of the layer on it (a keyboard command's send gives up after 3 s) lasts thousands of readings, however slowly a
+// loaded machine runs the steps between them. (Readings of other processes sharing the faked clock's state move it
+// too, now and then.)
+inline void relogio_por_leitura() { relogio("@2026-03-02 10:00:00 i0.001"); }
 
 // Every key code waiting in the keyboard buffer, taken.
 inline std::vector<int> teclas() {

@@ -61,6 +61,7 @@ TEST_F(Periferico, InstallingAKeyboardProgramsItsPort) {
         {3, TecladoPdv::Familia::Fourth, 1, 0, {"quadro Z500", "quadro Z2\x10" "0"}},
         {4, TecladoPdv::Familia::Kt44, 3, 0, {"simples 01"}},
     };
+    periferico::relogio_por_leitura();
     for (const CasoInstala &c : casos) {
         SCOPED_TRACE(c.tipo);
         TecladoPdv teclado("/dev/ttyS0", c.familia);
@@ -71,8 +72,7 @@ TEST_F(Periferico, InstallingAKeyboardProgramsItsPort) {
         EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
         EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
         EXPECT_EQ(teclado.dispositivo().linhas_do_programa() & (TIOCM_RTS | TIOCM_DTR), TIOCM_RTS | TIOCM_DTR);
-        for (int i = 0; i < 200 && teclado.comandos().size() < c.comandos.size(); ++i) SERIPC_escalador();
-        ASSERT_TRUE(teclado.espera_comandos(c.comandos.size(), 2000));
+        ASSERT_TRUE(periferico::ate([&] { return teclado.comandos().size() >= c.comandos.size(); }));
         EXPECT_EQ(teclado.comandos(), c.comandos);
         EXPECT_EQ(teclado.quadros_errados(), 0);
         nSERIALencerra(1);
@@ -85,16 +85,19 @@ TEST_F(Periferico, InstallingAKeyboardProgramsItsPort) {
 
 // The application's loop reaches the layer's hook: keys, the key lock and card bytes of a Gertec keyboard.
 TEST_F(Periferico, TheSerialLayerCallsTheLayersHook) {
+    // The key lock's position counts only within a second of its prefix: on this clock the second is not spent
+    // while the machine is slow between the two bytes.
+    periferico::relogio_por_leitura();
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Gertec);
     ASSERT_EQ(TECSERI_instala(1, 2), 0);
     ECF9CHAV_tipo = 1;
     teclado.envia("12!0\x1b");
-    ASSERT_TRUE(teclado.espera_envio(2000));
+    ASSERT_TRUE(teclado.espera_envio(60000));  // a bound only a keyboard that never sends reaches
     std::vector<int> t;
-    for (int i = 0; i < 200 && t.size() < 3; ++i) {
-        SERIPC_escalador();
+    EXPECT_TRUE(periferico::ate([&] {
         for (int k : periferico::teclas()) t.push_back(k);
-    }
+        return t.size() >= 3;
+    }));
     EXPECT_EQ(t, (std::vector<int>{0x0837, 0x0938, 0x011B}));
     EXPECT_EQ(nivelchave(), 4);
     EXPECT_EQ(ECF9CHAV_chave_mudou, 1);
@@ -132,14 +135,14 @@ TEST_F(Periferico, KeyLockPositionWithinASecondOfItsPrefix) {
 }
 
 TEST_F(Periferico, FourthFrameCarriesItsXor) {
+    periferico::relogio_por_leitura();
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Fourth);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     unsigned char sequencia[8] = {0x06, 0x02, 'Z', '2', 0x01, 0x14, 0, 0x55};
     EXPECT_EQ(FourthSerial_envia_sequencia(1, sequencia), 1);
     EXPECT_EQ(sequencia[6], 0x02 ^ 'Z' ^ '2' ^ 0x01 ^ 0x14);
     EXPECT_EQ(sequencia[7], 0x55);
-    for (int i = 0; i < 100 && teclado.comandos().empty(); ++i) SERIPC_escalador();
-    ASSERT_TRUE(teclado.espera_comandos(1, 2000));
+    ASSERT_TRUE(periferico::ate([&] { return !teclado.comandos().empty(); }));
     EXPECT_EQ(teclado.comandos(), (std::vector<std::string>{"quadro Z2\x01"}));
     EXPECT_EQ(teclado.quadros_errados(), 0);
     EXPECT_EQ(teclado.dispositivo().recebe(1, 0), "");
@@ -233,14 +236,14 @@ TEST_F(Periferico, PinPadsOfTheSerialKeyboards) {
         {"7,1", TecladoPdv::Familia::Fourth, 2, "quadro Z60", "quadro Z61"},
         {"9,1", TecladoPdv::Familia::Kt44, 1, "kt44 A3", "kt44 A4"},
     };
+    periferico::relogio_por_leitura();
     for (const CasoPinTeclado &c : casos) {
         SCOPED_TRACE(c.configuracao);
         TecladoPdv teclado("/dev/ttyS0", c.familia);
         ASSERT_EQ(ZPIN_configura(c.configuracao), 0);
         ZPIN_habilita();
         ZPIN_desabilita();
-        for (int i = 0; i < 100 && teclado.comandos().size() < c.programacao + 2; ++i) SERIPC_escalador();
-        ASSERT_TRUE(teclado.espera_comandos(c.programacao + 2, 2000));
+        ASSERT_TRUE(periferico::ate([&] { return teclado.comandos().size() >= c.programacao + 2; }));
         const auto cmds = teclado.comandos();
         EXPECT_EQ(cmds[c.programacao], c.liga);
         EXPECT_EQ(cmds[c.programacao + 1], c.desliga);

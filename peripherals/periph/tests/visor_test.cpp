@@ -78,6 +78,8 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
         {8, TecladoPdv::Familia::Fourth, {"quadro Z2\x10" "0", "quadro Z2\x01"}},
         {11, TecladoPdv::Familia::Kt44, {"simples 0C", "simples 01"}},
     };
+    // An idle display is sent again after two minutes of the clock: these may not pass while the machine is slow.
+    periferico::relogio_por_leitura();
     for (const CasoSerial &c : casos) {
         SCOPED_TRACE(c.tipo);
         TecladoPdv teclado("/dev/ttyS0", c.familia);
@@ -93,7 +95,7 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
         EXPECT_TRUE(mostra(teclado, tela("CAFE 1,99", "TOTAL 12,34"))) << teclado.tela();
         termina_passada();
         if (c.tipo == 8) {
-            EXPECT_TRUE(teclado.espera_comando("quadro Z7\x80", 2000)) << "the end of the pass";
+            EXPECT_TRUE(teclado.espera_comando("quadro Z7\x80", 60000)) << "the end of the pass";
         }
         EXPECT_EQ(teclado.quadros_errados(), 0);
         // Nothing more while nothing changes.
@@ -109,6 +111,7 @@ TEST_F(Periferico, SerialKeyboardDisplaysShowTheLogicalDisplays) {
 }
 
 TEST_F(Periferico, GertecRunTakesUnchangedCellsBeforeAChange) {
+    periferico::relogio_por_leitura();  // no idle rewrite while the machine is slow
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Gertec);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ZVIS_porta = 1;
@@ -140,7 +143,9 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     TecladoPdv teclado("/dev/ttyS0", TecladoPdv::Familia::Kt44);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ZVIS_porta = 1;
-    periferico::relogio_rapido();
+    // Between the held moments the clock moves only as it is read, so that no other idle time passes while the
+    // machine is slow.
+    periferico::relogio_por_leitura();
     ZVIS_muda_tipo(11);
     duas_linhas("A", "B");
     ZVIS_flush();
@@ -156,18 +161,22 @@ TEST_F(Periferico, IdleDisplayIsSentAgainWhole) {
     EXPECT_TRUE(teclado.comandos().empty());
     periferico::relogio("2026-03-02 10:02:00");
     ZVIS_escalador();
-    periferico::relogio_rapido();
+    periferico::relogio_por_leitura();
     termina_passada();
     EXPECT_TRUE(mostra(teclado, tela("A", "B")));
+    auto caracteres = [&teclado] {
+        size_t n = 0;
+        for (const std::string &c : teclado.comandos()) {
+            if (c.rfind("texto ", 0) == 0) n += c.size() - 6;
+        }
+        return n;
+    };
+    EXPECT_TRUE(periferico::ate([&] { return caracteres() >= 80; }));
     sossega(teclado);
     const auto comandos = teclado.comandos();
     ASSERT_FALSE(comandos.empty());
     EXPECT_EQ(comandos[0], "simples 80");
-    size_t caracteres = 0;
-    for (const std::string &c : comandos) {
-        if (c.rfind("texto ", 0) == 0) caracteres += c.size() - 6;
-    }
-    EXPECT_EQ(caracteres, 80u) << "all 80 cells again";
+    EXPECT_EQ(caracteres(), 80u) << "all 80 cells again";
     nSERIALencerra(1);
 }
 

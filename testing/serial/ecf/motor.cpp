@@ -519,7 +519,9 @@ class Motor {
         std::lock_guard<std::recursive_mutex> l(trava_);
         if (!chegou.empty()) recebe_bytes(chegou);
         if (!chegou.empty() || !pendentes_.empty() || !saida_.empty()) continue;
-        // Nothing of the host's unread (the read just came back empty) and nothing to do on the real clock.
+        // Nothing of the host's unread (the read just came back empty) and nothing to do on the real clock. A step
+        // not armed yet waited only for the bytes before it to leave: it may be due now (a busy time after the answer).
+        if (!agenda_.empty() && !agenda_.front().armado) continue;
         if (!agenda_.empty() && !agenda_.front().fiscal && agenda_.front().tipo != Passo::espera_host) continue;
       }
       {

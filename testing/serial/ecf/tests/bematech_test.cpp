@@ -25,7 +25,7 @@ class Bematech : public ::testing::Test {
   void SetUp() override {
     relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
     sim_ = std::make_unique<simecf::Simulador>("bematech");
-    host_ = std::make_unique<Host>();
+    host_ = std::make_unique<Host>(*sim_);
     ASSERT_TRUE(host_->aberto());
   }
   void TearDown() override {
@@ -36,14 +36,7 @@ class Bematech : public ::testing::Test {
   // The bytes the printer sends back for the frame, read as they come until it has nothing left to do.
   std::string troca(const std::string &q) {
     host_->envia(q);
-    std::string r;
-    for (int i = 0; i < 100; ++i) {
-      const bool ocioso = sim_->ocioso(200);
-      const std::string parte = host_->recebe(2);
-      r += parte;
-      if (ocioso && parte.empty()) break;
-    }
-    return r;
+    return host_->recebe();
   }
   std::string comando(int codigo, const std::string &argumentos = "", bool estendido = false) {
     return troca(quadro(codigo, argumentos, estendido));
@@ -268,12 +261,12 @@ TEST_F(Bematech, TheAccessCodeGuardsThePrinterOption) {
 TEST_F(Bematech, HoldsCtsOffWhileItPrints) {
   ASSERT_EQ(sim().controle("impressao 6 5000"), "ok");
   host().envia(quadro(6, "", false));
-  EXPECT_TRUE(sim().ocioso(2000));
-  EXPECT_EQ(host().recebe(20), "");
+  EXPECT_TRUE(sim().ocioso());
+  EXPECT_EQ(host().recebe(), "");
   EXPECT_EQ(host().linhas() & TIOCM_CTS, 0);
   relogio_->avanca(6);
-  EXPECT_TRUE(sim().ocioso(2000));
-  EXPECT_EQ(host().recebe(20), bytes({0x06, 0x00, 0x00}));
+  EXPECT_TRUE(sim().ocioso());
+  EXPECT_EQ(host().recebe(), bytes({0x06, 0x00, 0x00}));
   EXPECT_NE(host().linhas() & TIOCM_CTS, 0);
 }
 

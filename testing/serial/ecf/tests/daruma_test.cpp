@@ -17,7 +17,7 @@ class Daruma : public ::testing::Test {
   void SetUp() override {
     relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
     sim_ = std::make_unique<simecf::Simulador>("daruma");
-    host_ = std::make_unique<Host>();
+    host_ = std::make_unique<Host>(*sim_);
     ASSERT_TRUE(host_->aberto());
   }
   void TearDown() override {
@@ -25,17 +25,13 @@ class Daruma : public ::testing::Test {
     sim_.reset();
   }
 
-  // The answer: bytes up to the carriage return, and the check byte after it when com_bcc.
-  std::string resposta(bool com_bcc = true, int ms = 3000) {
-    std::string r;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < fim) {
-      const std::string b = host_->recebe(2);
-      r += b;
+  // The answer: bytes up to the carriage return, and the check byte after it when com_bcc (what came before the
+  // printer rested without them).
+  std::string resposta(bool com_bcc = true) {
+    return host_->toma([com_bcc](const std::string &r) {
       const size_t cr = r.find('\r');
-      if (cr != std::string::npos && r.size() >= cr + (com_bcc ? 2 : 1)) return r;
-    }
-    return r;
+      return cr != std::string::npos && r.size() >= cr + (com_bcc ? 2 : 1) ? cr + (com_bcc ? 2 : 1) : std::string::npos;
+    });
   }
   std::string troca(int tipo, int numero, const std::string &argumentos = "") {
     host_->envia(quadro(tipo, numero, argumentos));
@@ -71,7 +67,7 @@ TEST_F(Daruma, TakesTheWorkedFramesAndAnswersEach) {
       EXPECT_EQ(xor_de(r), 0) << c.diario;
     } else {
       EXPECT_EQ(r.back(), '\r') << c.diario;
-      EXPECT_EQ(host_->recebe(30), "") << "no check byte after an ESC command";
+      EXPECT_EQ(host_->recebe(), "") << "no check byte after an ESC command";
     }
     EXPECT_EQ(sim_->diario(), std::vector<std::string>{c.diario});
   }
@@ -96,15 +92,15 @@ TEST_F(Daruma, AnswersInformationsAtTheirPositions) {
 TEST_F(Daruma, TakesAFrameWrittenInPiecesAndKeepsSilentOnABadCheck) {
   const std::string q = quadro('R', 200, "066");
   host_->envia(q.substr(0, 2));
-  EXPECT_EQ(host_->recebe(60), "");
+  EXPECT_EQ(host_->recebe(), "");
   host_->envia(q.substr(2, 3));
-  EXPECT_EQ(host_->recebe(60), "");
+  EXPECT_EQ(host_->recebe(), "");
   host_->envia(q.substr(5));
   EXPECT_EQ(resposta().substr(0, 5), ":R066");
   std::string ruim = q;
   ruim.back() = static_cast<char>(ruim.back() ^ 1);
   host_->envia("\x11" + ruim);
-  EXPECT_EQ(host_->recebe(100), "");
+  EXPECT_EQ(host_->recebe(), "");
   EXPECT_EQ(sim_->diario().back(), "invalido");
   EXPECT_EQ(troca(6, 0).size(), 12u) << "the next frame is taken";
 }
@@ -128,7 +124,7 @@ TEST_F(Daruma, SendsReportLinesAfterTheAnswer) {
   host_->envia(quadro('F', 235, "1"));
   std::string r = resposta();
   while (r.empty() || static_cast<uint8_t>(r.back()) != 0xFF) {
-    const std::string mais = host_->recebe(20);
+    const std::string mais = host_->recebe();
     ASSERT_FALSE(mais.empty()) << r;
     r += mais;
   }
@@ -157,14 +153,8 @@ TEST_F(Daruma, TransfersTheTapeMemoryInAcknowledgedBlocks) {
   std::vector<std::string> blocos;
   bool coincidencia = false;
   for (int i = 0; i < 40; ++i) {
-    // Each block comes after the host's acknowledgement, however long that takes; it ends with a pause.
-    std::string b;
-    for (int k = 0; k < 1000 && b.empty(); ++k) b = host_->recebe(60);
-    for (;;) {
-      const std::string mais = host_->recebe(60);
-      if (mais.empty()) break;
-      b += mais;
-    }
+    // A block is whole when the printer waits for the host's ACK (or, the last, has nothing more to send).
+    const std::string b = host_->recebe();
     ASSERT_GE(b.size(), 3u) << i;
     ASSERT_EQ(b[b.size() - 2], '\r');
     ASSERT_EQ(xor_de(b), 0) << i;
@@ -223,9 +213,9 @@ TEST_F(Daruma, KnowsEveryCommandOurDriverSends) {
     ASSERT_FALSE(r.empty()) << c.tipo << "/" << c.numero;
     // Lines follow an accepted answer only ('F' answers carry their error at 3-5).
     const bool aceito = c.tipo == 'R' || r.substr(3, 3) == "000";
-    for (int vezes = 0; c.linhas && aceito && static_cast<uint8_t>(r.back()) != 0xFF; ++vezes) {
-      ASSERT_LT(vezes, 400) << c.tipo << "/" << c.numero;
-      r += host_->recebe(5);
+    if (c.linhas && aceito) {
+      r += host_->recebe();
+      EXPECT_EQ(static_cast<uint8_t>(r.back()), 0xFF) << c.tipo << "/" << c.numero;
     }
   }
   const char *const informacoes[] = {"001", "002", "003", "004", "005", "006", "007", "008", "009", "020", "021",
@@ -239,7 +229,7 @@ TEST_F(Daruma, KnowsEveryCommandOurDriverSends) {
   for (const std::string &linha : d) EXPECT_NE(linha.substr(linha.rfind('=')), "=14") << linha;
   // The tape memory in blocks starts with its header.
   host_->envia(quadro('R', 201, "0072000001000002"));
-  EXPECT_EQ(host_->recebe(60).substr(0, 7), std::string(":\xC9" "007\r\xC9", 7));
+  EXPECT_EQ(host_->recebe().substr(0, 7), std::string(":\xC9" "007\r\xC9", 7));
 }
 
 }  // namespace

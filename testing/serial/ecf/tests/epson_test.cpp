@@ -36,7 +36,7 @@ class Epson : public ::testing::Test {
   void SetUp() override {
     relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
     sim_ = std::make_unique<simecf::Simulador>("epson");
-    host_ = std::make_unique<Host>();
+    host_ = std::make_unique<Host>(*sim_);
     ASSERT_TRUE(host_->aberto());
   }
   void TearDown() override {
@@ -44,24 +44,30 @@ class Epson : public ::testing::Test {
     sim_.reset();
   }
 
-  // The bytes that arrive until a final answer is complete (or ms of real time passed), parsed.
-  Recebido le(int ms = 3000) {
+  // The bytes that arrive until a final answer is complete (or the printer rests without one), parsed.
+  Recebido le() {
+    const std::string bytes = host_->toma([](const std::string &s) {
+      const Recebido lido = analisa(s);
+      return lido.completo ? lido.bytes.size() : std::string::npos;
+    });
+    return analisa(bytes);
+  }
+
+  // The bytes up to the final answer (all of them without one), parsed.
+  static Recebido analisa(const std::string &bytes) {
     Recebido r;
     ep::Decodificador d;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < fim && !r.completo) {
-      const std::string b = host_->recebe(5);
-      for (unsigned char c : b) {
-        r.bytes += static_cast<char>(c);
-        if (!d.em_quadro() && c == ep::ACK) ++r.acks;
-        ep::Comando q;
-        if (d.recebe(c, &q) != ep::Leitura::quadro) continue;
-        if (q.sequencia == ep::kSeqIntermediaria) {
-          r.intermediarias.push_back(q);
-        } else {
-          r.final = q;
-          r.completo = true;
-        }
+    for (size_t i = 0; i < bytes.size() && !r.completo; ++i) {
+      const unsigned char c = static_cast<unsigned char>(bytes[i]);
+      r.bytes += static_cast<char>(c);
+      if (!d.em_quadro() && c == ep::ACK) ++r.acks;
+      ep::Comando q;
+      if (d.recebe(c, &q) != ep::Leitura::quadro) continue;
+      if (q.sequencia == ep::kSeqIntermediaria) {
+        r.intermediarias.push_back(q);
+      } else {
+        r.final = q;
+        r.completo = true;
       }
     }
     return r;
@@ -167,7 +173,7 @@ TEST_F(Epson, RefusesADamagedFrameWithNak) {
   for (const std::string &q : {errado, minusculo}) {
     host().envia(q);
     EXPECT_TRUE(sim().ocioso());
-    EXPECT_EQ(host().recebe(20), "\x15");
+    EXPECT_EQ(host().recebe(), "\x15");
   }
   EXPECT_THAT(sim().diario(), ElementsAre("invalido", "invalido"));
   auto t = sim().trava();
@@ -180,7 +186,7 @@ TEST_F(Epson, SendsIntermediateAnswersWhileItWorks) {
   ASSERT_EQ(sim().controle("impressao 0802 5000"), "ok");
   host().envia(ep::quadro(0x81, {b2(0x0802), b2(0)}));
   EXPECT_TRUE(sim().ocioso());
-  Recebido r = le(50);
+  Recebido r = le();
   EXPECT_EQ(r.acks, 1);
   EXPECT_EQ(r.intermediarias.size(), 1u);
   EXPECT_FALSE(r.completo);
@@ -188,7 +194,7 @@ TEST_F(Epson, SendsIntermediateAnswersWhileItWorks) {
   for (int s = 0; s < 5 && !r.completo; ++s) {
     relogio_->avanca(1);
     EXPECT_TRUE(sim().ocioso());
-    r = le(50);
+    r = le();
     intermediarias += static_cast<int>(r.intermediarias.size());
   }
   EXPECT_TRUE(r.completo);

@@ -94,7 +94,7 @@ TEST_F(Kqv, IgnoresStrayBytesBetweenAndAfterFrames) {
                quadro(101, "LeInteiro", "NomeInteiro=\"CRZ\"") + "}");
   EXPECT_EQ(host().resposta(), "{100;0;;0007}");
   EXPECT_EQ(host().resposta(), "{101;0;ValorInteiro=10;0022}");
-  EXPECT_EQ(host().recebe(50), "");
+  EXPECT_EQ(host().recebe(), "");
 }
 
 TEST_F(Kqv, AQuotedSeparatorOrBraceInsideTheArgumentsDoesNotEndTheFrame) {
@@ -338,7 +338,7 @@ TEST_F(Kqv, PrintsItsReadingsAndReductionBeforeAnswering) {
   }
   host().envia(quadro(100, "EmiteLeituraMF", "Destino=\"I\" LeituraSimplificada=0 ReducaoFinal=9999 ReducaoInicial=0001"));
   EXPECT_TRUE(sim().ocioso());
-  EXPECT_EQ(host().recebe(30), "");
+  EXPECT_EQ(host().recebe(), "");
   EXPECT_EQ(host().linhas() & TIOCM_CTS, 0);
   relogio_->avanca(91);
   EXPECT_TRUE(sim().ocioso());
@@ -349,14 +349,14 @@ TEST_F(Kqv, PrintsItsReadingsAndReductionBeforeAnswering) {
   EXPECT_TRUE(sim().ocioso());
   relogio_->avanca(119);
   EXPECT_TRUE(sim().ocioso());
-  EXPECT_EQ(host().recebe(30), "");
+  EXPECT_EQ(host().recebe(), "");
   relogio_->avanca(2);
   EXPECT_TRUE(sim().ocioso());
   EXPECT_EQ(host().resposta(), "{101;0;;0007}");
-  EXPECT_EQ(host().troca(quadro(102, "LeIndicador", "NomeIndicador=\"DiaAberto\""), 50), "");
+  EXPECT_EQ(host().troca(quadro(102, "LeIndicador", "NomeIndicador=\"DiaAberto\"")), "");
   relogio_->avanca(47);  // the month's reading ends 50 s after the reduction's answer
   EXPECT_TRUE(sim().ocioso());
-  EXPECT_EQ(host().troca(quadro(103, "LeIndicador", "NomeIndicador=\"DiaAberto\""), 50), "");
+  EXPECT_EQ(host().troca(quadro(103, "LeIndicador", "NomeIndicador=\"DiaAberto\"")), "");
   relogio_->avanca(2);
   EXPECT_TRUE(sim().ocioso());
   EXPECT_EQ(codigo(host().troca(quadro(104, "LeIndicador", "NomeIndicador=\"DiaAberto\""))), 0);

@@ -58,8 +58,8 @@ TEST_F(Kqv, FaultsShapeTheAnswerOfTheCommandTheyWaitFor) {
     host().envia(quadro(100, "LeInteiro", "NomeInteiro=\"COO\""));
     EXPECT_EQ(codigo(host().resposta()), 0) << "another command is left alone";
     host().envia(kGaveta);
-    EXPECT_TRUE(sim().ocioso(2000));
-    EXPECT_EQ(host().recebe(30), c.esperado) << static_cast<int>(c.tipo);
+    EXPECT_TRUE(sim().ocioso());
+    EXPECT_EQ(host().recebe(), c.esperado) << static_cast<int>(c.tipo);
     EXPECT_EQ(gaveta(sim()), c.gaveta) << static_cast<int>(c.tipo);
     EXPECT_EQ(host().troca(kGaveta), kResposta) << "only the next frame";
   }
@@ -104,10 +104,10 @@ TEST_F(Kqv, ALateAnswerWaitsForTheFakedClock) {
   sim().falha(f);
   host().envia(kGaveta);
   EXPECT_TRUE(sim().ocioso());
-  EXPECT_EQ(host().recebe(30), "");
+  EXPECT_EQ(host().recebe(), "");
   relogio_->avanca(4);
   EXPECT_TRUE(sim().ocioso());
-  EXPECT_EQ(host().recebe(30), "");
+  EXPECT_EQ(host().recebe(), "");
   relogio_->avanca(2);
   EXPECT_TRUE(sim().ocioso());
   EXPECT_EQ(host().resposta(), kResposta);
@@ -148,12 +148,12 @@ TEST_F(Kqv, PowerLossDropsTheLinesAndKeepsTheState) {
     sim().falha(f);
     host().envia(kGaveta);
     EXPECT_TRUE(sim().ocioso());
-    EXPECT_EQ(host().recebe(30), "");
+    EXPECT_EQ(host().recebe(), "");
     EXPECT_EQ(host().linhas() & (TIOCM_CTS | TIOCM_DSR | TIOCM_CD), 0);
     EXPECT_EQ(gaveta(sim()), tipo == TipoFalha::queda_depois ? 1 : 0);
     host().envia(kGaveta);
     EXPECT_TRUE(sim().ocioso());
-    EXPECT_EQ(host().recebe(30), "") << "nothing is heard while off";
+    EXPECT_EQ(host().recebe(), "") << "nothing is heard while off";
     relogio_->avanca(11);
     EXPECT_TRUE(sim().ocioso());
     EXPECT_TRUE(sim().ligado());
@@ -233,21 +233,7 @@ TEST(Programa, ServesAHostAndItsControlSocket) {
   const std::string anuncio = pvtest::primeira_linha(saida, 20000);
   ASSERT_THAT(anuncio, HasSubstr("PTY /dev/pts/"));
 
-  {
-    // A host without the bench opens the pseudo-terminal by the path published; no modem line is needed.
-    const std::string pty = anuncio.substr(4);
-    Host direto(pty.c_str());
-    ASSERT_TRUE(direto.aberto()) << pty;
-    EXPECT_EQ(direto.troca(quadro(100, "LeInteiro", "NomeInteiro=\"CRZ\""), 10000), "{100;0;ValorInteiro=10;0022}");
-  }
-  std::string publicado;
-  std::getline(std::ifstream("pty.txt"), publicado);
-  EXPECT_EQ(publicado, anuncio);
-
-  Host host("/dev/ttyS1");
-  ASSERT_TRUE(host.aberto());
-  EXPECT_EQ(host.troca(kGaveta, 10000), kResposta);
-
+  // The control socket is there before the announcement; the hosts ask through it whether the printer rests.
   const int s = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -261,14 +247,31 @@ TEST(Programa, ServesAHostAndItsControlSocket) {
     while (read(s, &c, 1) == 1 && c != '\n') r += c;
     return r;
   };
+  auto repousa = [&pergunta](int prazo_ms) { return pergunta("ocioso " + std::to_string(prazo_ms)) == "1"; };
+
+  {
+    // A host without the bench opens the pseudo-terminal by the path published; no modem line is needed.
+    const std::string pty = anuncio.substr(4);
+    Host direto(repousa, pty.c_str());
+    ASSERT_TRUE(direto.aberto()) << pty;
+    EXPECT_EQ(direto.troca(quadro(100, "LeInteiro", "NomeInteiro=\"CRZ\"")), "{100;0;ValorInteiro=10;0022}");
+  }
+  std::string publicado;
+  std::getline(std::ifstream("pty.txt"), publicado);
+  EXPECT_EQ(publicado, anuncio);
+
+  Host host(repousa, "/dev/ttyS1");
+  ASSERT_TRUE(host.aberto());
+  EXPECT_EQ(host.troca(kGaveta), kResposta);
+
   EXPECT_EQ(pergunta("gaveta 0"), "ok");
   EXPECT_EQ(pergunta("falha erro codigo=11010"), "ok");
-  EXPECT_EQ(codigo(host.troca(quadro(101, "AbreGaveta"), 10000)), 11010);
+  EXPECT_EQ(codigo(host.troca(quadro(101, "AbreGaveta"))), 11010);
   EXPECT_THAT(pergunta("estado"), HasSubstr("quadros=3"));
   EXPECT_EQ(pergunta("fim"), "ok");
   close(s);
   int status = -1;
-  for (int i = 0; i < 2000 && waitpid(pid, &status, WNOHANG) == 0; ++i) usleep(5000);
+  waitpid(pid, &status, 0);  // a program that never ends meets the case's own limit
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   close(vida);
   close(saida);

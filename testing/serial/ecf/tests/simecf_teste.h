@@ -1,5 +1,6 @@
 // The simulator tests' host: the port opened as a program opens it (the bench maps it), frames written, answers
-// read until complete, the modem lines; and a fixture with the simulated KQV printer and a faked clock.
+// read until complete or until the printer rests, the modem lines; and a fixture with the simulated KQV printer and
+// a faked clock.
 #ifndef SIMECF_TESTE_H
 #define SIMECF_TESTE_H
 
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "kqv_quadro.h"
 #include "pvbancada.h"
@@ -27,7 +30,11 @@ namespace simecftest {
 
 class Host {
  public:
-  explicit Host(const char *caminho = "/dev/ttyS0") {
+  // The port of the printer sim, opened as a program opens it (the bench maps it).
+  explicit Host(simecf::Simulador &sim, const char *caminho = "/dev/ttyS0")
+      : Host([&sim](int prazo_ms) { return sim.ocioso(prazo_ms); }, caminho) {}
+  // The port of a printer in another process; repousa(prazo_ms) asks it whether it rests, as ocioso() does.
+  Host(std::function<bool(int)> repousa, const char *caminho) : repousa_(std::move(repousa)) {
     fd_ = open(caminho, O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd_ >= 0) {
       termios t{};
@@ -50,43 +57,53 @@ class Host {
     }
   }
 
-  // Whatever arrives within ms of real time.
-  std::string recebe(int ms) {
-    std::string r;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < fim) {
-      char b[512];
-      const ssize_t n = read(fd_, b, sizeof b);
-      if (n > 0) r.append(b, static_cast<size_t>(n));
-      else poll(nullptr, 0, 1);
-    }
-    return r;
+  // Every byte the printer sends until it rests: nothing left to send and nothing to do but wait for the host or
+  // for the faked clock. "" when it sends nothing, so silence is told without waiting for a time to pass.
+  std::string recebe() {
+    return toma([](const std::string &) { return std::string::npos; });
   }
 
-  // The next complete answer frame (bytes before it are kept in *antes), or "" after ms of real time.
-  std::string resposta(int ms = 5000, std::string *antes = nullptr) {
-    simecf::kqv::Decodificador d;
-    std::string lidos;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < fim) {
-      char b;
-      if (read(fd_, &b, 1) != 1) {
-        poll(nullptr, 0, 1);
-        continue;
-      }
-      lidos += b;
-      simecf::kqv::Comando c;
-      if (d.recebe(static_cast<uint8_t>(b), &c) == simecf::kqv::Leitura::quadro) {
-        if (antes != nullptr) *antes = lidos.substr(0, lidos.size() - c.bruto.size());
-        return c.bruto;
+  // The bytes up to the end that fim finds in what came (fim gives the length up to and including it, npos while
+  // there is none); what came after stays for the next read. All that came when the printer rests without that end.
+  template <typename Fim>
+  std::string toma(Fim fim) {
+    // Only a printer that never rests reaches this.
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      // Asked before the read: what the printer sent before it rested is readable now.
+      const bool repousa = repousa_(50);
+      le_o_que_ha();
+      const size_t n = fim(lidos_);
+      if (n != std::string::npos) return corta(n);
+      if (repousa) return corta(lidos_.size());
+      if (std::chrono::steady_clock::now() >= limite) {
+        ADD_FAILURE() << "the printer never rested; it sent " << simecf::legivel(lidos_);
+        return corta(lidos_.size());
       }
     }
-    return "";
   }
 
-  std::string troca(const std::string &quadro, int ms = 5000) {
+  // The next complete answer frame (bytes before it are kept in *antes), or "" when the printer rests without one.
+  std::string resposta(std::string *antes = nullptr) {
+    std::string bruto;
+    const std::string r = toma([&bruto](const std::string &s) {
+      simecf::kqv::Decodificador d;
+      for (size_t i = 0; i < s.size(); ++i) {
+        simecf::kqv::Comando c;
+        if (d.recebe(static_cast<uint8_t>(s[i]), &c) == simecf::kqv::Leitura::quadro) {
+          bruto = c.bruto;
+          return i + 1;
+        }
+      }
+      return std::string::npos;
+    });
+    if (antes != nullptr) *antes = r.substr(0, r.size() - bruto.size());
+    return bruto;
+  }
+
+  std::string troca(const std::string &quadro) {
     envia(quadro);
-    return resposta(ms);
+    return resposta();
   }
 
   int linhas() const {
@@ -96,7 +113,20 @@ class Host {
   }
 
  private:
+  // What the port holds now, without waiting (a read finds every byte the printer wrote before it began).
+  void le_o_que_ha() {
+    char b[512];
+    for (ssize_t n; (n = read(fd_, b, sizeof b)) > 0;) lidos_.append(b, static_cast<size_t>(n));
+  }
+  std::string corta(size_t n) {
+    const std::string r = lidos_.substr(0, n);
+    lidos_.erase(0, n);
+    return r;
+  }
+
+  std::function<bool(int)> repousa_;
   int fd_ = -1;
+  std::string lidos_;  // read from the port, not taken yet
 };
 
 // A KQV command frame as our driver builds it.
@@ -120,7 +150,7 @@ class Kqv : public ::testing::Test {
   void SetUp() override {
     relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
     sim_ = std::make_unique<simecf::Simulador>("kqv");
-    host_ = std::make_unique<Host>();
+    host_ = std::make_unique<Host>(*sim_);
     ASSERT_TRUE(host_->aberto());
   }
   void TearDown() override {

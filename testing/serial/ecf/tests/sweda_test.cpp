@@ -16,7 +16,7 @@ class Sweda : public ::testing::Test {
   void SetUp() override {
     relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
     sim_ = std::make_unique<simecf::Simulador>("sweda");
-    host_ = std::make_unique<Host>();
+    host_ = std::make_unique<Host>(*sim_);
     ASSERT_TRUE(host_->aberto());
   }
   void TearDown() override {
@@ -24,12 +24,12 @@ class Sweda : public ::testing::Test {
     sim_.reset();
   }
 
-  // The answer up to its "}" (or what came within ms of real time).
-  std::string le(int ms = 3000) {
-    std::string r;
-    const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < fim && (r.empty() || r.back() != '}')) r += host_->recebe(2);
-    return r;
+  // The answer up to its "}" (or what came before the printer rested without one).
+  std::string le() {
+    return host_->toma([](const std::string &s) {
+      const size_t fim = s.find('}');
+      return fim == std::string::npos ? fim : fim + 1;
+    });
   }
   // The text of the answer to a command (without "." and "}").
   std::string comando(const std::string &numero, const std::string &argumentos = "") {
@@ -84,7 +84,7 @@ TEST_F(Sweda, TakesFramesWholeOrInPiecesAndRefusesUnknownCommands) {
   EXPECT_EQ(le(), ".]}");
   const std::string longo = "\x1b.39S" + std::string(15, 'A') + "S" + std::string(15, 'B') + "}";
   host_->envia(longo.substr(0, 20));
-  EXPECT_EQ(host_->recebe(50), "");
+  EXPECT_EQ(host_->recebe(), "");
   host_->envia(longo.substr(20));
   EXPECT_EQ(le(), ".+0000}");
   EXPECT_THAT(sim().diario(), ElementsAre("05(AB)=-E-COMANDO       ", "06()=-**OPERA\xC7\xC3O INDIS", "++()=0",
@@ -201,7 +201,7 @@ TEST_F(Sweda, HoldsDsrOffWhilePrinting) {
   relogio_->avanca(6);
   // The printer raises DSR at the first of its steps that sees the moved clock.
   EXPECT_TRUE(sim().ocioso());
-  host_->recebe(20);
+  host_->recebe();
   EXPECT_NE(host_->linhas() & TIOCM_DSR, 0);
 }
 
