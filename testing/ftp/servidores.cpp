@@ -23,11 +23,6 @@ std::string fonte(const std::string &arquivo) {
     return std::string(raiz != nullptr ? raiz : ".") + "/testing/ftp/" + arquivo;
 }
 
-std::string pasta_temporaria(const char *modelo) {
-    std::string nome = std::string("/tmp/") + modelo + ".XXXXXX";
-    return mkdtemp(nome.data()) != nullptr ? nome : "";
-}
-
 // The child's first line ("PORTA <n>"), waited for at most the given milliseconds.
 int porta_anunciada(int fd, int milissegundos) {
     std::string linha;
@@ -62,19 +57,6 @@ std::string le(const std::string &arquivo) {
     return s.str();
 }
 
-// Starts a server that does not read its standard input behind a shell that does, and stops the server when
-// that input closes: true once it listens on the port, else false with the reason and the server's log.
-bool inicia_servidor(Processo &processo, const std::string &comando, const std::string &log, int porta,
-                     const char *nome, std::string *motivo) {
-    if (!processo.inicia({"/bin/sh", "-c", comando + " & p=$!; cat >/dev/null; kill $p"}, log, nullptr)) {
-        *motivo = std::string(nome) + " could not be started";
-        return false;
-    }
-    if (escuta(porta)) return true;
-    *motivo = std::string(nome) + " did not listen: " + le(log);
-    return false;
-}
-
 void esvazia(const std::string &pasta) {
     DIR *d = opendir(pasta.c_str());
     if (d == nullptr) return;
@@ -100,28 +82,55 @@ void apaga_arvore(const std::string &pasta) {
     rmdir(pasta.c_str());
 }
 
+ServidorDoPrograma::~ServidorDoPrograma() {
+    processo_.para();
+    if (getpid() == dono_) apaga_arvore(pasta_);
+}
+
+bool ServidorDoPrograma::cria_pasta(const char *modelo) {
+    dono_ = getpid();
+    std::string nome = std::string("/tmp/") + modelo + ".XXXXXX";
+    if (mkdtemp(nome.data()) == nullptr) {
+        motivo_ = "its folder could not be made";
+        return false;
+    }
+    pasta_ = nome;
+    return true;
+}
+
+bool ServidorDoPrograma::inicia_servidor(const std::string &comando, const std::string &log, int porta,
+                                         const char *nome) {
+    if (!processo_.inicia({"/bin/sh", "-c", comando + " & p=$!; cat >/dev/null; kill $p"}, log, nullptr)) {
+        motivo_ = std::string(nome) + " could not be started";
+        return false;
+    }
+    if (!escuta(porta)) {
+        motivo_ = std::string(nome) + " did not listen: " + le(log);
+        return false;
+    }
+    porta_ = porta;
+    return true;
+}
+
 ServidorFtp &ServidorFtp::global() {
     static ServidorFtp servidor;
-    static const bool iniciou = [] {
-        servidor.dono_ = getpid();
-        servidor.raiz_ = pasta_temporaria("pvftp");
-        if (servidor.raiz_.empty()) return false;
-        int saida = -1;
-        if (!servidor.processo_.inicia({"/usr/bin/python3", fonte("servidor_ftp.py"), servidor.raiz_, "pdv", "segredo"},
-                                       "/dev/null", &saida)) {
-            return false;
-        }
-        servidor.porta_ = porta_anunciada(saida, 20000);
-        close(saida);
-        return servidor.porta_ > 0;
-    }();
+    static const bool iniciou = servidor.inicia();
     (void)iniciou;
     return servidor;
 }
 
-ServidorFtp::~ServidorFtp() {
-    processo_.para();
-    if (getpid() == dono_) apaga_arvore(raiz_);
+bool ServidorFtp::inicia() {
+    if (!cria_pasta("pvftp")) return false;
+    raiz_ = pasta_;
+    int saida = -1;
+    if (!processo_.inicia({"/usr/bin/python3", fonte("servidor_ftp.py"), raiz_, "pdv", "segredo"}, "/dev/null",
+                          &saida)) {
+        motivo_ = "pyftpdlib could not be started";
+        return false;
+    }
+    porta_ = porta_anunciada(saida, 20000);
+    close(saida);
+    return porta_ > 0;
 }
 
 std::string ServidorFtp::url() const { return "ftp://127.0.0.1:" + std::to_string(porta_); }
@@ -136,14 +145,13 @@ ServidorVsftpd &ServidorVsftpd::global() {
 }
 
 bool ServidorVsftpd::inicia() {
-    dono_ = getpid();
     if (access("/usr/sbin/vsftpd", X_OK) != 0) {
         motivo_ = "no /usr/sbin/vsftpd (vsftpd)";
         return false;
     }
-    pasta_ = pasta_temporaria("pvvsftpd");
+    if (!cria_pasta("pvvsftpd")) return false;
     raiz_ = pasta_ + "/raiz";
-    if (pasta_.empty() || mkdir(raiz_.c_str(), 0755) != 0) {
+    if (mkdir(raiz_.c_str(), 0755) != 0) {
         motivo_ = "its folders could not be made";
         return false;
     }
@@ -159,17 +167,7 @@ bool ServidorVsftpd::inicia() {
             << "pasv_enable=YES\npasv_address=127.0.0.1\nxferlog_enable=NO\ndirmessage_enable=NO\n"
             << "vsftpd_log_file=" << pasta_ << "/vsftpd.log\n";
     }
-    if (!inicia_servidor(processo_, "/usr/sbin/vsftpd " + pasta_ + "/vsftpd.conf", pasta_ + "/saida.log", porta,
-                         "vsftpd", &motivo_)) {
-        return false;
-    }
-    porta_ = porta;
-    return true;
-}
-
-ServidorVsftpd::~ServidorVsftpd() {
-    processo_.para();
-    if (getpid() == dono_) apaga_arvore(pasta_);
+    return inicia_servidor("/usr/sbin/vsftpd " + pasta_ + "/vsftpd.conf", pasta_ + "/saida.log", porta, "vsftpd");
 }
 
 // Without a chroot the server's paths are the machine's own: the URL names the served folder from the root.
@@ -185,7 +183,6 @@ ServidorSftp &ServidorSftp::global() {
 }
 
 bool ServidorSftp::inicia() {
-    dono_ = getpid();
     if (access("/usr/sbin/sshd", X_OK) != 0) {
         motivo_ = "no /usr/sbin/sshd (openssh-server)";
         return false;
@@ -196,11 +193,11 @@ bool ServidorSftp::inicia() {
         return false;
     }
     usuario_ = pw->pw_name;
-    pasta_ = pasta_temporaria("pvsftp");
+    if (!cria_pasta("pvsftp")) return false;
     raiz_ = pasta_ + "/raiz";
     home_ = pasta_ + "/home";
     const std::string ssh = home_ + "/.ssh";
-    if (pasta_.empty() || mkdir(raiz_.c_str(), 0755) != 0 || mkdir(home_.c_str(), 0700) != 0 ||
+    if (mkdir(raiz_.c_str(), 0755) != 0 || mkdir(home_.c_str(), 0700) != 0 ||
         mkdir(ssh.c_str(), 0700) != 0) {
         motivo_ = "its folders could not be made";
         return false;
@@ -225,17 +222,7 @@ bool ServidorSftp::inicia() {
     }
     // sshd's privilege separation needs its folder, which only its service would otherwise make.
     if (getuid() == 0) mkdir("/run/sshd", 0755);
-    if (!inicia_servidor(processo_, "/usr/sbin/sshd -D -e -f " + pasta_ + "/sshd_config", pasta_ + "/sshd.log", porta,
-                         "sshd", &motivo_)) {
-        return false;
-    }
-    porta_ = porta;
-    return true;
-}
-
-ServidorSftp::~ServidorSftp() {
-    processo_.para();
-    if (getpid() == dono_) apaga_arvore(pasta_);
+    return inicia_servidor("/usr/sbin/sshd -D -e -f " + pasta_ + "/sshd_config", pasta_ + "/sshd.log", porta, "sshd");
 }
 
 std::string ServidorSftp::url() const { return "sftp://127.0.0.1:" + std::to_string(porta_); }

@@ -7,31 +7,20 @@
 
 #include <string>
 
-#include "pvtest_tcp.h"
+#include "pvtest_ftp.h"
 
 namespace pvtest {
 
-class ServidorWeb {
+class ServidorWeb : public ServidorDoPrograma {
 public:
     static ServidorWeb &global();
-    ~ServidorWeb();
-    bool ativo() const { return porta_ > 0; }
-    const std::string &motivo() const { return motivo_; }
     // "http://127.0.0.1:<port>".
     std::string url() const;
-    // The served folder (absolute).
-    const std::string &raiz() const { return raiz_; }
     void limpa() const;
 
 private:
     ServidorWeb() = default;
     bool inicia();
-    Processo processo_;
-    int porta_ = 0;
-    std::string pasta_;
-    std::string raiz_;
-    std::string motivo_;
-    pid_t dono_ = -1;
 };
 
 }  // namespace pvtest

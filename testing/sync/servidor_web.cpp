@@ -4,12 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <fstream>
-#include <thread>
-
-#include "pvtest_ftp.h"
 
 namespace pvtest {
 
@@ -21,17 +16,11 @@ ServidorWeb &ServidorWeb::global() {
 }
 
 bool ServidorWeb::inicia() {
-    dono_ = getpid();
     if (access("/usr/sbin/nginx", X_OK) != 0) {
         motivo_ = "no /usr/sbin/nginx (nginx-light)";
         return false;
     }
-    std::string modelo = "/tmp/pvsinc.XXXXXX";
-    if (mkdtemp(modelo.data()) == nullptr) {
-        motivo_ = "no folder";
-        return false;
-    }
-    pasta_ = modelo;
+    if (!cria_pasta("pvsinc")) return false;
     raiz_ = pasta_ + "/www";
     mkdir(raiz_.c_str(), 0755);
     const int porta = porta_livre();
@@ -44,27 +33,9 @@ bool ServidorWeb::inicia() {
         }
         cfg << "  server { listen 127.0.0.1:" << porta << "; root " << raiz_ << "; }\n}\n";
     }
-    // nginx does not read its standard input: a shell does, and stops it when it closes.
-    const std::string comando = "/usr/sbin/nginx -e " + pasta_ + "/erros.log -p " + pasta_ + " -c " + pasta_ +
-                                "/nginx.conf & p=$!; cat >/dev/null; kill $p";
-    if (!processo_.inicia({"/bin/sh", "-c", comando}, pasta_ + "/saida.log", nullptr)) {
-        motivo_ = "nginx could not be started";
-        return false;
-    }
-    for (int i = 0; i < 1000; ++i) {
-        if (!pode_usar("127.0.0.1", porta)) {
-            porta_ = porta;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    motivo_ = "nginx did not listen";
-    return false;
-}
-
-ServidorWeb::~ServidorWeb() {
-    processo_.para();
-    if (getpid() == dono_) apaga_arvore(pasta_);
+    return inicia_servidor("/usr/sbin/nginx -e " + pasta_ + "/erros.log -p " + pasta_ + " -c " + pasta_ +
+                               "/nginx.conf",
+                           pasta_ + "/saida.log", porta, "nginx");
 }
 
 std::string ServidorWeb::url() const { return "http://127.0.0.1:" + std::to_string(porta_); }
