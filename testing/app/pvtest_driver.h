@@ -1,7 +1,7 @@
 // The fixture of a fiscal driver's tests: the driver's log in the case's folder, the application harness with
 // the hooks the driver's tests want, and a faked clock (the test program preloads libfaketime) standing at
 // 10 December 2026, 09:30 local time that the waiting hook moves. What a driver's fixture adds on top: its
-// simulated printer (made in prepara(), once the clock stands), how a wait moves the clock (espera()) and what
+// simulated printer (made in monta(), once the clock stands), how a wait moves the clock (espera()) and what
 // a failed case prints (mostra_falha()).
 #ifndef PVTEST_DRIVER_H
 #define PVTEST_DRIVER_H
@@ -23,7 +23,7 @@
 namespace pvtest {
 
 // The application's hooks a fixture installs.
-enum Gancho : unsigned { kAviso = 1, kEnvelope = 2, kEscalador = 4 };
+enum Gancho : unsigned { kAviso = 1, kEnvelope = 2, kEscalador = 4, kAssinatura = 8 };
 
 class TesteDeDriver : public ::testing::Test {
  protected:
@@ -32,28 +32,31 @@ class TesteDeDriver : public ::testing::Test {
       std::strcpy(ECFLOG_path, ".");
       ECFLOG_modo = static_cast<uint8_t>(modo_log_);
     }
-    relogio_ = std::make_unique<RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    prepara();
+    if (relogio_fixo_) relogio_ = std::make_unique<RelogioFixo>(2026, 12, 10, 9, 30, 0);
+    monta();
     if (HasFatalFailure()) return;
     app_ = std::make_unique<Aplicacao>();
     if (ganchos_ & kAviso) app_->instala_aviso();
     if (ganchos_ & kEnvelope) app_->instala_envelope();
     if (ganchos_ & kEscalador) app_->instala_escalador();
+    if (ganchos_ & kAssinatura) app_->instala_assinatura();
     app_->ao_esperar([this] { espera(); });
   }
 
   void TearDown() override {
     if (HasFailure()) mostra_falha();
     app_.reset();
-    termina();
+    desmonta();
     relogio_.reset();
   }
 
   // The simulated printer made fresh (the clock already stands) and taken away again.
-  virtual void prepara() {}
-  virtual void termina() {}
+  virtual void monta() {}
+  virtual void desmonta() {}
   // Every wait of the driver: by default the clock moves a second.
-  virtual void espera() { relogio_->avanca(); }
+  virtual void espera() {
+    if (relogio_) relogio_->avanca();
+  }
   // What a failed case prints: the tail of the driver's log.
   virtual void mostra_falha() {
     if (cauda_do_log_ == 0) return;
@@ -66,13 +69,15 @@ class TesteDeDriver : public ::testing::Test {
   int segundos_esperados() const { return relogio_->passados() - inicio_; }
   void esquece_esperas() {
     app_->esquece();
-    inicio_ = relogio_->passados();
+    if (relogio_) inicio_ = relogio_->passados();
   }
 
   // Set by a driver's fixture in its constructor: the log's mode at the start (-1 leaves the log where and as
-  // it is), the hooks, and how much of the log's tail a failed case prints.
+  // it is), the hooks, whether the clock stands from the start (else the wall clock runs until a test sets
+  // relogio_), and how much of the log's tail a failed case prints.
   int modo_log_ = 0;
   unsigned ganchos_ = kAviso | kEscalador;
+  bool relogio_fixo_ = true;
   size_t cauda_do_log_ = 0;
 
   std::unique_ptr<RelogioFixo> relogio_;
@@ -85,7 +90,7 @@ class TesteDeDriver : public ::testing::Test {
 template <typename S>
 class TesteDeBiblioteca : public TesteDeDriver {
  protected:
-  void prepara() override { S::reinicia(); }
+  void monta() override { S::reinicia(); }
 
   // The printer identified by the driver, then the journal, the notices and the waits cleared.
   void identificada() {

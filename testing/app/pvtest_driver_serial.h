@@ -30,12 +30,12 @@ class TesteSerial : public TesteDeDriver {
     cauda_do_log_ = 4000;
   }
 
-  void prepara() override {
+  void monta() override {
     if (registra_ != nullptr) registra_();
     sim_ = std::make_unique<simecf::Simulador>(codec_, "/dev/ttyS0");
     ECFIF_veloc_serial = 11;
   }
-  void termina() override {
+  void desmonta() override {
     if (sim_ && sem_erros_) {
       EXPECT_THAT(sim_->erros(), ::testing::IsEmpty());
     }
