@@ -2,14 +2,16 @@
 """Checks a built deliverable against its declaration, after it is linked.
 
   links:   its DT_NEEDED entries are exactly its declared links (the deliverables it names, and the sonames of
-           the package libraries it names), apart from the C and C++ runtime;
+           the package libraries it names), apart from the C and C++ runtime; and the deliverables among them are
+           exactly those of its deliverable line (cmake/deliverable-links.txt, or --lines FILE), where the system
+           and vendor libraries it declares as packages are not listed;
   exports: every name its dynamic symbol table defines is declared in its public headers (or in the project
            headers they include), apart from its version stamp.
 
 A failure names the extra and the missing entries and fails the build.
 
   check-library.py --lib FILE --readelf PROG --cc PROG [--cflag F]... --source-dir DIR
-                   [--link SONAME]... [--package FILE]... [--header FILE]... [--include DIR]...
+                   [--link SONAME]... [--package FILE]... [--header FILE]... [--include DIR]... [--lines FILE]
 """
 import argparse
 import os
@@ -22,6 +24,8 @@ RUNTIME = {"libc.so.6", "libm.so.6", "libstdc++.so.6", "libgcc_s.so.1", "ld-linu
            "ld-linux-x86-64.so.2"}
 
 IDENTIFIER = re.compile(r"[A-Za-z_][A-Za-z0-9_]*")
+
+DELIVERABLE_LINES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "deliverable-links.txt")
 
 
 def readelf(prog, *args):
@@ -47,6 +51,41 @@ def defined_symbols(prog, lib):
         if fields[4] in ("GLOBAL", "WEAK", "UNIQUE") and fields[3] != "SECTION":
             names.add(" ".join(fields[7:]).split("@")[0])
     return names
+
+
+def deliverable_lines(path):
+    """Each deliverable's line: its name and the set of deliverables it links against."""
+    lines = {}
+    with open(path, encoding="utf-8") as f:
+        for raw in f:
+            text = raw.split("#", 1)[0].strip()
+            if text:
+                name, _, links = text.partition(":")
+                lines[name.strip()] = set(links.split())
+    return lines
+
+
+def stem(soname):
+    """The library's name without its file suffix: libpvvalue.so.rh9 is libpvvalue."""
+    return soname.split(".so", 1)[0]
+
+
+def line_faults(name, actual, lines, path):
+    """What the library links beyond or short of its deliverable line; the entries that are no deliverable
+    (system and vendor libraries) are the build file's to declare."""
+    own = stem(name)
+    if own not in lines:
+        return ["has no deliverable line in %s" % path]
+    linked = {stem(n): n for n in actual if stem(n) in lines}
+    faults = []
+    outside = sorted(n for s, n in linked.items() if s not in lines[own])
+    if outside:
+        faults.append("links outside its deliverable line: " + ", ".join(outside))
+    # Named as the library's own file is named (the deliverables share one suffix).
+    lacking = sorted(n + name[len(own):] for n in lines[own] - set(linked))
+    if lacking:
+        faults.append("deliverable line links it lacks: " + ", ".join(lacking))
+    return faults
 
 
 def declared_names(cc, cflags, headers, includes, source_dir):
@@ -76,6 +115,7 @@ def main():
     parser.add_argument("--package", action="append", default=[])
     parser.add_argument("--header", action="append", default=[])
     parser.add_argument("--include", action="append", default=[])
+    parser.add_argument("--lines", default=DELIVERABLE_LINES)
     args = parser.parse_args()
 
     name = os.path.basename(args.lib)
@@ -87,6 +127,7 @@ def main():
         faults.append("links it does not declare: " + ", ".join(sorted(actual - expected)))
     if expected - actual:
         faults.append("declared links it lacks: " + ", ".join(sorted(expected - actual)))
+    faults += line_faults(name, actual, deliverable_lines(args.lines), args.lines)
 
     exported = {s for s in defined_symbols(args.readelf, args.lib) if not s.startswith("Morvath: ")}
     declared = declared_names(args.cc, args.cflag, args.header, args.include, args.source_dir)

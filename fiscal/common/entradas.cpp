@@ -82,11 +82,18 @@ int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
     log(d.bit_entrada, "Estado(%u;%u)...", documento, dia);
   }
   uint8_t lido = 0;
-  while (d.le_estado_uma_vez(&lido) != 0) {
+  int r;
+  while ((r = d.le_estado_uma_vez(&lido)) != 0) {
+    // A vendor library or function that cannot be bound does not come with waiting: its failure is answered.
+    if (r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100) break;
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
     espera_segundos(d, kEsperaSegundos);
   }
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  if (r != 0) {
+    log(d.bit_entrada, "Estado()=%d.", r);
+    return r;
+  }
   if (estado != nullptr) *estado = lido;
   if (d.bytes_de_estado != nullptr) {
     d.bytes_de_estado(&documento, &dia);

@@ -353,7 +353,8 @@ int publicit(const Driver &d, uint8_t *linhas, int linha, const char *texto);   
 int descritivo(const Driver &d, uint8_t *linhas, int linha, const char *texto);  // 4 lines
 int identifica_consumidor(const Driver &d, int campo, const char *texto);
 int suporta_id_consumidor(const Driver &d);
-int le_estado_do_ecf(const Driver &d, uint8_t *estado);            // repeats le_estado_uma_vez every 5 s
+int le_estado_do_ecf(const Driver &d, uint8_t *estado);            // repeats le_estado_uma_vez every 5 s; ends
+                                                                  // on a binding failure, which it answers
 int le_selec_sensores(const Driver &d, int selecao, const char *); // repeats le_sensores_uma_vez every 5 s
 int maximo_de_itens(const Driver &d);
 int modo_multiplicacao(const Driver &d);

@@ -73,4 +73,25 @@ void copia_valor(char *saida, const char *resposta, int posicao, int n);
 
 }  // namespace fpserial
 
+// The sale's fixed answers of the KQV line, which the Daruma serial driver gives as well: no cancelling of the
+// previous receipt, no discount or surcharge on an item, a discount on an item already sold; each logs its name
+// under the bit given (through fpcomum::log). Expanded inside the driver's extern "C" block.
+#define FPSERIAL_RESPOSTAS_FIXAS_DA_VENDA(bit)       \
+  int ECFIF_pode_canc_anterior(void) {               \
+    fpcomum::log(bit, "pode_canc_anterior()");       \
+    return 0;                                        \
+  }                                                  \
+  int ECFIF_pode_desc_item(void) {                   \
+    fpcomum::log(bit, "pode_desc_item()");           \
+    return 0;                                        \
+  }                                                  \
+  int ECFIF_pode_acres_item(void) {                  \
+    fpcomum::log(bit, "pode_acres_item()");          \
+    return 0;                                        \
+  }                                                  \
+  int ECFIF_suporta_desc_item_pos(void) {            \
+    fpcomum::log(bit, "suporta_desc_item_pos()");    \
+    return 1;                                        \
+  }
+
 #endif

@@ -35,6 +35,10 @@ class SimuladorSpool {
   void poe_papel();
   void tira_pronto();
   void fecha_gaveta();
+  // The disk fills up: the line spool takes no more bytes (file 1 becomes the system's always-full device) until
+  // it is freed again, empty.
+  void enche_disco();
+  void libera_disco();
   bool gaveta_aberta() const { return existe(5); }
 
   std::string caminho(int numero) const;

@@ -65,4 +65,11 @@ void SimuladorSpool::poe_papel() { cria(kPapel); }
 void SimuladorSpool::tira_pronto() { remove(kPronto); }
 void SimuladorSpool::fecha_gaveta() { remove(kGaveta); }
 
+void SimuladorSpool::enche_disco() {
+  remove(kLinhas);
+  if (symlink("/dev/full", caminho(kLinhas).c_str()) != 0) std::perror("symlink");
+}
+
+void SimuladorSpool::libera_disco() { remove(kLinhas); }
+
 }  // namespace pvtest

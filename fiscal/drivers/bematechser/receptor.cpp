@@ -17,8 +17,10 @@ int Receptor::recebe(uint8_t byte) {
     reinicia();
     return CONTINUA;
   }
-  // Room for the byte and, in a dump, the zero that ends a line.
-  if (n_ >= cap_ - (capturando ? 1 : 0)) {
+  // Room for the byte and, in a dump handed over line by line, the zero that ends a line. A dump into its file
+  // needs no more than the expected length: it is written out each time the count reaches it.
+  const bool consumidor = capturando && captura_.linha != nullptr;
+  if (n_ >= cap_ - (consumidor ? 1 : 0)) {
     reinicia();
     return capturando ? kLinhaLonga : CONTINUA;
   }

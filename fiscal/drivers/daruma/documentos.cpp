@@ -335,7 +335,8 @@ int ECFIF_cnf_vinculado(void) {
   const int r = abre_vinculado();
   Bloco &b = bloco();
   b.situacao_jornada = DIA_ABERTO;
-  b.documento_aberto = DOC_VINCULADO;
+  // Only a receipt that opened: a refused one leaves what the block held (a withdrawal being collected).
+  if (r == 0) b.documento_aberto = DOC_VINCULADO;
   marca_alterado();
   log(LOG_RESULTADO, "cnf_vinculado()=%d.", r);
   if (r != 0) marca_repeticao(REP_CNF_VINCULADO);

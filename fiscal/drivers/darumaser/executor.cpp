@@ -28,6 +28,8 @@ constexpr char kArquivoCaptura[] = "ARQ_LX.TXT";
 int32_t g_pendente = PEND_NADA;
 int g_ultimo_erro = 0;
 bool g_reenviou = false;  // the answer just mapped was replaced by that of a resent command
+bool g_retentando = false;   // error 140 is being retried
+bool g_140_de_novo = false;  // the retry's resend met error 140 again
 
 // Command types and their start bytes, searched in this order.
 struct TipoDeComando {
@@ -186,7 +188,9 @@ int prepara_comando(int tipo, int numero, const char *argumentos) {
   return envia_comando();
 }
 
-// Error 140: the printer's present time read, then the command's frame sent again, up to n times.
+// Error 140: the printer's present time read, then the command's frame sent again, up to n times. A resend
+// answered 140 again is a failed try, not a retry of its own: a printer that answers 140 for ever ends the
+// retry after its n tries instead of nesting one inside the other without end.
 int executa_retentando(int tentativas) {
   int r = 0;
   for (int i = 1; i <= tentativas; ++i) {
@@ -197,8 +201,10 @@ int executa_retentando(int tentativas) {
       log(LOG_FALHA, "%d/%d:r%d", i, tentativas, r);
       continue;
     }
+    g_140_de_novo = false;
     r = envia_e_recebe();
     log(LOG_FALHA, "r%d", r);
+    if (g_140_de_novo) continue;
     if (r != 0) return r;
     espera_dsr();
     return 0;
@@ -234,8 +240,14 @@ int trata_erro() {
     return 0;
   }
   if (erro == 140) {
+    if (g_retentando) {
+      g_140_de_novo = true;
+      return FALHA_GERAL;
+    }
     log(LOG_FALHA, "executa_retentando:err=%d.", erro);
+    g_retentando = true;
     const int x = executa_retentando(kTentativas140);
+    g_retentando = false;
     g_reenviou = true;
     return x != 0 ? FALHA_GERAL : 0;
   }

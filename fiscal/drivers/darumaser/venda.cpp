@@ -457,10 +457,7 @@ int ECFIF_publicit(int linha, const char *texto_) {
   return fpcomum::publicit(driver, reinterpret_cast<uint8_t *>(bloco().publicidade), linha, texto_);
 }
 
-int ECFIF_pode_canc_anterior(void) { return 0; }
-int ECFIF_pode_desc_item(void) { return fpcomum::pode_desc_item(driver); }
-int ECFIF_pode_acres_item(void) { return fpcomum::pode_acres_item(driver); }
-int ECFIF_suporta_desc_item_pos(void) { return 1; }
+FPSERIAL_RESPOSTAS_FIXAS_DA_VENDA(LOG_DETALHE)
 int ECFIF_canc_desconto(const char *texto_) { return fpcomum::canc_desconto(driver, texto_); }
 int ECFIF_cancela(const char *texto_) { return fpcomum::cancela(driver, texto_); }
 int ECFIF_guarda_subtotal(const char *texto_) {

@@ -397,7 +397,8 @@ int ECFIF_cnf_vinculado(void) {
   if (r != 0) marca_repeticao(REP_CNF_VINCULADO);
   Bloco &b = bloco();
   b.situacao_jornada = DIA_ABERTO;
-  b.documento_aberto = DOC_VINCULADO;
+  // Only a document that opened: a refused one leaves what the block held (a cash movement being collected).
+  if (r == 0) b.documento_aberto = DOC_VINCULADO;
   marca_alterado();
   return r;
 }

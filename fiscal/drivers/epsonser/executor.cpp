@@ -301,15 +301,12 @@ int monta_resposta(int comando) {
   } else {
     g_fiscal[0] = g_fiscal[1] = '0';
   }
-  // Status words that the printer left empty read as zeros.
+  // An empty status field adds nothing: a printer that leaves field 3 empty sends its return code in field 4, and
+  // either way the code lands at bytes 4-5. Zeros first, so that an answer short of a code reads as none.
   std::memset(buffer(), 0, 6);
   ECFIF_tam_resposta_ecf = 0;
   for (int i = 1; i <= 5; ++i) {
     if (pega_campo(campo, sizeof campo, &t, i) != 0 || (t != 0 && t != 2)) return falha_da_resposta();
-    if (t == 0 && i <= 3) {
-      ECFIF_tam_resposta_ecf += 2;
-      continue;
-    }
     std::memcpy(buffer() + ECFIF_tam_resposta_ecf, campo, static_cast<size_t>(t));
     ECFIF_tam_resposta_ecf += t;
   }

@@ -164,7 +164,16 @@ struct Fechamento {
   int (*outro)();
 };
 
+// The refusal of the last closing whose document was cancelled, and its replay step.
+struct FechamentoCancelado {
+  int32_t repeticao = 0;
+  int resultado = 0;
+};
+
+FechamentoCancelado g_cancelado;
+
 int fecha_documento(const Fechamento &f) {
+  g_cancelado = {};
   uint8_t transacao = 0;
   if (le_status(true, nullptr, &transacao) == 0 && transacao >= f.outro_de && transacao <= f.outro_ate) {
     return f.outro();
@@ -194,6 +203,7 @@ int fecha_documento(const Fechamento &f) {
     if (transacao >= f.aberto_de && transacao <= f.aberto_ate && ECFIBM2_exec_(f.cancelamento, 0) == 0) {
       log(LOG_ENTRADA, "%s()=%d, documento cancelado.", f.nome, r);
       limpa_publicidade();
+      g_cancelado = {f.repeticao, r};
     }
   }
   ECFIBMAUX_o_que_repetir = f.repeticao;
@@ -249,6 +259,10 @@ int ajuste_de_subtotal(int modificador, const char *valor) {
 }
 
 }  // namespace
+
+int falha_do_fechamento_cancelado() {
+  return g_cancelado.repeticao != 0 && g_cancelado.repeticao == ECFIBMAUX_o_que_repetir ? g_cancelado.resultado : 0;
+}
 
 int le_numero_de_itens(int *itens) { return ECFIBMAUX_le_numero_de_itens(itens); }
 

@@ -42,6 +42,9 @@ char *campo_consumidor(int campo);   // 1, 2 or 3: the block's field
 int le_numero_de_itens(int *itens);
 int le_estado_uma_vez(uint8_t *estado);
 int pode_reduzir();   // 1 while a reduction is due or the state cannot be read
+// The refusal of a closing whose document was then cancelled, while ECFIBMAUX_o_que_repetir still names that
+// closing: what a replay answers, since the printer no longer holds the document to close. 0 for none.
+int falha_do_fechamento_cancelado();
 
 }  // namespace ibm
 

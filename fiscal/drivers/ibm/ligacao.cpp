@@ -268,6 +268,8 @@ int ECFIBMAUX_executa_retentando_(int comando, int modificador) {
 }
 
 int ECFIF_repete(void) {
+  // A sale or entry cancelled after its closing was refused cannot be closed again: the refusal stands.
+  if (const int cancelado = falha_do_fechamento_cancelado()) return cancelado;
   switch (ECFIBMAUX_o_que_repetir) {
     case 1: return ECFIF_fim_cnf();
     case 2: return ECFIF_fim_cnf_vinc();

@@ -410,25 +410,7 @@ int ECFIF_identifica_consumidor(int campo, const char *texto) {
   return 0;
 }
 
-int ECFIF_pode_canc_anterior(void) {
-  log(LOG_DETALHE, "pode_canc_anterior()");
-  return 0;
-}
-
-int ECFIF_pode_desc_item(void) {
-  log(LOG_DETALHE, "pode_desc_item()");
-  return 0;
-}
-
-int ECFIF_pode_acres_item(void) {
-  log(LOG_DETALHE, "pode_acres_item()");
-  return 0;
-}
-
-int ECFIF_suporta_desc_item_pos(void) {
-  log(LOG_DETALHE, "suporta_desc_item_pos()");
-  return 1;
-}
+FPSERIAL_RESPOSTAS_FIXAS_DA_VENDA(LOG_DETALHE)
 
 int ECFIF_guarda_subtotal(const char *texto) {
   log(LOG_ENTRADA, "guarda_subtotal(%s)", ou_null(texto));

@@ -41,6 +41,17 @@ bool metades(const char *periodo, int n, char *inicio, char *fim) {
   return true;
 }
 
+// Where the library wrote a captured file: the name in the library's folder. 0, or 41 when the library does not
+// tell its folder.
+int caminho_da_captura(const char *arquivo, char (&caminho)[kCaminho + 2]) {
+  std::memset(caminho, 0, sizeof caminho);
+  if (ECF_RetornaPath(caminho) != 1) return FALHA_FILA;
+  caminho[kCaminho - 1] = '\0';
+  const int n = SWDCONLOCAL_ajusta_path(caminho, static_cast<int>(std::strlen(caminho)));
+  std::snprintf(caminho + n, sizeof caminho - static_cast<size_t>(n), "%s", arquivo != nullptr ? arquivo : "");
+  return 0;
+}
+
 // A capture of the period (halves of n characters) into "GER_LEIT.TXT", then delivered to the application.
 int captura_e_entrega(int tipo, const char *periodo, int n, ECFIF_PFUNC_CARACTER caracter,
                       ECFIF_PFUNC_PROGRESSO progresso) {
@@ -50,9 +61,12 @@ int captura_e_entrega(int tipo, const char *periodo, int n, ECFIF_PFUNC_CARACTER
   return r != 0 ? r : SWDCONLOCAL_trata_arquivo_leitura(kLeitura, caracter, progresso);
 }
 
-// A reading captured into "GER_LEIT.TXT" (result r) and signed into the application's file.
+// A reading captured into "GER_LEIT.TXT" of the library's folder (result r) and signed into the application's
+// file.
 int em_arquivo(const char *arquivo, int *saida, int r) {
-  if (r == 0) r = ECFIF_assina_paf(kLeitura, arquivo);
+  char captura[kCaminho + 2];
+  if (r == 0) r = caminho_da_captura(kLeitura, captura);
+  if (r == 0) r = ECFIF_assina_paf(captura, arquivo);
   fpcomum::zera_saida(saida);
   return r;
 }
@@ -105,11 +119,7 @@ int SWDCONLOCAL_trata_arquivo_leitura(const char *arquivo, ECFIF_PFUNC_CARACTER 
                                       ECFIF_PFUNC_PROGRESSO progresso) {
   if (caracter == nullptr || progresso == nullptr) return FALHA_ARGUMENTO;
   char caminho[kCaminho + 2];
-  std::memset(caminho, 0, sizeof caminho);
-  if (ECF_RetornaPath(caminho) != 1) return FALHA_FILA;
-  caminho[kCaminho - 1] = '\0';
-  const int n = SWDCONLOCAL_ajusta_path(caminho, static_cast<int>(std::strlen(caminho)));
-  std::snprintf(caminho + n, sizeof caminho - static_cast<size_t>(n), "%s", arquivo != nullptr ? arquivo : "");
+  if (caminho_da_captura(arquivo, caminho) != 0) return FALHA_FILA;
   std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(caminho, "rb"), &std::fclose);
   if (!f) return FALHA_FILA;
   return entrega_captura(f.get(), caracter, progresso);

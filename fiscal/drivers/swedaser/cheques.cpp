@@ -33,21 +33,31 @@ std::string alinha_direita(const std::string &texto, int inicio, int fim) {
   return std::string(static_cast<size_t>(fim - static_cast<int>(t.size())), ' ') + t;
 }
 
+// The paper advanced, at most nine lines a command: "9" and the count, "0 " and the count on 0.2.
+int avanca_papel(int linhas) {
+  const char *avanca = eh_0_2() ? "0 " : "9";
+  int r = 0;
+  while (linhas > 0 && r == 0) {
+    const int n = linhas > 9 ? 9 : linhas;
+    char s[8];
+    std::snprintf(s, sizeof s, "%s%d", avanca, n);
+    r = ECFSW_exec_espera(24, s);
+    linhas -= n;
+  }
+  return r;
+}
+
+int solta_se_recusado(int r) {
+  if (r == 22) ECFSW_exec(25);
+  return r;
+}
+
 int imprime_linha(char modo, const std::string &linha, int avanco) {
   std::string a(1, modo);
   a += linha;
   int r = ECFSW_exec_espera(24, a.c_str());
-  if (r == 0) {
-    while (avanco > 0) {
-      const int n = avanco > 9 ? 9 : avanco;
-      char s[8];
-      std::snprintf(s, sizeof s, "9%d", n);
-      if ((r = ECFSW_exec_espera(24, s)) != 0) break;
-      avanco -= n;
-    }
-  }
-  if (r == 22) ECFSW_exec(25);
-  return r;
+  if (r == 0) r = avanca_papel(avanco);
+  return solta_se_recusado(r);
 }
 
 int le_coluna(const char *l, int i) {
@@ -96,7 +106,7 @@ int cheque_em_linhas(const char *favorecido, const char *cidade, const char *dat
   int r = espera_estacao("00", 2, 0, false);
   if (r != 0) return r;
   // The paper moved to the amount's line, then each line and the advance to the next.
-  if ((r = imprime_linha(modo, "", p1 - 1 > 0 ? p1 - 1 : 0)) != 0) return r;
+  if ((r = solta_se_recusado(avanca_papel(p1))) != 0) return r;
   if ((r = imprime_linha(modo, alinha_direita(figura, p2, p3), p4 - p1)) != 0) return r;
   char extenso[180] = "";
   EXTENSO_escreve_valor(extenso, sizeof extenso, valor != nullptr ? valor : "0");

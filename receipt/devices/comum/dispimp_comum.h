@@ -132,6 +132,10 @@ struct TipoCodbar {
   int codigo_fornecedor;  // the vendor's (or the command's) code for the type
 };
 const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo);
+// The answer to the core's barcode-capability query: the longest code of the type's row (type 0: padrao), or
+// kCodbarNaoSuportado when the table has no row for it.
+constexpr int kCodbarNaoSuportado = 22;
+int maximo_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, int tipo);
 enum class Conferencia { kAceito, kTamanho, kNaoDigito };
 Conferencia confere_codbar(const TipoCodbar &tipo, const char *codigo);
 // The checks before a barcode is printed: type 0 becomes padrao, and with sem_digito an EAN-8 code of 8

@@ -36,6 +36,11 @@ const TipoCodbar *acha_codbar(const TipoCodbar *tabela, size_t linhas, int tipo)
   return nullptr;
 }
 
+int maximo_codbar(const TipoCodbar *tabela, size_t linhas, int padrao, int tipo) {
+  const TipoCodbar *t = acha_codbar(tabela, linhas, tipo == 0 ? padrao : tipo);
+  return t != nullptr ? t->maximo : kCodbarNaoSuportado;
+}
+
 bool so_digitos(const char *codigo) {
   for (const char *p = codigo; *p != '\0'; ++p) {
     if (!std::isdigit(static_cast<unsigned char>(*p))) return false;

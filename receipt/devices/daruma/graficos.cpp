@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
 constexpr const char *kMarcaSat = "KT7V_DARUMA_EXTRATOSAT.TXT";
-constexpr int kNaoSuporta = 22;
 constexpr int kChaveDr800 = 1;
 
 // Type, shortest and longest code, digits only; the tag.
@@ -84,9 +83,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 }
 
 int DISPIMP_suporta_codbar(int tipo) {
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(daruma::kTiposCodbar, daruma::kNumTipos, tipo);
-  return t != nullptr ? t->maximo : daruma::kNaoSuporta;
+  return dispimp::maximo_codbar(daruma::kTiposCodbar, daruma::kNumTipos, estado.opcoes.tipo_codbar, tipo);
 }
 
 int DISPIMP_imprime_qrcode(const char *texto) { return daruma::qrcode(texto, nullptr); }

@@ -45,12 +45,7 @@ constexpr dispimp::Faixa kResultados[] = {
 
 }  // namespace
 
-int mapeia(int r) {
-  dispimp::Conexao c{estado.aberta, fecha_na_falha};
-  const int codigo = dispimp::classifica(r, kResultados, sizeof kResultados / sizeof kResultados[0], c);
-  estado.aberta = c.conectada;
-  return codigo;
-}
+int mapeia(int r) { return dispimp::classifica(r, kResultados, estado.aberta, fecha_na_falha); }
 
 bool condensado() {
   const int i = estado.opcoes.modelo;

@@ -46,38 +46,30 @@ constexpr int kFechaSempre = 0x20;
 
 constexpr int kColunasPadrao = 58;
 
-// A vendor function and its slot.
-struct Funcao {
-  int slot;
-  const char *nome;
-};
-constexpr Funcao kAbreConexao{0, "AbreConexaoImpressora"};
-constexpr Funcao kFechaConexao{1, "FechaConexaoImpressora"};
-constexpr Funcao kAbreGaveta{2, "AbreGaveta"};
-constexpr Funcao kAvancaPapel{4, "AvancaPapel"};
-constexpr Funcao kCorte{5, "Corte"};
-constexpr Funcao kDefineArea{7, "DefineAreaImpressao"};
-constexpr Funcao kDefinePosicao{8, "DefinePosicao"};
-constexpr Funcao kEspacamento{9, "EspacamentoEntreLinhas"};
-constexpr Funcao kCodigoBarras{10, "ImpressaoCodigoBarras"};
-constexpr Funcao kImprimeImagem{11, "ImprimeImagem"};
-constexpr Funcao kImprimePagina{12, "ImprimeModoPagina"};
-constexpr Funcao kImprimeXmlSat{13, "ImprimeXMLSAT"};
-constexpr Funcao kQrCode{14, "ImpressaoQRCode"};
-constexpr Funcao kTexto{15, "ImpressaoTexto"};
-constexpr Funcao kLimpaPagina{16, "LimpaBufferModoPagina"};
-constexpr Funcao kModoPaginaVendor{17, "ModoPagina"};
-constexpr Funcao kModoPadrao{18, "ModoPadrao"};
-constexpr Funcao kStatus{19, "StatusImpressora"};
+// The vendor functions and their slots.
+constexpr dispimp::Funcao kAbreConexao{0, "AbreConexaoImpressora"};
+constexpr dispimp::Funcao kFechaConexao{1, "FechaConexaoImpressora"};
+constexpr dispimp::Funcao kAbreGaveta{2, "AbreGaveta"};
+constexpr dispimp::Funcao kAvancaPapel{4, "AvancaPapel"};
+constexpr dispimp::Funcao kCorte{5, "Corte"};
+constexpr dispimp::Funcao kDefineArea{7, "DefineAreaImpressao"};
+constexpr dispimp::Funcao kDefinePosicao{8, "DefinePosicao"};
+constexpr dispimp::Funcao kEspacamento{9, "EspacamentoEntreLinhas"};
+constexpr dispimp::Funcao kCodigoBarras{10, "ImpressaoCodigoBarras"};
+constexpr dispimp::Funcao kImprimeImagem{11, "ImprimeImagem"};
+constexpr dispimp::Funcao kImprimePagina{12, "ImprimeModoPagina"};
+constexpr dispimp::Funcao kImprimeXmlSat{13, "ImprimeXMLSAT"};
+constexpr dispimp::Funcao kQrCode{14, "ImpressaoQRCode"};
+constexpr dispimp::Funcao kTexto{15, "ImpressaoTexto"};
+constexpr dispimp::Funcao kLimpaPagina{16, "LimpaBufferModoPagina"};
+constexpr dispimp::Funcao kModoPaginaVendor{17, "ModoPagina"};
+constexpr dispimp::Funcao kModoPadrao{18, "ModoPadrao"};
+constexpr dispimp::Funcao kStatus{19, "StatusImpressora"};
 
 // The vendor function's raw result into resultado: 0, or the binding failure (20900 + n).
 template <typename Fn, typename... Args>
-int chama_bruto(const Funcao &f, int &resultado, Args... args) {
-  Fn *funcao = nullptr;
-  const int c = dispimp::liga_funcao(estado.biblioteca, &funcao, f.slot, f.nome);
-  if (c != 0) return c;
-  resultado = funcao(args...);
-  return 0;
+int chama_bruto(const dispimp::Funcao &f, int &resultado, Args... args) {
+  return dispimp::chama<Fn>(estado.biblioteca, f, resultado, args...);
 }
 
 // The answer code of a vendor result; a printer fault closes the connection after a notice and a pause.
@@ -85,7 +77,7 @@ int mapeia(int resultado);
 
 // The vendor call mapped to an answer code (a binding failure as 20900 + n).
 template <typename Fn, typename... Args>
-int chama(const Funcao &f, Args... args) {
+int chama(const dispimp::Funcao &f, Args... args) {
   int r = 0;
   const int c = chama_bruto<Fn>(f, r, args...);
   return c != 0 ? c : mapeia(r);

@@ -20,26 +20,14 @@ using FnXmlSat = int(const char *, int);
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
 constexpr const char *kMarcaSat = "KT7V_E1_EXTRATOSAT.TXT";
 
-// Barcode types of the core: the longest data, whether only digits are allowed, the vendor's code.
-struct TipoCodbar {
-  int maximo;
-  bool so_digitos;
-  int codigo_vendor;
-};
-constexpr TipoCodbar kTiposCodbar[] = {
-    {8, true, 3}, {13, true, 2}, {15, false, 4}, {44, false, 8}, {20, false, 6}, {30, true, 5},
+// Barcode types of the core: type, shortest and longest data, whether only digits are allowed, the vendor's code.
+constexpr dispimp::TipoCodbar kTiposCodbar[] = {
+    {1, 1, 8, true, 3},   {2, 1, 13, true, 2},  {3, 1, 15, false, 4},
+    {4, 1, 44, false, 8}, {5, 1, 20, false, 6}, {6, 1, 30, true, 5},
 };
 
-const TipoCodbar *tipo_codbar(int tipo) {
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  return tipo >= 1 && tipo <= 6 ? &kTiposCodbar[tipo - 1] : nullptr;
-}
-
-bool so_digitos(const char *t) {
-  for (; *t != '\0'; ++t) {
-    if (*t < '0' || *t > '9') return false;
-  }
-  return true;
+const dispimp::TipoCodbar *tipo_codbar(int tipo) {
+  return dispimp::acha_codbar(kTiposCodbar, 6, tipo == 0 ? estado.opcoes.tipo_codbar : tipo);
 }
 
 int estilo_texto() { return condensado() ? 1 : 0; }
@@ -99,10 +87,10 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   if (codigo == nullptr || codigo[0] == '\0') return 1;
   e1::descarrega_pagina();
   if (e1::abre() != 0) return 0;
-  const e1::TipoCodbar *t = e1::tipo_codbar(tipo);
+  const dispimp::TipoCodbar *t = e1::tipo_codbar(tipo);
   if (t == nullptr || std::strlen(codigo) > static_cast<size_t>(t->maximo)) return 0;
   // A letter in a digits-only code is refused like any other code that cannot be printed.
-  if (t->so_digitos && !e1::so_digitos(codigo)) return 0;
+  if (t->so_digitos && !dispimp::so_digitos(codigo)) return 0;
   const int altura = dispimp::na_faixa(estado.opcoes.altura_codbar, 1, 255, 50);
   const int largura = dispimp::na_faixa(estado.opcoes.largura_codbar, 2, 7, 2);
   if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
@@ -118,8 +106,8 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   if (tipo == 5) dados[n++] = 'A';
   dados[n] = '\0';
   e1::chama<e1::FnInt>(e1::kDefinePosicao, 1);
-  const int r = e1::chama<e1::FnCodBarras>(e1::kCodigoBarras, t->codigo_vendor, static_cast<const char *>(dados), altura,
-                                           largura, 4);
+  const int r = e1::chama<e1::FnCodBarras>(e1::kCodigoBarras, t->codigo_fornecedor, static_cast<const char *>(dados),
+                                           altura, largura, 4);
   if (r == 0) DISPIMP_corta(1);
   e1::chama<e1::FnInt>(e1::kDefinePosicao, 0);
   return r == 0 ? 1 : 0;

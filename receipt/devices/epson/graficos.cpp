@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
 constexpr const char *kMarcaSat = "KT7V_EPSON_EXTRATOSAT.TXT";
-constexpr int kNaoSuporta = 22;
 constexpr int kTipoPerto = 10;
 constexpr int kAlturaPadrao = 72;
 
@@ -160,12 +159,10 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 }
 
 int DISPIMP_suporta_codbar(int tipo) {
-  if (epson::abre() != 0) return epson::kNaoSuporta;
+  if (epson::abre() != 0) return dispimp::kCodbarNaoSuportado;
   const int t = estado.tipo;
-  if (t != 2 && t != 4 && t != 5 && t != 6) return epson::kNaoSuporta;
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *c = dispimp::acha_codbar(epson::kTiposCodbar, epson::kNumTipos, tipo);
-  return c != nullptr ? c->maximo : epson::kNaoSuporta;
+  if (t != 2 && t != 4 && t != 5 && t != 6) return dispimp::kCodbarNaoSuportado;
+  return dispimp::maximo_codbar(epson::kTiposCodbar, epson::kNumTipos, estado.opcoes.tipo_codbar, tipo);
 }
 
 int DISPIMP_imprime_qrcode(const char *texto) { return epson::qrcode(texto, nullptr); }

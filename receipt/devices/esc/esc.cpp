@@ -204,7 +204,11 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   return 1;
 }
 
-int DISPIMP_suporta_codbar(int) { return 22; }
+// Every model prints the table's codes, while the printer can be reached.
+int DISPIMP_suporta_codbar(int tipo) {
+  if (esc::abre() != 0) return dispimp::kCodbarNaoSuportado;
+  return dispimp::maximo_codbar(esc::kTiposCodbar, 6, estado.opcoes.tipo_codbar, tipo);
+}
 
 int DISPIMP_imprime_qrcode(const char *texto) {
   if (texto == nullptr || texto[0] == '\0') return 1;

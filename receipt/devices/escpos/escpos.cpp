@@ -22,7 +22,6 @@ constexpr int kMaxColunas = 58;
 constexpr size_t kTamNome = 20;
 constexpr int kPausaInicioMs = 1200;
 constexpr int kPausaGavetaMs = 100;
-constexpr int kNaoSuporta = 22;
 constexpr int kColunasAutenticacao = 79;
 constexpr int kPapelSensor = 1;       // PAPEL=1: read the paper sensor
 constexpr int kPapelFim = 0x6C;       // paper near end or end
@@ -270,7 +269,7 @@ void DISPIMP_nome_modelo(char *buffer, int tamanho) {
 
 int DISPIMP_suporta_codbar(int tipo) {
   if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  if (estado.opcoes.modelo != escpos::kChaveTanca || tipo < 1 || tipo > 6) return escpos::kNaoSuporta;
+  if (estado.opcoes.modelo != escpos::kChaveTanca || tipo < 1 || tipo > 6) return dispimp::kCodbarNaoSuportado;
   return escpos::kSuporteTanca[tipo - 1];
 }
 

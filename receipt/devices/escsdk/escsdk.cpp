@@ -242,7 +242,11 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   return 1;
 }
 
-int DISPIMP_suporta_codbar(int) { return 22; }
+// Every model prints the table's codes, while the printer can be reached.
+int DISPIMP_suporta_codbar(int tipo) {
+  if (escsdk::abre() != 0 || !estado.conectada) return dispimp::kCodbarNaoSuportado;
+  return dispimp::maximo_codbar(escsdk::kTiposCodbar, 6, estado.opcoes.tipo_codbar, tipo);
+}
 
 int DISPIMP_imprime_qrcode(const char *texto) {
   if (texto == nullptr || texto[0] == '\0') return 1;

@@ -10,7 +10,6 @@ namespace mp2032 {
 namespace {
 
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
-constexpr int kNaoSuporta = 22;
 constexpr int kChaveQr = 7;
 constexpr size_t kMaxQrComando = 1820;
 constexpr size_t kMaxQrBiblioteca = 2040;
@@ -106,9 +105,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 }
 
 int DISPIMP_suporta_codbar(int tipo) {
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(mp2032::kTiposCodbar, mp2032::kNumTipos, tipo);
-  return t != nullptr ? t->maximo : mp2032::kNaoSuporta;
+  return dispimp::maximo_codbar(mp2032::kTiposCodbar, mp2032::kNumTipos, estado.opcoes.tipo_codbar, tipo);
 }
 
 int DISPIMP_imprime_qrcode(const char *texto) { return mp2032::qrcode(texto); }

@@ -21,7 +21,6 @@ constexpr int kColunasPadrao = 57;
 constexpr int kFlagPtr = 0x01;  // FLAGS=: "PTR" names, line feed, font numbering, logo, feed after barcodes
 constexpr size_t kLimite = 1959;
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
-constexpr int kNaoSuporta = 22;
 
 using Handle = void *;
 
@@ -250,9 +249,7 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 }
 
 int DISPIMP_suporta_codbar(int tipo) {
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(perto::kTiposCodbar, 6, tipo);
-  return t != nullptr ? t->maximo : perto::kNaoSuporta;
+  return dispimp::maximo_codbar(perto::kTiposCodbar, 6, estado.opcoes.tipo_codbar, tipo);
 }
 
 int DISPIMP_imprime_qrcode(const char *texto) {

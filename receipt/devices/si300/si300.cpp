@@ -196,7 +196,7 @@ int DISPIMP_tem_cheque(void) { return 0; }
 int DISPIMP_tem_guilhotina(void) { return 1; }
 int DISPIMP_linhas_antes_corte(void) { return estado.guilhotina ? 1 : si300::kLinhasSemGuilhotina; }
 int DISPIMP_tem_cmc7(void) { return 0; }
-int DISPIMP_suporta_codbar(int) { return 22; }
+int DISPIMP_suporta_codbar(int) { return dispimp::kCodbarNaoSuportado; }
 
 void DISPIMP_nome_modelo(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';

@@ -16,6 +16,7 @@ namespace spool {
 namespace {
 
 constexpr int kVariante = 91;
+constexpr int kSpoolFalhou = 40;  // the line spool could not be opened or written
 constexpr int kLinhasAntesCorte = 8;
 constexpr int kAvancoDoCorte = 6;
 constexpr int kColunasAutenticacao = 79;
@@ -125,7 +126,8 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
   }
   saida[k++] = '\r';
   saida[k++] = '\n';
-  return KTRCB_acrescenta_arquivo(kLinhas, saida, static_cast<int>(k), 1) == 0 ? 0 : 1;
+  // Not 1: the core sends a line answered 1 again, for ever on a full disk or a vanished folder.
+  return KTRCB_acrescenta_arquivo(kLinhas, saida, static_cast<int>(k), 1) == 0 ? 0 : kSpoolFalhou;
 }
 
 void DISPIMP_corta(int16_t n) {
@@ -246,7 +248,7 @@ void DISPIMP_nome_modelo(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';
 }
 
-int DISPIMP_suporta_codbar(int) { return 22; }
+int DISPIMP_suporta_codbar(int) { return dispimp::kCodbarNaoSuportado; }
 
 void DISPIMP_texto_recursos(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) dispimp::copia(buffer, "1;504", static_cast<size_t>(tamanho - 1));

@@ -86,7 +86,8 @@ int DISPIMP_le_cmc7(char *buffer) {
   if (DISPIMP_tem_cmc7() == 0) return 0;
   return si300::no_documento([=] {
     si300::avisa("Lendo cod. CMC-7");
-    char linha[51] = {};
+    // The reader fills up to 51 bytes and ends a full line with no NUL: one more byte ends it.
+    char linha[51 + 1] = {};
     int r = 0;
     if (si300::chama<int(char *)>(si300::kCmc7, r, static_cast<char *>(linha)) != 0) return 0;
     if (r == 1) dispimp::converte_cmc7(linha, buffer, 256, "/Y=WX^", "::<<>>");

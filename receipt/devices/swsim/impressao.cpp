@@ -17,7 +17,6 @@ constexpr size_t kLimite = 1959;
 constexpr const char *kLogo = "KT7V_LOGO_C.BMP";
 constexpr const char *kMarcaSweda = "KT7V_SWEDA_EXTRATOSAT.TXT";
 constexpr const char *kMarcaSi300 = "KT7V_SI300_EXTRATOSAT.TXT";
-constexpr int kNaoSuporta = 22;
 
 // Type, shortest and longest code, digits only; the tag.
 constexpr dispimp::TipoCodbar kTiposCodbar[] = {
@@ -60,7 +59,7 @@ std::string le_arquivo(const char *caminho) {
 int qrcode(const char *dados) {
   if (dados == nullptr || dados[0] == '\0') return 1;
   if (abre() != 0) return 0;
-  descarrega_ou_descarta();
+  descarrega();
   if (!com_graficos()) {
     dispimp::imprime_qrcode_como_texto(dados, colunas());
     return 1;
@@ -125,14 +124,15 @@ int DISPIMP_imprime_linha(const char *texto, int expandido) {
 
 void DISPIMP_corta(int16_t n) {
   if (!dispimp::imprime_linhas_vazias(n > 0 ? n : DISPIMP_linhas_antes_corte()) || n > 0) return;
-  si300::descarrega_ou_descarta();
+  // A flush the printer refused (paper out) keeps the receipt's lines for the next one.
+  si300::descarrega();
   if (si300::modelo_ok() && estado.modelo.guilhotina != 0) si300::imprime("<gui></gui>");
 }
 
 int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
   if (codigo == nullptr || codigo[0] == '\0') return 1;
   if (si300::abre() != 0) return 0;
-  si300::descarrega_ou_descarta();
+  si300::descarrega();
   if (!si300::com_graficos()) {
     dispimp::imprime_codbar_como_texto(tipo, codigo, si300::colunas());
     return 1;
@@ -161,12 +161,10 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
 
 int DISPIMP_suporta_codbar(int tipo) {
 #ifdef SI300_ANTIGO
-  if (tipo == 0) tipo = estado.opcoes.tipo_codbar;
-  const dispimp::TipoCodbar *t = dispimp::acha_codbar(si300::kTiposCodbar, 6, tipo);
-  return t != nullptr ? t->maximo : si300::kNaoSuporta;
+  return dispimp::maximo_codbar(si300::kTiposCodbar, 6, estado.opcoes.tipo_codbar, tipo);
 #else
   (void)tipo;
-  return si300::kNaoSuporta;
+  return dispimp::kCodbarNaoSuportado;
 #endif
 }
 
@@ -179,7 +177,7 @@ int DISPIMP_imprime_qrcode_texto(const char *qrcode, const char *texto) {
     if (!tem_qr) return 0;
     if (texto == nullptr || texto[0] == '\0') return si300::qrcode(qrcode);
     if (si300::abre() != 0) return 0;
-    si300::descarrega_ou_descarta();
+    si300::descarrega();
     int r = 0;
     const std::string lateral = "<c>" + std::string(texto) + "</c>";
     return si300::chama<int(const char *, const char *)>(si300::kQrLateral, r, qrcode, lateral.c_str()) == 0 && r == 1

@@ -103,11 +103,12 @@ void avisa(const char *texto) {
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, texto);
 }
 
+// A sensor that cannot be read counts as a closed drawer, whatever the sensor's sense.
 bool gaveta_aberta() {
   char c = 0;
   int r = 0;
-  const bool aberta = abre() == 0 && chama<int(char *)>(kStatusGaveta, r, &c) == 0 && r == 1 && c == '1';
-  return estado.opcoes.inverte_gaveta ? !aberta : aberta;
+  if (abre() != 0 || chama<int(char *)>(kStatusGaveta, r, &c) != 0 || r != 1) return false;
+  return (c == '1') != estado.opcoes.inverte_gaveta;
 }
 
 #ifndef SI300_ANTIGO

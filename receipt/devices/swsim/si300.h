@@ -60,7 +60,9 @@ int classifica(int resultado);
 bool consulta(int numero, char &c);
 // A tagged text through SI300_iImprimirTexto after opening: the classified result (or the opening's failure).
 int imprime(const std::string &texto);
+// The line buffer onto the paper: the classified result; a refused flush keeps the buffer.
 int descarrega();
+// The same for a line that needs the room: a refused flush empties the buffer.
 int descarrega_ou_descarta();
 
 // The 45 layout characters of a bank's cheque in the text of "SWENFBCO.TXT" (the built-in line's when the

@@ -113,9 +113,11 @@ int DISPIMP_imprime_codbar(int tipo, const char *codigo) {
     largura = 2;
   }
   using tgcs::Codigo;
-  const bool ok = tgcs::feito<Codigo(int)>(tgcs::kAltura, altura) &&
-                  tgcs::feito<Codigo(int)>(tgcs::kLargura, largura) &&
-                  tgcs::feito<Codigo(int, const char *, unsigned char)>(tgcs::kCodbar, vendedor, dobrado.c_str(),
+  // A height or width the printer refuses leaves the one it had: the code is printed all the same.
+  Codigo r = 0;
+  tgcs::chama<Codigo(int)>(tgcs::kAltura, r, altura);
+  tgcs::chama<Codigo(int)>(tgcs::kLargura, r, largura);
+  const bool ok = tgcs::feito<Codigo(int, const char *, unsigned char)>(tgcs::kCodbar, vendedor, dobrado.c_str(),
                                                                         static_cast<unsigned char>(n));
   return ok ? 1 : 0;
 }

@@ -51,10 +51,11 @@ std::string corta(const char *texto, bool expandido) {
   return dispimp::corta_linha(texto, expandido ? colunas() / 2 : colunas(), true);
 }
 
+// A sensor that cannot be read counts as a closed drawer, whatever the sensor's sense.
 bool gaveta_aberta() {
   unsigned char e = 0;
-  const bool aberta = abre() == 0 && feito<Codigo(unsigned char *)>(kEstadoGaveta, &e) && e == 1;
-  return estado.opcoes.inverte_gaveta ? !aberta : aberta;
+  if (abre() != 0 || !feito<Codigo(unsigned char *)>(kEstadoGaveta, &e)) return false;
+  return (e == 1) != estado.opcoes.inverte_gaveta;
 }
 
 }  // namespace
@@ -194,7 +195,7 @@ int DISPIMP_tem_cheque(void) { return DISPIMP_recursos() & 0x01; }
 int DISPIMP_tem_guilhotina(void) { return tgcs::modelo_ok() ? estado.modelo.guilhotina : 0; }
 int DISPIMP_linhas_antes_corte(void) { return tgcs::modelo_ok() ? estado.modelo.linhas_corte : 1; }
 int DISPIMP_tem_cmc7(void) { return tgcs::modelo_ok() ? estado.modelo.cmc7 : 0; }
-int DISPIMP_suporta_codbar(int) { return 22; }
+int DISPIMP_suporta_codbar(int) { return dispimp::kCodbarNaoSuportado; }
 
 void DISPIMP_nome_modelo(char *buffer, int tamanho) {
   if (buffer != nullptr && tamanho > 0) buffer[0] = '\0';

@@ -510,7 +510,11 @@ class Bematech : public Codec {
       case 11: return bcd(static_cast<uint64_t>(m.leituras.substituicoes), 2);
       case 13: return campo(m.leituras.cliche, 186);
       case 14: return bcd(std::strtoull(m.numero_caixa, nullptr, 10), 2);
-      case 16: return "01";
+      case 16: {
+        char usuario[8];
+        std::snprintf(usuario, sizeof usuario, "%02d", static_cast<int>(m.leituras.substituicoes % 100));
+        return usuario;
+      }
       case 17: return std::string(1, static_cast<char>(flags(e)));
       case 20: return std::string(1, static_cast<char>(e.sensores.documento_inserido != 0 ? 170 : 0));
       case 22: return bcd(static_cast<uint64_t>(m.pago), 7);
@@ -1050,10 +1054,33 @@ class Bematech : public Codec {
     if (e.ecf.z_feita != 0) {
       s = recusada(R_ENCERRADO);
     } else {
-      s.texto = simnucleo::texto_leitura_x();
+      s.texto = texto_da_leitura_x(e);
     }
     s.despejo = true;
     return s;
+  }
+
+  // The X reading as the printer sends it to the line: the owner's header, the counters and totals, then a line
+  // of 48 columns for each tax rate, payment form and non-fiscal operation of its tables.
+  static std::string texto_da_leitura_x(const Estado &e) {
+    const SIMECF_ESTADO &m = e.ecf;
+    std::string t = m.leituras.cliche;
+    if (!t.empty() && t.back() != '\n') t += '\n';
+    t += simnucleo::texto_leitura_x();
+    char linha[96];
+    auto poe = [&t, &linha](const char *nome, int64_t centavos) {
+      std::snprintf(linha, sizeof linha, "%-28.28s%20" PRId64 "\n", nome, centavos);
+      t += linha;
+    };
+    for (int i = 0; i < m.n_aliquotas && i < SIMECF_MAX_ALIQUOTAS; ++i) {
+      char nome[32];
+      std::snprintf(nome, sizeof nome, "%s%02d %2d,%02d%%", m.aliquotas[i].issqn != 0 ? "S" : "T", i + 1,
+                    static_cast<int>(m.aliquotas[i].percentual / 100), static_cast<int>(m.aliquotas[i].percentual % 100));
+      poe(nome, m.aliquotas[i].total);
+    }
+    for (int i = 0; i < m.n_formas && i < SIMECF_MAX_FORMAS; ++i) poe(m.formas[i].nome, m.formas[i].total);
+    for (int i = 0; i < m.n_nao_fiscais && i < SIMECF_MAX_NAO_FISCAIS; ++i) poe(m.nao_fiscais[i].nome, m.nao_fiscais[i].total);
+    return t;
   }
 
   // Optionally the date and time, "DDMMYY hhmmss" or without the blank, which become the clock.

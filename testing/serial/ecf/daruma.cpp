@@ -342,8 +342,8 @@ class Daruma : public Codec {
         for (int i = 0; i < 20; ++i) s += num(i < m.n_formas ? m.formas[i].total : 0, 13);
         return s;
       }
-      case 7: return num(77, 13);  // change given
-      case 8: return num(88, 13);  // withdrawals
+      case 7: return num(m.documentos.troco, 13);  // change given in the day
+      case 8: return num(m.nao_fiscais[0].total, 13);  // withdrawals: the first non-fiscal totalizer
       case 9: {
         // The non-fiscal totalizers 1 to 19.
         std::string s;
@@ -363,9 +363,13 @@ class Daruma : public Codec {
       }
       case 26: return num(m.coo, 6);
       case 45: return num(m.cdc, 4);
-      case 47:
-      case 48:
-      case 49: return num(0, 12);
+      // The open receipt's subtotal, what was paid of it and what is left to pay.
+      case 47: return num(m.documento == SIMECF_DOC_CUPOM ? m.subtotal - m.desconto_subtotal + m.acrescimo_subtotal : 0, 12);
+      case 48: return num(m.documento == SIMECF_DOC_CUPOM ? m.pago : 0, 12);
+      case 49: {
+        const int64_t falta = m.subtotal - m.desconto_subtotal + m.acrescimo_subtotal - m.pago;
+        return num(m.documento == SIMECF_DOC_CUPOM && falta > 0 ? falta : 0, 12);
+      }
       case 56: {
         static const char kDocumentos[] = {'0', '1', '2', '3', '4'};
         return std::string(1, kDocumentos[m.documento >= 0 && m.documento <= 4 ? m.documento : 0]);
@@ -390,7 +394,7 @@ class Daruma : public Codec {
       case 90:
       case 91:
       case 92: return campo(n == 90 ? m.leituras.cnpj : n == 91 ? m.leituras.ie : "", 20);
-      case 94: return "01";
+      case 94: return num(m.leituras.substituicoes, 2);  // the user number
       case 103: return num(9999 - m.crz, 5);
       case 107: return campo(e.registros.at("fiscalizacao"), 3);
       case 108: return m.horario_verao != 0 ? "1" : "0";

@@ -3,8 +3,9 @@
 // answer's ACK expected back (a missing one is journalled at the next frame), a frame repeating the last one (its
 // sequence included) answered from memory without acting again, and the printer's 16-bit return codes.
 //
-// Answers: five status fields (the printer's status word, the fiscal status word, the return code high byte first,
-// two empty fields), then the data fields, each at the width the driver lays it out at (zero-filled digits,
+// Answers: five status fields (the printer's status word, the fiscal status word, the return code high byte first in
+// field 3 with fields 4 and 5 empty, or, as the printers of the family that keep field 3 reserved do, field 3 empty,
+// the code in field 4 and field 5 empty), then the data fields, each at the width the driver lays it out at (zero-filled digits,
 // blank-filled texts). Inferred layouts, pinned by the tests:
 //   status word: byte 0 0x10 drawer closed, 0x20 cover open, 0x40 failure; byte 1 0x0A paper out, 0x05 paper low,
 //     0x80 a document in the station. Fiscal word: byte 0 0x10 technical intervention; byte 1 low nibble the open
@@ -173,6 +174,7 @@ class Epson : public Codec {
     mf_.clear();
     mfd_.clear();
     extra_[0] = extra_[1] = 0;
+    campo_do_codigo_ = 3;
     proxima_.reset();
   }
 
@@ -275,7 +277,7 @@ class Epson : public Codec {
   }
 
   //   epson acks | epson status B0 B1 (printer-status bits set besides the state's) | epson bloco N (tape-memory
-  //   block size) | epson cmc7 TEXT | epson proxima HEX,HEX,... (the next answer's fields, each in hexadecimal, in
+  //   block size) | epson codigo 3|4 (the answer field of the return code) | epson cmc7 TEXT | epson proxima HEX,HEX,... (the next answer's fields, each in hexadecimal, in
   //   place of acting on the next frame)
   std::string controle(const std::string &linha, Estado &e) override {
     std::istringstream in(linha);
@@ -290,6 +292,13 @@ class Epson : public Codec {
       in >> std::hex >> a >> b;
       extra_[0] = static_cast<uint8_t>(a);
       extra_[1] = static_cast<uint8_t>(b);
+      return "ok";
+    }
+    if (verbo == "codigo") {
+      int campo = 0;
+      in >> campo;
+      if (campo != 3 && campo != 4) return "erro campo do codigo: " + linha;
+      campo_do_codigo_ = campo;
       return "ok";
     }
     if (verbo == "bloco") {
@@ -380,8 +389,9 @@ class Epson : public Codec {
   }
 
   Resposta resposta(uint8_t sequencia, int codigo, const Campos &dados, const Estado &e) const {
-    Campos campos = {status_impressora(e), status_fiscal(e),
-                     std::string{static_cast<char>((codigo >> 8) & 0xFF), static_cast<char>(codigo & 0xFF)}, "", ""};
+    const std::string retorno{static_cast<char>((codigo >> 8) & 0xFF), static_cast<char>(codigo & 0xFF)};
+    Campos campos = {status_impressora(e), status_fiscal(e), "", "", ""};
+    campos[campo_do_codigo_ == 4 ? 3 : 2] = retorno;
     campos.insert(campos.end(), dados.begin(), dados.end());
     Resposta r;
     r.imediata = std::string(1, static_cast<char>(epson::ACK));
@@ -430,8 +440,9 @@ class Epson : public Codec {
         for (std::string l; std::getline(cl, l);) linhas.push_back(txt(l, 40));
         linhas.resize(5, std::string(40, ' '));
         *d = linhas;
-        d->insert(d->end(), {txt(m.leituras.cnpj, 20), txt(m.leituras.ie, 20), txt(m.leituras.im, 20), "001",
-                             "0001", "01012026", num(m.leituras.substituicoes, 2)});
+        d->insert(d->end(), {txt(m.leituras.cnpj, 20), txt(m.leituras.ie, 20), txt(m.leituras.im, 20),
+                             num(std::atol(m.numero_caixa), 3), "0001", "01012026",
+                             num(m.leituras.substituicoes, 2)});
         return OK;
       }
       case 0x050D:
@@ -953,6 +964,7 @@ class Epson : public Codec {
   std::string mfd_;
   int bloco_ = 512;
   uint8_t extra_[2] = {};
+  int campo_do_codigo_ = 3;
   std::optional<Campos> proxima_;
 };
 

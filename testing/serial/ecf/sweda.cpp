@@ -114,6 +114,9 @@ class Sweda : public Codec {
     x_pendente_ = false;
     versao_maior_ = versao_menor_ = 0;
     blocos_.clear();
+    folha_.clear();
+    linha_ = 0;
+    folha_nova_ = true;
   }
 
   Decodificado recebe(uint8_t byte, Quadro *q) override {
@@ -400,10 +403,16 @@ class Sweda : public Codec {
         poe(t, 93, zeros(m.grande_total, 18));
         poe(t, 111, zeros(m.venda_bruta, 14));
         break;
-      case 'M':
-        poe(t, 6, zeros(4000000, 9));
-        poe(t, 15, zeros(1000000, 9));
+      case 'M': {
+        // The tape memory's size (the register "mfd_total", 4,000,000 bytes unless set) and what its documents
+        // take of it.
+        const auto total = e.registros.find("mfd_total");
+        size_t usado = 0;
+        for (const Documento &doc : e.fita) usado += doc.texto.size();
+        poe(t, 6, zeros(total != e.registros.end() ? std::atoll(total->second.c_str()) : 4000000, 9));
+        poe(t, 15, zeros(static_cast<int64_t>(usado), 9));
         break;
+      }
       default:
         if (std::strchr("6789ABCDEL", arg[0]) == nullptr) return E_COMANDO;
         break;
@@ -714,7 +723,9 @@ class Sweda : public Codec {
     return OK;
   }
   // 24: on 1.x the cheque in one command (bank 3, amount 12, a blank, 120 of text, the year digits, the date 8);
-  // on 0.2 and 0.3 one line or a paper advance ("9" and a digit).
+  // on 0.2 and 0.3 one line (a mode character and the text), printed where the paper stands, or the paper
+  // advanced by a digit's count of lines: "9" and the digit on 0.3, "0 " and the digit on 0.2. The cheque as
+  // printed so far is the register "cheque", a text line for each line of paper from the top.
   int cheque(const std::string &arg, Estado &e, std::string *) {
     if (e.sensores.documento_inserido == 0) return E_NAO_PERMITIDO;
     if (!antiga()) {
@@ -725,7 +736,23 @@ class Sweda : public Codec {
       e.sensores.documento_inserido = 0;
       return OK;
     }
-    e.registros["cheque"] += arg + "\n";
+    if (arg.empty()) return E_COMANDO;
+    if (folha_nova_) {
+      folha_.clear();
+      linha_ = 0;
+      folha_nova_ = false;
+    }
+    const std::string avanca = familia_ == Familia::f02 ? "0 " : "9";
+    if (arg.size() == avanca.size() + 1 && arg.compare(0, avanca.size(), avanca) == 0 && arg.back() >= '1' &&
+        arg.back() <= '9') {
+      linha_ += static_cast<size_t>(arg.back() - '0');
+    } else {
+      if (folha_.size() <= linha_) folha_.resize(linha_ + 1);
+      folha_[linha_] = arg.substr(1);
+    }
+    std::string t;
+    for (const std::string &l : folha_) t += l + "\n";
+    e.registros["cheque"] = t;
     return OK;
   }
   int textos_de_cheque(const std::string &arg, Estado &e, std::string *) {
@@ -745,6 +772,7 @@ class Sweda : public Codec {
   int libera(const std::string &, Estado &e, std::string *) {
     if (e.sensores.documento_inserido != 0) ++e.ecf.documentos.liberacoes;
     e.sensores.documento_inserido = 0;
+    folha_nova_ = true;
     return OK;
   }
   // The drawer sensor at 4: "0" while open.
@@ -927,6 +955,9 @@ class Sweda : public Codec {
   char versao_maior_ = 0, versao_menor_ = 0;
   std::string ultimo_;   // the last command acted upon
   std::deque<std::string> blocos_;
+  std::vector<std::string> folha_;  // the cheque's lines printed line by line (0.2, 0.3)
+  size_t linha_ = 0;                // where the paper stands on it
+  bool folha_nova_ = true;          // the next line begins another cheque
 };
 
 }  // namespace

@@ -631,10 +631,13 @@ EXPORTA int barcodePrintQR(int h, int t, int x, int y, const char *texto, int ta
 namespace {
 constexpr int kOk = 1;
 constexpr int kFechada = 0;
+constexpr int kSemPapel = -51;  // nothing printed: the roll has run out
+constexpr size_t kTamCmc7 = 51;
 template <typename F>
 int aberta(F f) {
   return impressora().conectada ? f() : kFechada;
 }
+bool sem_papel() { return impressora().sensor_papel == SIMRECIBO_PAPEL_FIM; }
 std::string extrato(int curto, int segunda) { return "extrato sat curto=" + n(curto) + " segunda=" + n(segunda); }
 }  // namespace
 
@@ -684,7 +687,10 @@ EXPORTA int SI300_rConsultaStatusImpressora(int consulta, int zero, char *c) {
 }
 EXPORTA int SI300_iImprimirTexto(const char *texto, int tamanho) {
   return chama("SI300_iImprimirTexto", args(aspas(texto), n(tamanho)), [=] {
-    return aberta([=] { return simrecibo::tags(texto) ? kOk : -2; });
+    return aberta([=] {
+      if (sem_papel()) return kSemPapel;
+      return simrecibo::tags(texto) ? kOk : -2;
+    });
   });
 }
 EXPORTA int SI300_iAcionarGaveta(void) {
@@ -707,6 +713,7 @@ EXPORTA int SI300_rStatusGaveta(char *c) {
 EXPORTA int SI300_iImprimeQRCode_TextoDireita(const char *qr, const char *texto) {
   return chama("SI300_iImprimeQRCode_TextoDireita", args(aspas(qr), aspas(texto)), [=] {
     return aberta([=] {
+      if (sem_papel()) return kSemPapel;
       impressora().papel.grafico("qrcode texto a direita", qr);
       return simrecibo::tags(texto) ? kOk : -2;
     });
@@ -753,7 +760,11 @@ EXPORTA int SI300_iImprimeCheque(const char *layout, const char *valor, const ch
 EXPORTA int SI300_Ler_CMC7(char *linha) {
   return chama("SI300_Ler_CMC7", "", [=] {
     return aberta([=] {
-      std::snprintf(linha, 51, "%s", impressora().cmc7.c_str());
+      // The library's buffer is 51 bytes: a line that fills it has no NUL after it.
+      const std::string &l = impressora().cmc7;
+      const size_t n = l.size() < kTamCmc7 ? l.size() : kTamCmc7;
+      std::memcpy(linha, l.data(), n);
+      if (n < kTamCmc7) linha[n] = '\0';
       return kOk;
     });
   });

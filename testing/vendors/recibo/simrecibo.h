@@ -31,6 +31,7 @@ void SIMRECIBO_tampa(int aberta);
 /* The slip sensor's states read one per query, each a text of three '0'/'1' characters separated by blanks
    ("000 101 101 000"); the last one stays. */
 void SIMRECIBO_documento(const char *roteiro);
+/* The CMC-7 line the reader gives; a library whose buffer it fills leaves no NUL after it. */
 void SIMRECIBO_cmc7(const char *linha);
 /* The next vezes calls of funcao (its exact name) answer resultado without acting. */
 void SIMRECIBO_falha(const char *funcao, int resultado, int vezes);

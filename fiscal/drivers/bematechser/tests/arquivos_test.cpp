@@ -266,6 +266,21 @@ TEST_F(Arquivos, WritesTheAtoCotepeRecords) {
   EXPECT_EQ(registro.buffer, nullptr);
 }
 
+// The user number of E06 is the printer's, read for each context: an owner substitution moves it.
+TEST_F(Arquivos, WritesThePrintersUserNumber) {
+  dia_reduzido();
+  for (const int usuario : {1, 2}) {
+    com_estado([usuario](simecf::Estado &e) { return e.ecf.leituras.substituicoes = usuario; });
+    ECFIF_ATOCOTEPE registro = {nullptr, 0};
+    ASSERT_EQ(ECFIF_atocotepe_inicia(&registro, 1), 0);
+    ASSERT_EQ(ECFIF_atocotepe_gera(&registro, "E06", "cotepe.txt", 1), 0);
+    const std::vector<std::string> v = linhas(conteudo("cotepe.txt"));
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].substr(72), "0" + std::to_string(usuario) + "  ") << usuario;
+    ASSERT_EQ(ECFIF_atocotepe_termina(&registro), 0);
+  }
+}
+
 TEST_F(Arquivos, HasNoTapeMemoryRecordsOnTheOlderPrinters) {
   pronto(kAntiga);
   ECFIF_ATOCOTEPE registro = {nullptr, 0};

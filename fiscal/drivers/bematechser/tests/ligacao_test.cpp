@@ -161,6 +161,53 @@ TEST_F(Bematech, CapturesTheFiscalMemoryReadingSentToTheLine) {
   EXPECT_EQ(ECFBMTC_exec(8), 2) << "no range";
 }
 
+// A reading several answer buffers long reaches its file whole: written out each time the count reaches the
+// expected length, the rest at the ETX. A fiscal memory of sixty reductions sent to the line ('R'), and an X reading
+// of full tables (command 69).
+TEST_F(Bematech, CapturesAReadingSeveralBuffersLongWhole) {
+  pronto();
+  com_estado([](simecf::Estado &e) {
+    SIMECF_REDUCAO z = {};
+    std::memcpy(z.data, "101226", 7);
+    for (int i = 0; i < 60; ++i) {
+      z.crz = 100 + i;
+      z.coo = 2000 + i;
+      z.grande_total = 123456789 + i;
+      z.venda_bruta = 4567 + i;
+      e.memoria_fiscal.push_back(z);
+    }
+    SIMECF_ESTADO &m = e.ecf;
+    m.n_aliquotas = SIMECF_MAX_ALIQUOTAS;
+    m.n_formas = SIMECF_MAX_FORMAS;
+    m.n_nao_fiscais = SIMECF_MAX_NAO_FISCAIS;
+    for (int i = 0; i < SIMECF_MAX_FORMAS; ++i) std::snprintf(m.formas[i].nome, sizeof m.formas[i].nome, "FORMA %d", i + 1);
+    for (int i = 0; i < SIMECF_MAX_NAO_FISCAIS; ++i) {
+      std::snprintf(m.nao_fiscais[i].nome, sizeof m.nao_fiscais[i].nome, "OPERACAO %d", i + 1);
+    }
+    return 0;
+  });
+  struct Caso {
+    int comando;
+    const char *argumentos;
+    const char *arquivo;
+    size_t buffers;  // the reading passes that many answer buffers
+  } casos[] = {{8, "000000009999R", "ARQ_MF.TXT", 3}, {69, nullptr, "ARQ_LX.TXT", 1}};
+  for (const Caso &c : casos) {
+    sim().limpa_registros();
+    const int n = c.argumentos != nullptr ? static_cast<int>(std::strlen(c.argumentos)) : 0;
+    ASSERT_EQ(ECFBMTC_exec_argum(c.comando, c.argumentos, n), 0) << c.comando;
+    std::string enviado;
+    for (const simecf::Troca &t : sim().trocas()) {
+      if (t.sentido == '<') enviado += t.bytes;
+    }
+    ASSERT_GT(enviado.size(), 4u) << c.comando;
+    ASSERT_EQ(enviado.back(), '\x03') << c.comando;
+    const std::string texto = enviado.substr(3, enviado.size() - 4);
+    EXPECT_GT(texto.size(), c.buffers * 1925) << c.comando;
+    EXPECT_EQ(conteudo(c.arquivo), texto) << c.comando;
+  }
+}
+
 // A failed operation is run again by ECFIF_repete; without one, the last command is sent again.
 TEST_F(Bematech, ReplaysTheLastOperation) {
   pronto();

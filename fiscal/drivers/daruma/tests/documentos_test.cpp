@@ -118,12 +118,35 @@ TEST_F(Daruma, FechamentoRecusadoCancelaOComprovante) {
   EXPECT_EQ(bloco()[kDocumento], 0) << "the receipt cancelled, the closing's failure returned";
 }
 
-TEST_F(Daruma, VinculadoSemPagamentoDa1EMarcaODocumento) {
+TEST_F(Daruma, VinculadoSemPagamentoDa1ENaoMarcaODocumento) {
   dia_aberto(kMach2);
   EXPECT_EQ(ECFIF_cnf_vinculado(), 1);
-  EXPECT_EQ(bloco()[kDocumento], 4);
+  EXPECT_EQ(bloco()[kDocumento], 0) << "nothing opened";
   EXPECT_EQ(chamadas("iCCDAbrirPadrao_ECF_Daruma"), 0);
 }
+
+// A linked receipt that did not open leaves the block's document as it was: a withdrawal being collected is
+// still sent at its closing.
+// The parameter: a card payment the printer refuses to link is kept.
+class VinculadoRecusado : public Daruma, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VinculadoRecusado, SangriaColetadaSegueAteOFechamento) {
+  dia_aberto(kMach2);
+  ASSERT_EQ(ECFIF_inicia_cnf(1), 0);
+  ASSERT_EQ(ECFIF_registra_em_cnf(1, "1000"), 0);
+  if (GetParam()) {
+    bloco()[kQtdPagamentos] = 1;   // a card payment the block still keeps (of the sale before, as restored)
+    falha("iCCDAbrirPadrao_ECF_Daruma", 1, -12, 17);
+  }
+  EXPECT_NE(ECFIF_cnf_vinculado(), 0);
+  EXPECT_EQ(chamadas("iCCDAbrirPadrao_ECF_Daruma"), GetParam() ? 1 : 0);
+  EXPECT_EQ(bloco()[kDocumento], 2) << "the withdrawal still open in the block";
+  ASSERT_EQ(ECFIF_fim_cnf(), 0);
+  EXPECT_THAT(diario(), HasSubstr("iSangria_ECF_Daruma(\"00000010,00\",\"\")=1"));
+  EXPECT_EQ(impressora().comprovantes.sangrias, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ComESemCartao, VinculadoRecusado, ::testing::Bool());
 
 TEST_F(Daruma, VinculadoRecusadoComVinculadoAbertoEstaFeito) {
   dia_aberto(kMach2);

@@ -390,6 +390,9 @@ TEST(Ligacao, SemBibliotecaFilho) {
               HasSubstr("pega_funcao(,,59,DRM1,libDarumaFramework.so,0,eBuscarPortaVelocidade_ECF_Daruma)=20901."));
   char texto[32];
   EXPECT_EQ(ECFIF_le_info(texto, 51), 20917) << "the information loop ends on a missing framework";
+  uint8_t estado = 77;
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 20917) << "and so does the state loop";
+  EXPECT_EQ(estado, 77) << "no state written";
 }
 
 TEST(Ligacao, BibliotecaAusenteDa20901) {

@@ -163,6 +163,45 @@ TEST_F(Daruma, ReadsTheSensors) {
 }
 
 // Information codes and what they answer on the simulated printer as switched on (FS700 H, firmware 01.05.00).
+// The user number (information code 42) is the printer's: an owner substitution moves it.
+TEST_F(Daruma, ReadsThePrintersUserNumber) {
+  pronto();
+  for (const int usuario : {1, 3}) {
+    com_estado([usuario](simecf::Estado &e) { return e.ecf.leituras.substituicoes = usuario; });
+    char texto[16] = "lixo";
+    ASSERT_EQ(ECFIF_le_info_modo(texto, 42, 1), 0);
+    EXPECT_EQ(std::string(texto), "0" + std::to_string(usuario));
+  }
+}
+
+// The sale's fixed answers, each logged by its name under log bit 0x02 and only under it.
+TEST_F(Daruma, LogsTheSalesFixedAnswers) {
+  struct Caso {
+    int (*entrada)();
+    const char *linha;
+    int resultado;
+  } casos[] = {
+      {ECFIF_pode_canc_anterior, "pode_canc_anterior()", 0},
+      {ECFIF_pode_desc_item, "pode_desc_item()", 0},
+      {ECFIF_pode_acres_item, "pode_acres_item()", 0},
+      {ECFIF_suporta_desc_item_pos, "suporta_desc_item_pos()", 1},
+  };
+  for (const Caso &c : casos) {
+    for (const uint8_t modo : {uint8_t{0x02}, uint8_t{0xFD}}) {
+      ECFLOG_modo = modo;
+      const size_t antes = pvtest::linhas_do_log_fiscal().size();
+      EXPECT_EQ(c.entrada(), c.resultado) << c.linha;
+      const std::vector<std::string> linhas = pvtest::linhas_do_log_fiscal();
+      const std::vector<std::string> novas(linhas.begin() + static_cast<long>(antes), linhas.end());
+      if (modo == 0x02) {
+        EXPECT_THAT(novas, ElementsAre(c.linha));
+      } else {
+        EXPECT_THAT(novas, ::testing::IsEmpty()) << c.linha;
+      }
+    }
+  }
+}
+
 TEST_F(Daruma, AnswersTheInformationCodes) {
   pronto();
   com_estado([](simecf::Estado &e) {

@@ -121,6 +121,19 @@ TEST_F(Daruma, RetriesError140AfterReadingThePresentTime) {
   EXPECT_EQ(sonos(), 12);
 }
 
+// A printer that answers 140 for ever: ten tries, each a sleep, a read of the present time and the command sent
+// again, then 1. The retry never nests inside itself.
+TEST_F(Daruma, GivesUpError140AfterItsTenTries) {
+  falha(TipoFalha::erro, "F235", 140, 0, 1000000);
+  const int antes = sonos();
+  EXPECT_EQ(ECFIF_leitura_x(), 1);
+  EXPECT_EQ(sonos() - antes, 10);
+  std::vector<std::string> esperado = {"F235(0)=140"};
+  for (int i = 0; i < 10; ++i) esperado.insert(esperado.end(), {"R200(066)=0", "F235(0)=140"});
+  EXPECT_EQ(diario(), esperado);
+  EXPECT_THAT(pvtest::texto_do_log_fiscal(), HasSubstr("executa_retentando:err=140."));
+}
+
 TEST_F(Daruma, ReadsInformationsCheckingTheirEcho) {
   EXPECT_EQ(ECFDARUMA_executa_leitura("026"), 0);
   EXPECT_EQ(std::string(ECFIF_buffer_protocolo).substr(0, 11), ":R026001233");

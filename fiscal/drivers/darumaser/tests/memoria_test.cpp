@@ -147,7 +147,11 @@ TEST_F(Daruma, WritesTheAtoCotepeRecords) {
   ASSERT_EQ(e11.size(), 1u);
   EXPECT_EQ(e11[0].substr(44, 12), "000011000001") << "the next reduction, then the CRO";
   // E17: the withdrawal, then the totalizer names up to the first unused one.
-  com_estado([](simecf::Estado &e) { return e.ecf.n_nao_fiscais = 3; });
+  com_estado([](simecf::Estado &e) {
+    e.ecf.nao_fiscais[0].total = 88;
+    e.ecf.documentos.troco = 77;
+    return e.ecf.n_nao_fiscais = 3;
+  });
   ASSERT_EQ(ECFIF_atocotepe_gera(&ctx, "E17", "ATO.TXT", 0), 0);
   const std::vector<std::string> e17 = linhas_de(arquivo("ATO.TXT"));
   ASSERT_EQ(e17.size(), 3u);
@@ -166,6 +170,42 @@ TEST_F(Daruma, WritesTheAtoCotepeRecords) {
   EXPECT_EQ(ECFIF_atocotepe_gera(&ctx, "E10", "nao/existe.txt", 0), 15);
   ASSERT_EQ(ECFIF_atocotepe_termina(&ctx), 0);
   EXPECT_EQ(ctx.buffer, nullptr);
+}
+
+// The open receipt's subtotal, paid and left amounts (information codes 1 to 3), and the day's withdrawals and
+// change in the E17 and E18 records, as the printer counts them while a withdrawal and a sale paid with change go by.
+TEST_F(Daruma, FollowsThePrintersAmountsOfTheReceiptAndTheDay) {
+  pronto();
+  ECFIF_ATOCOTEPE ctx = {nullptr, 0};
+  ASSERT_EQ(ECFIF_atocotepe_inicia(&ctx, 1), 0);
+  auto sangria_e_troco = [&ctx] {
+    EXPECT_EQ(ECFIF_atocotepe_gera(&ctx, "E17", "ATO.TXT", 0), 0);
+    const std::vector<std::string> e17 = linhas_de(arquivo("ATO.TXT"));
+    EXPECT_EQ(ECFIF_atocotepe_gera(&ctx, "E18", "ATO.TXT", 0), 0);
+    const std::vector<std::string> e18 = linhas_de(arquivo("ATO.TXT"));
+    if (e17.empty() || e18.empty() || e17[0].size() < 80 || e18.back().size() < 80) return std::string("?");
+    return e17[0].substr(67, 13) + "/" + e18.back().substr(67, 13);
+  };
+  auto info = [](int codigo) {
+    char t[32] = "";
+    EXPECT_EQ(ECFIF_le_info(t, codigo), 0) << codigo;
+    return std::string(t);
+  };
+  EXPECT_EQ(sangria_e_troco(), "0000000000000/0000000000000");
+  ASSERT_EQ(ECFIF_inicia_cnf(5), 0);
+  ASSERT_EQ(ECFDARUMA_registra_em_cnf(1, "500"), 0);
+  ASSERT_EQ(ECFIF_imprime_total(""), 0);
+  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "500", "", ""), 0);
+  ASSERT_EQ(ECFIF_fim_cnf(), 0);
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFDARUMA_registra_item("123", "ARROZ", "1000", "KG", "1299", "01"), 0);
+  EXPECT_EQ(info(1) + "/" + info(2) + "/" + info(3), "000000001299/000000000000/000000001299");
+  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "1000", "", ""), 0);
+  EXPECT_EQ(info(1) + "/" + info(2) + "/" + info(3), "000000001299/000000001000/000000000299");
+  ASSERT_EQ(ECFIF_forma_de_pagamento(1, "500", "", ""), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  EXPECT_EQ(sangria_e_troco(), "0000000000500/0000000000201");
+  ASSERT_EQ(ECFIF_atocotepe_termina(&ctx), 0);
 }
 
 class Cheque : public Daruma {

@@ -98,8 +98,35 @@ TEST_F(Epson, VinculadoPeloUltimoPagamentoDeCartao) {
   EXPECT_EQ(bloco()[kDocumento], 4);
   ASSERT_EQ(ECFIF_fim_cnf_vinc(), 0);
   EXPECT_EQ(ECFIF_cnf_vinculado(), 1) << "no card payment left";
-  EXPECT_EQ(bloco()[kDocumento], 4) << "set in every case";
+  EXPECT_EQ(bloco()[kDocumento], 0) << "nothing opened";
 }
+
+// A linked document that did not open leaves the block's document as it was: a withdrawal being collected is
+// still sent at its closing.
+// The parameter: a card payment the printer refuses to link is kept.
+class VinculadoRecusado : public Epson, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VinculadoRecusado, SangriaColetadaSegueAteOFechamento) {
+  dia_aberto(kPrimeira);
+  ASSERT_EQ(ECFIF_inicia_cnf(1), 0);
+  ASSERT_EQ(ECFIF_registra_em_cnf(1, "1000"), 0);
+  if (GetParam()) {
+    // A card payment the block still keeps (of the sale before, as restored).
+    const uint32_t forma = 2;
+    std::memcpy(bloco() + kPagamentosCcd, &forma, sizeof forma);
+    std::memcpy(bloco() + kPagamentosCcd + 4, "500", 4);
+    bloco()[kQtdPagamentosCcd] = 1;
+    falha("EPSON_NaoFiscal_Abrir_CCD", 1, 1, "0101");
+  }
+  EXPECT_EQ(ECFIF_cnf_vinculado(), 1);
+  EXPECT_EQ(chamadas("EPSON_NaoFiscal_Abrir_CCD"), GetParam() ? 1 : 0);
+  EXPECT_EQ(bloco()[kDocumento], 2) << "the withdrawal still open in the block";
+  ASSERT_EQ(ECFIF_fim_cnf(), 0);
+  EXPECT_THAT(diario(), HasSubstr("EPSON_NaoFiscal_Sangria(\"00000001000\",2)=0"));
+  EXPECT_EQ(impressora().comprovantes.sangrias, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(ComESemCartao, VinculadoRecusado, ::testing::Bool());
 
 TEST_F(Epson, VinculadoScuPelaPosicaoEForma) {
   dia_aberto(kScu);

@@ -394,6 +394,27 @@ TEST_F(Epson, AnswersTheInformationCodes) {
   EXPECT_THAT(codigos(), ElementsAre("0907", "0907"));
 }
 
+// The printer number (information code 31) and the owner counter (42) are the printer's: they move with it.
+TEST_F(Epson, ReadsThePrintersNumberAndOwnerCounter) {
+  pronto();
+  struct Caso {
+    const char *caixa;
+    int substituicoes;
+    const char *numero, *dono;
+  } casos[] = {{"0001", 1, "001", "01"}, {"0012", 2, "012", "02"}};
+  for (const Caso &c : casos) {
+    com_estado([&c](simecf::Estado &e) {
+      std::snprintf(e.ecf.numero_caixa, sizeof e.ecf.numero_caixa, "%s", c.caixa);
+      return e.ecf.leituras.substituicoes = c.substituicoes;
+    });
+    char t[64];
+    ASSERT_EQ(ECFIF_le_info(t, 31), 0);
+    EXPECT_STREQ(t, c.numero) << c.caixa;
+    ASSERT_EQ(ECFIF_le_info(t, 42), 0);
+    EXPECT_STREQ(t, c.dono) << c.caixa;
+  }
+}
+
 TEST_F(Epson, ReadsTheTaxRatesPaymentFormsAndNonFiscalOperations) {
   pronto();
   struct Caso {

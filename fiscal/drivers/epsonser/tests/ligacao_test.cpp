@@ -89,8 +89,8 @@ TEST_F(Epson, MeetsNakSilenceAndBadAnswers) {
   }
 }
 
-// Answers the driver cannot take: too few fields, a status word of three bytes, a layout short of its fields; and
-// an answer record longer than ECFIF_retornado takes.
+// Answers the driver cannot take: too few fields, a status word of three or one bytes, a layout short of its fields;
+// a refusal read from field 3 or field 4 alike; and an answer record longer than ECFIF_retornado takes.
 TEST_F(Epson, RefusesAnswersItCannotUse) {
   ASSERT_EQ(ECFEPSON_le_status(), 0);
   ASSERT_GT(ECFIF_tam_retorno, 0);
@@ -102,12 +102,15 @@ TEST_F(Epson, RefusesAnswersItCannotUse) {
       {"0000,0080,0000,", 0x0001, 36},
       {"000000,0080,0000,,", 0x0001, 36},
       {"0000,0080,0000,,,41,41,41,41,41,41,41,41", 0x0402, 36},
+      {"0000,0080,,0A,", 0x0001, 36},
+      {"0000,0080,,0A11,", 0x0001, 1},
+      {"0000,0080,0A11,,", 0x0001, 1},
       {"0000,0080,0000,,,41,41,41,41,41,41,41,41,41", 0x0402, 0},
   };
   for (const Caso &c : casos) {
     ASSERT_EQ(sim().controle(std::string("epson proxima ") + c.campos), "ok");
     EXPECT_EQ(ECFEPSON_exec_argum(c.comando, 0), c.resultado) << c.campos;
-    if (c.resultado != 0) {
+    if (c.resultado == 36) {
       EXPECT_EQ(ECFIF_tam_resposta_ecf, 0) << c.campos;
       EXPECT_EQ(ECFIF_tam_retorno, 0) << c.campos;
     }
@@ -123,8 +126,22 @@ TEST_F(Epson, RefusesAnswersItCannotUse) {
   EXPECT_EQ(std::string(ECFIF_retornado, 6), antes);
 }
 
-// The printer's return code as the driver maps it, and what stays in ECFEPSON_ultima_falha.
-TEST_F(Epson, MapsThePrintersReturnCodes) {
+// The simulated printer sending its return code in answer field 3 (fields 4 and 5 empty) or in field 4 (fields 3
+// and 5 empty), as the family's printers that keep field 3 reserved do: the driver reads either.
+class CampoDoCodigo : public Epson, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    Epson::SetUp();
+    ASSERT_EQ(sim().controle("epson codigo " + std::to_string(GetParam())), "ok");
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Campos, CampoDoCodigo, ::testing::Values(3, 4),
+                         [](const ::testing::TestParamInfo<int> &i) { return "Campo" + std::to_string(i.param); });
+
+// The printer's return code as the driver maps it, and what stays in ECFEPSON_ultima_falha. 0x0A1B travels as
+// 0A ESC 1B.
+TEST_P(CampoDoCodigo, MapsThePrintersReturnCodes) {
   struct Caso {
     int codigo;
     const char *status;   // printer-status bits besides the state's
@@ -132,7 +149,8 @@ TEST_F(Epson, MapsThePrintersReturnCodes) {
   } casos[] = {
       {0x0302, "20 00", 71}, {0x0302, "00 0A", 11}, {0x0302, "40 00", 12}, {0x0302, "00 00", 71},
       {0x0A0A, "00 00", 0},  {0x4242, "00 00", 34}, {0x0E01, "00 00", 24}, {0x0202, "00 00", 15},
-      {0x0805, "00 00", 28}, {0x3005, "00 00", 22}, {0xFFFF, "00 00", 12}, {0x0217, "00 00", 2},
+      {0x0805, "00 00", 28}, {0x3005, "00 00", 22}, {0xFFFF, "00 00", 12}, {0x0A1B, "00 00", 2},
+      {0x0A11, "00 00", 1},  {0x0217, "00 00", 2},
   };
   for (const Caso &c : casos) {
     ASSERT_EQ(sim().controle(std::string("epson status ") + c.status), "ok");
@@ -143,6 +161,8 @@ TEST_F(Epson, MapsThePrintersReturnCodes) {
   ASSERT_EQ(sim().controle("epson status 00 00"), "ok");
   EXPECT_EQ(ECFIF_abre_gaveta(), 0);
   EXPECT_EQ(ECFEPSON_ultima_falha, 0x0217) << "a good answer leaves the last failure";
+  ASSERT_EQ(ECFEPSON_exec_argum(0x0502, 0), 0);
+  EXPECT_EQ(std::string(ECFIF_retornado + 6, 8), "10122026") << "the data after the status words, at byte 6";
 }
 
 // Fields that travel escaped: the printer's data field ending in an ESC, the driver's field of frame bytes.
@@ -184,7 +204,7 @@ TEST_F(Epson, BuildsNumericFieldsAndRefusesAFieldPast2048Bytes) {
 }
 
 // A failed closing is repeated by ECFIF_repete; after a success it sends the last frame again.
-TEST_F(Epson, RepeatsTheLastFailedOperation) {
+TEST_P(CampoDoCodigo, RepeatsTheLastFailedOperation) {
   pronto();
   ASSERT_EQ(ECFIF_inicio_venda(), 0);
   ASSERT_EQ(ECFEPSON_registra_item("1", "SAL", "1000", "UN", "200", "T1"), 0);

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <string>
+#include <vector>
 
 #include "quadro.h"
 
@@ -121,6 +122,36 @@ TEST(Receptor, ReadsAFieldEndingInAnEscapedEsc) {
   EXPECT_EQ(std::string(reinterpret_cast<char *>(campo), static_cast<size_t>(n)), "A\x1B");
   ASSERT_EQ(pega_campo(r.quadro(), r.tamanho(), r.inicio(), 7, campo, sizeof campo, &n), 0);
   EXPECT_EQ(std::string(reinterpret_cast<char *>(campo), static_cast<size_t>(n)), "\x02\x03\x1C");
+}
+
+// A byte behind an ESC is data whatever it is, an ESC included: ESC ESC ETX ends the frame, and a return code such
+// as 0x0A1B (sent 0A ESC 1B) reads whole, whether its field is followed by a separator or by the ETX.
+TEST(Receptor, TakesTheByteAfterAnEscAsData) {
+  const std::vector<std::vector<std::string>> casos = {
+      {k0000, k0000, "\x0A\x1B", "", ""},
+      {k0000, k0000, "", "\x0A\x1B", ""},
+      {k0000, k0000, "", "", "\x0A\x1B"},
+      {k0000, k0000, "", "\x0A\x1B", "", "\x1B\x1B", "\x1B\x03"},
+  };
+  for (const std::vector<std::string> &campos : casos) {
+    Mensagem m;
+    m.limpa();
+    for (const std::string &c : campos) {
+      ASSERT_EQ(m.acrescenta(reinterpret_cast<const uint8_t *>(c.data()), static_cast<int>(c.size())), 0);
+    }
+    const std::string q = enquadrado(m, 0x81);
+    uint8_t buf[kTamQuadro + 1];
+    Receptor r(buf);
+    ASSERT_THAT(recebe(r, "\x06" + q), ::testing::ElementsAre(Receptor::ACK_RECEBIDO, Receptor::FINAL)) << campos.size();
+    EXPECT_EQ(r.tamanho(), static_cast<int>(q.size()));
+    ASSERT_EQ(conta_campos(r.quadro(), r.tamanho(), r.inicio()), static_cast<int>(campos.size()));
+    for (size_t i = 0; i < campos.size(); ++i) {
+      uint8_t campo[16];
+      int n = 0;
+      ASSERT_EQ(pega_campo(r.quadro(), r.tamanho(), r.inicio(), static_cast<int>(i) + 1, campo, sizeof campo, &n), 0);
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(campo), static_cast<size_t>(n)), campos[i]) << i + 1;
+    }
+  }
 }
 
 TEST(Receptor, RefusesFieldReadsOutsideTheAnswer) {

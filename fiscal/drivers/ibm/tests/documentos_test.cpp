@@ -316,6 +316,33 @@ TEST_F(Ibm, FechamentoRecusadoComOCupomAbertoCancelaEDevolveARecusa) {
   EXPECT_EQ(ECFIBMAUX_o_que_repetir, 4);
 }
 
+// The replay of a closing whose document was cancelled answers the refusal again: nothing is left to close.
+TEST_F(Ibm, RepeteDoFechamentoCanceladoDevolveARecusa) {
+  const Passo casos[] = {
+      {"fim_venda", &cupom_a_fechar, 6, &ECFIF_fim_venda, 4},
+      {"fim_cnf", &cnf_pago, 166, &ECFIF_fim_cnf, 1},
+  };
+  for (const Passo &c : casos) {
+    IBMSIM_reinicia();
+    pronto();
+    ASSERT_EQ(c.prepara(), 0) << c.nome;
+    IBMSIM_falha_comando(c.comando, 0, 1, 30);
+    ASSERT_EQ(c.passo(), 2) << c.nome;
+    ASSERT_EQ(impressora().documento, SIMECF_DOC_NENHUM) << c.nome << ": cancelled";
+    ASSERT_EQ(ECFIBMAUX_o_que_repetir, c.repeticao) << c.nome;
+    limpa();
+    EXPECT_EQ(ECFIF_repete(), 2) << c.nome;
+    EXPECT_EQ(ECFIF_repete(), 2) << c.nome << ": every replay";
+    EXPECT_EQ(trocas(), 0) << c.nome << ": nothing is sent";
+    // The next document starts afresh: a replay sends the last command again.
+    ASSERT_EQ(cupom_a_fechar(), 0) << c.nome;
+    ASSERT_EQ(ECFIF_fim_venda(), 0) << c.nome;
+    limpa();
+    ECFIF_repete();
+    EXPECT_EQ(trocas(), 1) << c.nome;
+  }
+}
+
 TEST_F(Ibm, FechamentoQueFalhaVoltaPeloRepeteDepoisDeReiniciar) {
   pronto();
   cupom_com_item();

@@ -57,8 +57,9 @@ void descarta_ultimo_pagamento() {
   marca_alterado();
 }
 
-void lembra_pagamento(uint32_t forma, const char *valor) {
-  if (comando(220, "02\\") != 0) return;
+int lembra_pagamento(uint32_t forma, const char *valor) {
+  const int r = comando(220, "02\\");
+  if (r != 0) return r;
   NCRLOCAL_COMUM &b = bloco();
   if (b.qtd_pagamentos >= NCRLOCAL_MAX_PAGAMENTOS) {
     std::memmove(&b.pagamentos[0], &b.pagamentos[1], sizeof(NCRLOCAL_PAGAMENTO) * (NCRLOCAL_MAX_PAGAMENTOS - 1));
@@ -71,6 +72,7 @@ void lembra_pagamento(uint32_t forma, const char *valor) {
   fpcomum::copia_limitado(p.valor, valor, 11);
   ++b.qtd_pagamentos;
   marca_alterado();
+  return 0;
 }
 
 void esvazia_linhas() {

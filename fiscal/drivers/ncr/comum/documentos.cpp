@@ -296,14 +296,30 @@ int registra_item(const char *t1, const char *t2, const char *t3, const char *t4
   return r;
 }
 
+int acrescimo_desconto(int tipo, const char *marca, const char *valor) {
+  if ((tipo != 0 && tipo != 1) || valor == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  if (marca != nullptr) a.vazio();
+  a.valor(valor, 11, 2);
+  const int numero = marca != nullptr ? (tipo == 0 ? 31 : 33) : (tipo == 0 ? 38 : 40);
+  return comando(numero, a.c_str());
+}
+
+int acresc_desc_pos(int tipo, int posicao, const char *valor) {
+  if ((tipo != 0 && tipo != 1) || valor == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  if (posicao > 0) {
+    a.numero(posicao, 4);
+  } else {
+    a.vazio();
+  }
+  a.valor(valor, 11, 2);
+  return comando(tipo == 0 ? 31 : 33, a.c_str());
+}
+
 int desconto_item(const char *valor) {
   log(LOG_ENTRADA, "desconto_item(%s)...", ou_null(valor));
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if (valor != nullptr) {
-    Argumento a;
-    a.vazio().valor(valor, 11, 2);
-    r = comando(31, a.c_str());
-  }
+  const int r = acrescimo_desconto(0, "", valor);
   log(LOG_RESULTADO, "desconto_item(%s)=%d.", ou_null(valor), r);
   return r;
 }
@@ -311,17 +327,7 @@ int desconto_item(const char *valor) {
 int ajuste_item(int tipo, int posicao, const char *valor) {
   const char *nome = tipo == 0 ? "desc_item_pos" : "acresc_item_pos";
   log(LOG_ENTRADA, "%s(%d,%s)...", nome, posicao, ou_null(valor));
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if ((tipo == 0 || tipo == 1) && valor != nullptr) {
-    Argumento a;
-    if (posicao > 0) {
-      a.numero(posicao, 4);
-    } else {
-      a.vazio();
-    }
-    a.valor(valor, 11, 2);
-    r = comando(tipo == 0 ? 31 : 33, a.c_str());
-  }
+  const int r = acresc_desc_pos(tipo, posicao, valor);
   log(LOG_RESULTADO, "%s(%d,%s)=%d.", nome, posicao, ou_null(valor), r);
   return r;
 }
@@ -329,12 +335,7 @@ int ajuste_item(int tipo, int posicao, const char *valor) {
 int ajuste_subtotal(int tipo, const char *valor) {
   const char *nome = tipo == 0 ? "desconto_subtot" : "acresc_subtot";
   log(LOG_ENTRADA, "%s(%s)...", nome, ou_null(valor));
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if ((tipo == 0 || tipo == 1) && valor != nullptr) {
-    Argumento a;
-    a.valor(valor, 11, 2);
-    r = comando(tipo == 0 ? 38 : 40, a.c_str());
-  }
+  const int r = acrescimo_desconto(tipo, nullptr, valor);
   log(LOG_RESULTADO, "%s(%s)=%d.", nome, ou_null(valor), r);
   return r;
 }
@@ -422,6 +423,13 @@ int canc_cupom() {
 
 // ---- Non-fiscal and linked documents -----------------------------------------------------------------------
 
+int registra_uma_vez_em_cnf(unsigned indice, const char *valor) {
+  if (indice > 20 || valor == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  a.numero(indice, 2).vazio().valor(valor, 11, 2);
+  return comando(201, a.c_str());
+}
+
 int registra_em_cnf(unsigned indice, const char *valor) {
   uint8_t &contador = *perfil().contador_cnf;
   ++contador;
@@ -435,13 +443,7 @@ int registra_em_cnf(unsigned indice, const char *valor) {
   }
   int r = 0;
   for (int tentativa = 1; tentativa <= kTentativasCnf; ++tentativa) {
-    if (indice > 20) {
-      r = ECFIF_ERRO_ARGUMENTO;
-    } else {
-      Argumento a;
-      a.numero(indice, 2).vazio().valor(valor, 11, 2);
-      r = comando(201, a.c_str());
-    }
+    r = registra_uma_vez_em_cnf(indice, valor);
     if (r == 0) {
       marca_movimento();
       muda_documento(kDocumentoCnf);
@@ -460,12 +462,14 @@ int registra_em_cnf(unsigned indice, const char *valor) {
   return r;
 }
 
-int cnfcd_abertura(int n, int m) {
-  if (n < 0 || n > 20 || m == 0) return ECFIF_ERRO_ARGUMENTO;
+int abre_cnfcd(int n, int m) {
+  if (n < 0 || n > 20) return ECFIF_ERRO_ARGUMENTO;
   Argumento a;
   a.numero(n, 2).numero(m, 2).livre("0");
   return comando(210, a.c_str());
 }
+
+int cnfcd_abertura(int n, int m) { return m == 0 ? ECFIF_ERRO_ARGUMENTO : abre_cnfcd(n, m); }
 
 int cnf_vinculado() {
   log(LOG_ENTRADA, "cnf_vinculado()...");

@@ -283,6 +283,13 @@ int le_info_modo(char *texto, int codigo, int modo) {
   return r;
 }
 
+int le_aliquota(int indice) {
+  if (indice < 0 || indice > 19) return ECFIF_ERRO_ARGUMENTO;
+  char argumento[16];
+  std::snprintf(argumento, sizeof argumento, "1\\%u\\", static_cast<unsigned>(indice + 1));
+  return comando(161, argumento);
+}
+
 int le_tributacao(int indice, void *registro) {
   char prefixo[32] = "";
   if ((ECFLOG_modo & LOG_FORNECEDOR) != 0) std::snprintf(prefixo, sizeof prefixo, "le_trib(%d):", indice);
@@ -305,9 +312,7 @@ int le_tributacao(int indice, void *registro) {
     if (comando(160, "1\\") == 0) programadas = std::atoi(pedaco(dados(), 1, 2).c_str());
     a.tipo = 99;
     if (indice + 1 <= programadas) {
-      char argumento[16];
-      std::snprintf(argumento, sizeof argumento, "1\\%u\\", static_cast<unsigned>(indice + 1));
-      const int r = comando(161, argumento);
+      const int r = le_aliquota(indice);
       if (r != 0) {
         log(LOG_RESULTADO, "%s r=%d.", prefixo, r);
       } else if (tam_dados() >= 4 && static_cast<uint8_t>(dados()[0]) != 255) {

@@ -116,7 +116,8 @@ void zera_pagamentos();
 void descarta_ultimo_pagamento();
 // The payment remembered for linked documents with the COO that command 220 "02\" answers; a failing command
 // remembers nothing. The oldest is dropped when NCRLOCAL_MAX_PAGAMENTOS are kept.
-void lembra_pagamento(uint32_t forma, const char *valor);
+// Answers command 220's result (0 when the payment was remembered).
+int lembra_pagamento(uint32_t forma, const char *valor);
 void esvazia_linhas();
 
 // Repetition codes.
@@ -191,18 +192,27 @@ int inicio_venda();
 int inicia_cnf(uint32_t numero);
 int registra_item(const char *t1, const char *t2, const char *t3, const char *t4, const char *t5, const char *t6,
                   const char *t7);
+// tipo 0 discount, 1 surcharge: of an item (31, 33; the argument led by an empty field) when marca is given, else
+// of the subtotal (38, 40). 2 for another tipo or no amount.
+int acrescimo_desconto(int tipo, const char *marca, const char *valor);
+// Of the item at posicao (4 digits; an empty field when it is not positive): 31 or 33.
+int acresc_desc_pos(int tipo, int posicao, const char *valor);
 int desconto_item(const char *valor);
-int ajuste_item(int tipo, int posicao, const char *valor);   // tipo 0 discount (31), 1 surcharge (33)
-int ajuste_subtotal(int tipo, const char *valor);             // 38 or 40
+int ajuste_item(int tipo, int posicao, const char *valor);   // acresc_desc_pos, logged
+int ajuste_subtotal(int tipo, const char *valor);             // acrescimo_desconto without marca, logged
 int imprime_total(const char *texto);
 int forma_de_pagamento(unsigned indice, const char *valor, const char *texto1, const char *texto2);
 int fim_venda(bool cnf);                                      // the receipt, or the non-fiscal document
 int canc_it_posic(unsigned posicao);
 int canc_anterior();
 int canc_cupom();
+// Command 201 with the register (0 to 20) and the amount; 2 without them.
+int registra_uma_vez_em_cnf(unsigned indice, const char *valor);
 int registra_em_cnf(unsigned indice, const char *valor);
 int cnf_vinculado();
-int cnfcd_abertura(int n, int m);
+// Command 210 for remembered payment n (0 to 20, else 2), m copies.
+int abre_cnfcd(int n, int m);
+int cnfcd_abertura(int n, int m);                             // abre_cnfcd; 2 for no copies
 int fim_cnf_vinc();
 int copia_de_cnf_vinculado();
 int cnfcd_reimpressao();
@@ -270,6 +280,8 @@ int le_bloco(uint8_t *bandeiras, int bloco, char *destino);
 // The dispatcher of ECFNCRAUX_le_info: the code's text into the buffer.
 int le_info_uma_vez(char *texto, int codigo, int modo);
 int le_info_modo(char *texto, int codigo, int modo);
+// Command 161 for tax rate indice (0 to 19, sent counted from 1); 2 for another index.
+int le_aliquota(int indice);
 int le_tributacao(int indice, void *registro);
 int le_cnf(int indice, void *registro);
 int le_forma_de_pagamento(int indice, char *nome);

@@ -47,38 +47,11 @@ void marca_movimento_linkada() {
 
 int estado(uint8_t *e) { return ECFIF_le_estado_do_ecf(e); }
 
-// One trailer line: 56 positions, expanded after a leading "!".
-std::string monta_uma_linha(const char *texto) {
-  std::string l;
-  if (texto[0] == '!') {
-    for (const char *p = texto + 1; *p != '\0' && l.size() < kColunas; ++p) {
-      l += *p;
-      if (l.size() < kColunas) l += ' ';
-    }
-  } else {
-    l = texto;
-  }
-  return preenche(l, kColunas);
-}
-
-// The free text lines printed with command 204.
+// The free text lines are being printed with command 204.
 bool g_disparando = false;
 
-int dispara_linhas() {
-  if (g_disparando) return 0;
-  g_disparando = true;
-  const std::string texto = std::string(NCRLOCAL_d.linhas) + "\\";
-  const int r = comando(204, texto.c_str());
-  if (r == 0) {
-    NCRLOCAL_d.linhas[0] = '\0';
-    marca_alterado();
-  }
-  g_disparando = false;
-  return r;
-}
-
 void dispara_tolerando() {
-  const int r = dispara_linhas();
+  const int r = NCRLOCAL_dispara_impressao_linhas();
   if (r != 0) {
     log(LOG_FORNECEDOR, "dispara_impressao_linhas()=%d, tratado como OK.", r);
     NCRLOCAL_d.linhas[0] = '\0';
@@ -149,24 +122,6 @@ int abre_documento(bool cnf) {
   marca_repeticao(repeticao);
   if (r == kLinkCaiu || r == kSemVersao) cancela_apos_falha();
   return r;
-}
-
-// A payment kept for the linked documents.
-void armazena_fpagto_valor(unsigned indice, const char *valor) {
-  if (indice >= 20 || vazio(valor)) return;
-  if (comando(220, "02\\") != 0) return;
-  NCRLOCAL_COMUM &b = bloco();
-  while (b.qtd_pagamentos > NCRLOCAL_MAX_PAGAMENTOS - 1) {
-    std::memmove(&b.pagamentos[0], &b.pagamentos[1], sizeof(NCRLOCAL_PAGAMENTO) * (b.qtd_pagamentos - 1));
-    --b.qtd_pagamentos;
-  }
-  NCRLOCAL_PAGAMENTO &p = b.pagamentos[b.qtd_pagamentos];
-  std::memset(&p, 0, sizeof p);
-  std::memcpy(&p.forma, &indice, sizeof indice);
-  fpcomum::copia_limitado(p.coo, pedaco(dados(), 1, 6).c_str(), 6);
-  fpcomum::copia_limitado(p.valor, valor, 11);
-  ++b.qtd_pagamentos;
-  marca_alterado();
 }
 
 }  // namespace
@@ -291,49 +246,53 @@ int ECFIF_inicia_cnf(unsigned int argumento) {
   return abre_documento(true);
 }
 
+int NCRLOCAL_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
+                           const char *preco, const char *texto7, const char *valor) {
+  if (ECFNCR_colunas_ecf == 0) return ECFIF_ERRO_ARGUMENTO;
+  const char *c = codigo != nullptr ? codigo : "";
+  while (*c == ' ') ++c;
+  std::string d;
+  auto acrescenta = [&d](const char *t) {
+    for (; t != nullptr && *t != '\0' && d.size() < 233; ++t) {
+      d += static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*t == '\\' ? ' ' : *t)));
+    }
+  };
+  const char *t = descricao != nullptr ? descricao : "";
+  while (*t == ' ') ++t;
+  acrescenta(t);
+  for (const NCRLOCAL_LINHA &l : NCRLOCAL_d.comum.descritivas) {
+    if (l.usada == 1) acrescenta(l.texto);
+  }
+  const char *u = so_letras(unidade) ? unidade : so_letras(ECFNCR_unidade_do_item) ? ECFNCR_unidade_do_item : "UN ";
+  Argumento a;
+  a.livre(std::string(c).substr(0, 14).c_str()).livre(d.c_str()).valor(quantidade, 7, 3).texto(u, 3)
+      .valor(preco, 8, 2);
+  if (valor != nullptr) {
+    a.valor(valor, 11, 2);
+  } else {
+    a.vazio();
+  }
+  a.texto(texto7, 7);
+  limpa_linhas(reinterpret_cast<char *>(NCRLOCAL_d.comum.descritivas), 4);
+  return comando(30, a.c_str());
+}
+
 int ECFNCR_registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                          const char *preco, const char *texto7, const char *valor) {
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if (ECFNCR_colunas_ecf != 0) {
-    const char *c = codigo != nullptr ? codigo : "";
-    while (*c == ' ') ++c;
-    std::string d;
-    auto acrescenta = [&d](const char *t) {
-      for (; t != nullptr && *t != '\0' && d.size() < 233; ++t) {
-        d += static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*t == '\\' ? ' ' : *t)));
-      }
-    };
-    const char *t = descricao != nullptr ? descricao : "";
-    while (*t == ' ') ++t;
-    acrescenta(t);
-    for (const NCRLOCAL_LINHA &l : NCRLOCAL_d.comum.descritivas) {
-      if (l.usada == 1) acrescenta(l.texto);
-    }
-    const char *u = so_letras(unidade) ? unidade : so_letras(ECFNCR_unidade_do_item) ? ECFNCR_unidade_do_item : "UN ";
-    Argumento a;
-    a.livre(std::string(c).substr(0, 14).c_str()).livre(d.c_str()).valor(quantidade, 7, 3).texto(u, 3)
-        .valor(preco, 8, 2);
-    if (valor != nullptr) {
-      a.valor(valor, 11, 2);
-    } else {
-      a.vazio();
-    }
-    a.texto(texto7, 7);
-    limpa_linhas(reinterpret_cast<char *>(NCRLOCAL_d.comum.descritivas), 4);
-    r = comando(30, a.c_str());
-  }
+  const int r = NCRLOCAL_registra_item(codigo, descricao, quantidade, unidade, preco, texto7, valor);
   log(LOG_RESULTADO, "registra_item(%s,%s,%s,%s,%s,%s,%s)=%d.", ou_null(codigo), ou_null(descricao),
       ou_null(quantidade), ou_null(unidade), ou_null(preco), ou_null(texto7), ou_null(valor), r);
   return r;
 }
 
+int NCRLOCAL_acrescimo_desconto(int tipo, const char *marca, const char *valor) {
+  return acrescimo_desconto(tipo, marca, valor);
+}
+
+int NCRLOCAL_acresc_desc_pos(int tipo, int posicao, const char *valor) { return acresc_desc_pos(tipo, posicao, valor); }
+
 int ECFIF_desconto_item(const char *valor) {
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if (valor != nullptr) {
-    Argumento a;
-    a.vazio().valor(valor, 11, 2);
-    r = comando(31, a.c_str());
-  }
+  const int r = NCRLOCAL_acrescimo_desconto(0, "", valor);
   log(LOG_RESULTADO, "desconto_item(%s)=%d.", ou_null(valor), r);
   return r;
 }
@@ -348,20 +307,26 @@ int ECFIF_imprime_total(const char *texto) { return imprime_total(texto); }
 int ECFIF_canc_cupom(void) { return canc_anterior(); }
 int ECFIF_canc_anterior(void) { return canc_anterior(); }
 
+int NCRLOCAL_pagamento(unsigned int indice, const char *valor, const char *texto1, const char *texto2) {
+  if (indice > 20 || valor == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  a.numero(indice, 2).vazio().valor(valor, 11, 2);
+  a.acrescenta(std::string(texto1 != nullptr ? texto1 : "").substr(0, 84).c_str());
+  a.acrescenta(std::string(texto2 != nullptr ? texto2 : "").substr(0, 84).c_str()).fim();
+  int r = comando(42, a.c_str());
+  if (r != 0 && r != kLinkCaiu) return r;
+  log(LOG_RESULTADO, "pagamento()=%d, tratado como OK.", r);
+  if (static_cast<int32_t>(indice) >= ECFNCR_indice_fpag_vinc) NCRLOCAL_armazena_fpagto_valor(indice, valor);
+  return 0;
+}
+
+int NCRLOCAL_armazena_fpagto_valor(unsigned int indice, const char *valor) {
+  if (indice >= 20 || vazio(valor)) return ECFIF_ERRO_ARGUMENTO;
+  return lembra_pagamento(indice, valor);
+}
+
 int ECFIF_forma_de_pagamento(unsigned int indice, const char *valor, const char *texto1, const char *texto2) {
-  int r = ECFIF_ERRO_ARGUMENTO;
-  if (indice <= 20 && valor != nullptr) {
-    Argumento a;
-    a.numero(indice, 2).vazio().valor(valor, 11, 2);
-    a.acrescenta(std::string(texto1 != nullptr ? texto1 : "").substr(0, 84).c_str());
-    a.acrescenta(std::string(texto2 != nullptr ? texto2 : "").substr(0, 84).c_str()).fim();
-    r = comando(42, a.c_str());
-    if (r == 0 || r == kLinkCaiu) {
-      log(LOG_RESULTADO, "pagamento()=%d, tratado como OK.", r);
-      r = 0;
-      if (static_cast<int32_t>(indice) >= ECFNCR_indice_fpag_vinc) armazena_fpagto_valor(indice, valor);
-    }
-  }
+  const int r = NCRLOCAL_pagamento(indice, valor, texto1, texto2);
   log(LOG_RESULTADO, "forma_de_pagamento(%u,%s,%s,%s)=%d.", indice, ou_null(valor), ou_null(texto1), ou_null(texto2),
       r);
   return r;
@@ -382,22 +347,48 @@ int ECFIF_descritivo(int linha, const char *texto) {
 int ECFIF_identifica_consumidor(int campo, const char *texto) { return identifica_consumidor(campo, texto); }
 int ECFIF_suporta_id_consumidor(void) { return 1; }
 
-int ECFNCRAUX_dados_consumidor(const char *documento, const char *nome, const char *endereco) {
-  log(LOG_ENTRADA, "dados_consumidor()");
+int NCRLOCAL_dados_consumidor(char *saida, const char *documento, const char *nome, const char *endereco) {
+  if (saida == nullptr) return 1;
   Argumento a;
   a.livre(documento != nullptr ? preenche(documento, 20).c_str() : "");
   a.livre(nome != nullptr ? preenche(nome, 30).c_str() : "");
   const std::string e = endereco != nullptr ? endereco : "";
   a.livre(e.substr(0, 40).c_str()).livre(e.size() > 40 ? e.substr(40, 39).c_str() : "");
-  return comando(207, a.c_str());
+  std::memcpy(saida, a.c_str(), static_cast<size_t>(a.tamanho()) + 1);
+  return 0;
+}
+
+int ECFNCRAUX_dados_consumidor(const char *documento, const char *nome, const char *endereco) {
+  log(LOG_ENTRADA, "dados_consumidor()");
+  char argumento[NCRLOCAL_TAM_DADOS_CONSUMIDOR];
+  if (NCRLOCAL_dados_consumidor(argumento, documento, nome, endereco) != 0) return ECFIF_ERRO_ARGUMENTO;
+  return comando(207, argumento);
+}
+
+int NCRLOCAL_monta_uma_linha(char *saida, const char *texto) {
+  if (saida == nullptr || texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  std::string l;
+  if (texto[0] == '!') {
+    for (const char *p = texto + 1; *p != '\0' && l.size() < kColunas; ++p) {
+      l += *p;
+      if (l.size() < kColunas) l += ' ';
+    }
+  } else {
+    l = texto;
+  }
+  l = preenche(l, kColunas);
+  std::memcpy(saida, l.c_str(), l.size() + 1);
+  return static_cast<int>(l.size());
 }
 
 int ECFNCR_fecha_cupom(const char *l0, const char *l1, const char *l2, const char *l3, const char *l4,
                        const char *l5, const char *l6, const char *l7) {
   for (const char *l : {l0, l1, l2, l3, l4, l5, l6, l7}) {
     if (l == nullptr) continue;
+    char linha[NCRLOCAL_TAM_LINHA];
+    NCRLOCAL_monta_uma_linha(linha, l);
     Argumento a;
-    a.livre(monta_uma_linha(l).c_str());
+    a.livre(linha);
     comando(204, a.c_str());
   }
   if (ECFNCRAUX_idaplica[0] != '\0') envia_id_aplicacao(ECFNCRAUX_idaplica);
@@ -433,12 +424,7 @@ int ECFIF_registra_em_cnf(unsigned int indice, const char *valor) {
   marca_alterado();
   int r = 0;
   for (int tentativa = 0; tentativa < kTentativasCnf; ++tentativa) {
-    r = ECFIF_ERRO_ARGUMENTO;
-    if (indice <= 20) {
-      Argumento a;
-      a.numero(indice, 2).vazio().valor(valor, 11, 2);
-      r = comando(201, a.c_str());
-    }
+    r = NCRLOCAL_registra_em_cnf(indice, valor);
     if (r == 0) return 0;
     Argumento contagem;
     contagem.numero(NCRLOCAL_d.itens_cnf, 4);
@@ -470,22 +456,32 @@ int ECFIF_cnf_vinculado(void) {
   return 1;
 }
 
-int ECFNCR_cnfcd_abertura(int n, int m) {
-  if (n < 0 || n > 20) return ECFIF_ERRO_ARGUMENTO;
-  Argumento a;
-  a.numero(n, 2).numero(m, 2).livre("0");
-  return comando(210, a.c_str());
-}
+int NCRLOCAL_registra_em_cnf(unsigned int indice, const char *valor) { return registra_uma_vez_em_cnf(indice, valor); }
+int NCRLOCAL_cnfcd_abertura(int n, int m) { return abre_cnfcd(n, m); }
+int ECFNCR_cnfcd_abertura(int n, int m) { return NCRLOCAL_cnfcd_abertura(n, m); }
 
 int ECFIF_copia_de_cnf_vinculado(void) { return comando(212); }
 int ECFNCR_cnfcd_reimpressao(void) { return comando(212); }
 int ECFNCR_cnfcd_segunda_via(void) { return comando(214); }
 
+int NCRLOCAL_dispara_impressao_linhas(void) {
+  if (g_disparando) return 0;
+  g_disparando = true;
+  const std::string texto = std::string(NCRLOCAL_d.linhas) + "\\";
+  const int r = comando(204, texto.c_str());
+  if (r == 0) {
+    NCRLOCAL_d.linhas[0] = '\0';
+    marca_alterado();
+  }
+  g_disparando = false;
+  return r;
+}
+
 int ECFIF_imprime_linha(const char *texto) {
   if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
   char *linhas = NCRLOCAL_d.linhas;
   if (std::strlen(linhas) + std::strlen(texto) + 2 > static_cast<size_t>(kTamLinhasTexto)) {
-    const int r = dispara_linhas();
+    const int r = NCRLOCAL_dispara_impressao_linhas();
     if (r != 0) return r;
   }
   std::string l = texto;
@@ -573,6 +569,13 @@ int ECFIF_espaceja(int linhas) {
 
 int ECFIF_abre_gaveta(void) { return comando(206); }
 
+int NCRLOCAL_imprime_autenticacao(const char *texto, int copias) {
+  if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  a.texto(texto, kColunas).numero(copias % 10, 1);
+  return comando(213, a.c_str());
+}
+
 int ECFIF_autenticacao(const char *texto) {
   if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
   if (!tem_estacao()) return 0;
@@ -582,9 +585,7 @@ int ECFIF_autenticacao(const char *texto) {
     if (*p == '!' || *p == '[' || *p == ']') continue;
     t += static_cast<char>(ECFIF_ajusta_carac(static_cast<unsigned char>(*p)));
   }
-  Argumento a;
-  a.texto(t.c_str(), kColunas).livre("5");
-  const int r = comando(213, a.c_str());
+  const int r = NCRLOCAL_imprime_autenticacao(t.c_str(), 5);
   if (r != 0) {
     aviso_por("ImpressoraFalhou", 5);
     log(LOG_RESULTADO, "autenticacao()=%d, tratado como OK.", r);
@@ -598,6 +599,18 @@ int ECFCHQ_cancela_cheque(void) {
   return 0;
 }
 
+int NCRLOCAL_imprime_cheque(const char *valor, const char *a0, const char *a1, const char *a2, const char *a5,
+                            const char *layout) {
+  if (valor == nullptr || layout == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  Argumento a;
+  a.valor(valor, 11, 2).texto(a0, 40).direita(a1, 20).texto(a2, 6);
+  if (a5 != nullptr) a.texto(a5, 70);
+  const char *resto = std::strlen(layout) > 4 ? layout + 4 : "";
+  log(LOG_FORNECEDOR, "tamcampo = %d", static_cast<int>(std::strlen(resto)));
+  a.livre(resto).livre("5");
+  return comando(232, a.c_str());
+}
+
 int ECFCHQ_imprime_cheque(const char *a0, const char *a1, const char *a2, const char *banco, const char *valor,
                           const char *a5, const char *a6, const char *a7) {
   log(LOG_ENTRADA, "ECFCHQ_imprime_cheque(%s,%s,%s,%s,%s,%s,%s,%s)", ou_null(a0), ou_null(a1), ou_null(a2),
@@ -605,13 +618,7 @@ int ECFCHQ_imprime_cheque(const char *a0, const char *a1, const char *a2, const 
   if (ECFIF_pega_configuracao() != 0 || (ECFIF_cfg[10] & 1) == 0) return kSemCheque;
   const std::string layout = layout_do_banco(banco);
   espera_documento();
-  Argumento a;
-  a.valor(valor, 11, 2).texto(a0, 40).direita(a1, 20).texto(a2, 6);
-  if (a5 != nullptr) a.texto(a5, 70);
-  const std::string resto = layout.size() > 4 ? layout.substr(4) : std::string();
-  log(LOG_FORNECEDOR, "tamcampo = %d", static_cast<int>(resto.size()));
-  a.livre(resto.c_str()).livre("5");
-  const int r = comando(232, a.c_str());
+  const int r = NCRLOCAL_imprime_cheque(valor, a0, a1, a2, a5, layout.c_str());
   if (r != 0) {
     aviso_por("ImpressoraFalhou", 5);
     ECFCHQ_cancela_cheque();

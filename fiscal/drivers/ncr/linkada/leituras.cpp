@@ -160,6 +160,9 @@ int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, cons
 int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
   return ECFIF_NAO_SUPORTADO;
 }
+int NCRLOCAL_mf_em_disco_por_data(void) { return fixa("mf_em_disco_por_data", ECFIF_NAO_SUPORTADO); }
+int NCRLOCAL_mf_em_disco_por_reducao(void) { return fixa("mf_em_disco_por_reducao", ECFIF_NAO_SUPORTADO); }
+int NCRLOCAL_le_aliquota(int indice) { return le_aliquota(indice); }
 int ECFIF_mf_aborta_leitura(void) { return fixa("mf_aborta_leitura", ECFIF_NAO_SUPORTADO); }
 int ECFIF_mf_estat(void) { return fixa("mf_estat", 0); }
 

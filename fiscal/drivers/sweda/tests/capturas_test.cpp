@@ -15,6 +15,7 @@
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace swedatest {
@@ -162,7 +163,7 @@ TEST_P(Assinados, RenomeadoOuAssinado) {
   ASSERT_EQ(c.entrada("ALVO.TXT", &saida), 0);
   EXPECT_EQ(pvtest::conteudo("ALVO.TXT"), sem_gancho + "ASSINADO\n");
   ASSERT_EQ(app_->assinaturas().size(), 1u);
-  EXPECT_EQ(app_->assinaturas()[0].origem, "GER_LEIT.TXT");
+  EXPECT_EQ(app_->assinaturas()[0].origem, "./GER_LEIT.TXT") << "in the library's folder";
   EXPECT_EQ(app_->assinaturas()[0].destino, "ALVO.TXT");
   EXPECT_THAT(texto_do_log(), HasSubstr("gera_assinatura(ALVO.TXT)=0."));
 
@@ -175,6 +176,33 @@ TEST_P(Assinados, RenomeadoOuAssinado) {
   app_->remove_ganchos();
   EXPECT_EQ(c.entrada("falta/ALVO.TXT", &saida), ECFIF_ERRO_GRAVA_ARQUIVO) << "the file cannot be moved";
   EXPECT_THAT(texto_do_log(), HasSubstr("assina_paf(): falhou ao renomear arquivo."));
+}
+
+// The library's folder apart from the working one: the capture written there is the file signed, never a
+// "GER_LEIT.TXT" of the working folder.
+TEST_P(Assinados, CapturaDaPastaDaBiblioteca) {
+  const CasoAssinado &c = GetParam();
+  ::mkdir("lib", 0755);
+  std::strcpy(impressora().pasta, "lib");
+  std::ofstream("GER_LEIT.TXT") << "OUTRA LEITURA\n";
+  int saida = 7;
+  ASSERT_EQ(c.entrada("ALVO.TXT", &saida), 0);
+  EXPECT_THAT(pvtest::conteudo("ALVO.TXT"), HasSubstr(c.conteudo));
+  EXPECT_EQ(::access("lib/GER_LEIT.TXT", F_OK), -1) << "moved to the target";
+  EXPECT_EQ(pvtest::conteudo("GER_LEIT.TXT"), "OUTRA LEITURA\n") << "the working folder's file untouched";
+
+  app_->instala_assinatura();
+  app_->assina_acrescentando("ASSINADO\n");
+  ASSERT_EQ(c.entrada("ALVO.TXT", &saida), 0);
+  ASSERT_EQ(app_->assinaturas().size(), 1u);
+  EXPECT_EQ(app_->assinaturas()[0].origem, "lib/GER_LEIT.TXT");
+  EXPECT_THAT(pvtest::conteudo("ALVO.TXT"), HasSubstr(c.conteudo));
+  EXPECT_THAT(pvtest::conteudo("ALVO.TXT"), Not(HasSubstr("OUTRA LEITURA")));
+
+  app_->remove_ganchos();
+  falha("ECF_RetornaPath", 1, 0);
+  EXPECT_EQ(c.entrada("ALVO.TXT", &saida), 41) << "the library does not tell its folder";
+  EXPECT_EQ(saida, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // The Sweda driver's cheques and CMC-7 line against the simulated printer.
 #include <cstdio>
+#include <sstream>
 
 #include "swedaser_teste.h"
 #include "textos.h"
@@ -64,6 +65,40 @@ TEST_F(Sweda, LaysTheChequeOutOnOldFirmware) {
   EXPECT_THAT(linhas, HasSubstr("DEZEMBRO"));
   EXPECT_THAT(linhas, HasSubstr("MSG1"));
 }
+
+// Line by line on 0.2 and 0.3, the paper advanced between the lines as each firmware takes it ("0 " and the count
+// on 0.2, "9" and the count on 0.3): without a layout file the amount lands on line 1, the amount in words on lines
+// 3 and 4, the payee on 5, the city and date on 7, the extra texts on 10, 11 and 12.
+class ChequeEmLinhas : public Sweda, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ChequeEmLinhas, AdvancesThePaperAsTheFirmwareTakesIt) {
+  std::remove("SWTABCHQ.CFG");
+  pronto(GetParam(), 'C');
+  com_estado([](simecf::Estado &e) { e.sensores.documento_inserido = 1; });
+  ASSERT_EQ(ECFSW_chq_imprime("FULANO", "SAO PAULO", "101226", "1", "123456", "MSG1", "MSG2", "MSG3"), 0);
+  EXPECT_THAT(std::vector<int>(ECFIF_retornado, ECFIF_retornado + 3), ElementsAre(1, 1, 1));
+  std::vector<std::string> linhas;
+  std::istringstream folha(com_estado([](simecf::Estado &e) { return e.registros["cheque"]; }));
+  for (std::string l; std::getline(folha, l);) linhas.push_back(l);
+  ASSERT_EQ(linhas.size(), 13u);
+  EXPECT_THAT(linhas[1], ::testing::EndsWith("(1.234,56)"));
+  EXPECT_THAT(linhas[3], ::testing::ContainsRegex("[A-Za-z]"));
+  EXPECT_THAT(linhas[4], ::testing::EndsWith("*"));
+  EXPECT_THAT(linhas[5], HasSubstr("FULANO"));
+  EXPECT_THAT(linhas[7], HasSubstr("SAO PAULO"));
+  EXPECT_THAT(linhas[7], HasSubstr("DEZEMBRO"));
+  EXPECT_THAT(linhas[10], HasSubstr("MSG1"));
+  EXPECT_THAT(linhas[11], HasSubstr("MSG2"));
+  EXPECT_THAT(linhas[12], HasSubstr("MSG3"));
+  for (size_t vazia : {0u, 2u, 6u, 8u, 9u}) EXPECT_EQ(linhas[vazia], "") << vazia;
+  const std::string avanco = std::string(GetParam()) == "0.2" ? "24(0 2)" : "24(92)";
+  EXPECT_THAT(sim().diario(), ::testing::Contains(::testing::StartsWith(avanco)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmwares, ChequeEmLinhas, ::testing::Values("0.2", "0.3"),
+                         [](const ::testing::TestParamInfo<const char *> &i) {
+                           return std::string(i.param) == "0.2" ? "Firmware02" : "Firmware03";
+                         });
 
 TEST_F(Sweda, ReadsTheCmc7Line) {
   pronto("1.15", 'J');

@@ -15,6 +15,13 @@ std::string info(int codigo, int modo = 0, int *resultado = nullptr) {
 
 TEST_F(Sweda, AnswersTheInformationCodesOn115) {
   pronto("1.15", 'J');
+  // A tape memory a quarter full.
+  com_estado([](simecf::Estado &e) {
+    size_t usado = 0;
+    for (const simecf::Documento &d : e.fita) usado += d.texto.size();
+    e.registros["mfd_total"] = std::to_string(4 * (usado > 0 ? usado : 1));
+    if (usado == 0) e.fita.push_back(simecf::Documento{1, "101226", "093000", "X"});
+  });
   const struct {
     int codigo;
     std::string resposta;
@@ -65,6 +72,28 @@ TEST_F(Sweda, AnswersTheInformationCodesOn115) {
   char texto[32];
   EXPECT_EQ(ECFIF_le_info(texto, 36), 0);
   EXPECT_STREQ(texto, "SW");
+}
+
+// The tape memory's share in use is read afresh each time, and moves as documents are printed.
+TEST_F(Sweda, ReadsTheTapeMemoryShareAsItFills) {
+  pronto("1.15", 'J');
+  com_estado([](simecf::Estado &e) {
+    e.fita.clear();
+    e.registros["mfd_total"] = "20000";
+  });
+  EXPECT_EQ(info(49), "0000");
+  com_estado([](simecf::Estado &e) { e.fita.push_back(simecf::Documento{1234, "101226", "093000", std::string(500, 'L')}); });
+  EXPECT_EQ(info(49), "0250");
+  ASSERT_EQ(ECFIF_leitura_x(), 0);
+  const int usado = com_estado([](simecf::Estado &e) {
+    size_t n = 0;
+    for (const simecf::Documento &d : e.fita) n += d.texto.size();
+    return static_cast<int>(n);
+  });
+  ASSERT_GT(usado, 500) << "the X reading went to the tape memory";
+  const std::string depois = info(49);
+  ASSERT_EQ(depois.size(), 4u) << depois;
+  EXPECT_NEAR(std::stoi(depois), usado / 2, 1) << "hundredths of a per cent of 20,000 bytes";
 }
 
 TEST_F(Sweda, AnswersTheInformationCodesOn110) {

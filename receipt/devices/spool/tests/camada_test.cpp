@@ -102,10 +102,27 @@ TEST_F(CamadaSpool, FeedsAreBlankLinesAndNothingIsEverCut) {
   EXPECT_EQ(arquivo(1), " \r\n \r\n" + seis);
 }
 
-TEST_F(CamadaSpool, ALineThatCannotBeWrittenAnswersOne) {
-  ASSERT_EQ(mkdir(sim_.caminho(1).c_str(), 0755), 0);
-  EXPECT_EQ(DISPIMP_imprime_linha("LINHA", 0), 1);
+// A line the spool cannot take is a device failure: never 1, which would have the core send it again for ever.
+struct SpoolRecusa {
+  const char *nome;
+  void (*recusa)(pvtest::SimuladorSpool &);
+};
+
+class CamadaSpoolRecusa : public CamadaSpool, public ::testing::WithParamInterface<SpoolRecusa> {};
+
+TEST_P(CamadaSpoolRecusa, ALineThatCannotBeWrittenIsADeviceFailure) {
+  GetParam().recusa(sim_);
+  EXPECT_EQ(DISPIMP_imprime_linha("LINHA", 0), 40);
+  EXPECT_EQ(DISPIMP_imprime_linha("LINHA", 1), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, CamadaSpoolRecusa,
+    ::testing::Values(SpoolRecusa{"NaoAbre", [](pvtest::SimuladorSpool &s) {
+                                    ASSERT_EQ(mkdir(s.caminho(1).c_str(), 0755), 0);
+                                  }},
+                      SpoolRecusa{"DiscoCheio", [](pvtest::SimuladorSpool &s) { s.enche_disco(); }}),
+    [](const ::testing::TestParamInfo<SpoolRecusa> &i) { return std::string(i.param.nome); });
 
 // ---- Framed forms ---------------------------------------------------------------------------------------------
 

@@ -97,6 +97,15 @@ TEST_F(VendaSpool, WithoutPaperTheDayDoesNotStart) {
   EXPECT_EQ(executa('1'), KTRCB_OK);
 }
 
+TEST_F(VendaSpool, OnAFullDiskTheDocumentEndsAndItsLinesAreLost) {
+  ASSERT_EQ(executa(KTRCB_MODO_2), KTRCB_OK);
+  sim_.enche_disco();
+  EXPECT_EQ(executa('1'), KTRCB_OK);
+  sim_.libera_disco();
+  EXPECT_EQ(executa('!', "LINHA"), KTRCB_OK);
+  EXPECT_EQ(sim_.linhas(), V{"LINHA"});
+}
+
 TEST_F(VendaSpool, AnAuthenticationTheSimulatorFailedAnswers22) {
   ASSERT_EQ(executa(KTRCB_MODO_2), KTRCB_OK);
   sim_.aguarda();

@@ -112,6 +112,51 @@ INSTANTIATE_TEST_SUITE_P(
                       Codbar{{}, 4, std::string(43, 'A'), 0, {}}, Codbar{{}, 6, "12X", 1, {}}),
     [](const ::testing::TestParamInfo<Codbar> &i) { return std::to_string(i.index); });
 
+// A height or module width the printer refuses leaves the one it had: the code is printed all the same.
+struct Ajuste {
+  const char *falha;  // the setting's call the printer refuses
+  V chamadas;
+};
+
+class TgcsAjusteRecusado : public Tgcs, public ::testing::WithParamInterface<Ajuste> {};
+
+TEST_P(TgcsAjusteRecusado, TheCodeIsPrintedAllTheSame) {
+  modelo("158", {"FW_LARGURA_CODBAR=1"});
+  SIMRECIBO_falha(GetParam().falha, 5, 1);
+  EXPECT_EQ(DISPIMP_imprime_codbar(4, "ABC"), 1);
+  EXPECT_EQ(chamadas(), GetParam().chamadas);
+  EXPECT_EQ(papel(), "#codbar 9: ABC\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, TgcsAjusteRecusado,
+    ::testing::Values(Ajuste{"selecionaAlturaCodigoBarras",
+                             {"selecionaAlturaCodigoBarras(64)=5", "selecionaLarguraCodigoBarras(1)=0",
+                              "imprimirCodigoBarras(9,\"ABC\",3)=0"}},
+                      Ajuste{"selecionaLarguraCodigoBarras",
+                             {"selecionaAlturaCodigoBarras(64)=0", "selecionaLarguraCodigoBarras(1)=5",
+                              "imprimirCodigoBarras(9,\"ABC\",3)=0"}}),
+    [](const ::testing::TestParamInfo<Ajuste> &i) { return std::to_string(i.index); });
+
+struct Gaveta {
+  bool inverte, aberta;
+};
+
+class TgcsGaveta : public Tgcs, public ::testing::WithParamInterface<Gaveta> {};
+
+TEST_P(TgcsGaveta, ADrawerThatCannotBeReadIsClosedWhateverTheSensorsSense) {
+  modelo("128", GetParam().inverte ? V{"FW_INVERTE_GAVETA"} : V{});
+  SIMRECIBO_sensor_gaveta(GetParam().aberta);
+  EXPECT_EQ(DISPIMP_byte_estado(), GetParam().aberta != GetParam().inverte ? 125 : 124);
+  // The sensor's read fails as on a port that no longer answers.
+  SIMRECIBO_falha("verificarGaveta", 1, 1);
+  EXPECT_EQ(DISPIMP_byte_estado(), 124);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, TgcsGaveta,
+                         ::testing::Values(Gaveta{false, false}, Gaveta{false, true}, Gaveta{true, false},
+                                           Gaveta{true, true}));
+
 TEST_F(Tgcs, QrSizeClassesByLength) {
   modelo("128");
   EXPECT_EQ(DISPIMP_imprime_qrcode(std::string(100, 'Q').c_str()), 1);

@@ -132,6 +132,21 @@ TEST_F(Epson, AnswersTheStatusQueryOfTheWireAndTakesItsAck) {
   EXPECT_THAT(sim().diario(), ElementsAre("0001(0000)=0000"));
 }
 
+// The return code in field 3 (fields 4 and 5 empty) or, as the family's printers that keep field 3 reserved send
+// it, in field 4 (fields 3 and 5 empty).
+TEST_F(Epson, SendsTheReturnCodeInEitherField) {
+  for (const int campo : {3, 4}) {
+    ASSERT_EQ(sim().controle("epson codigo " + std::to_string(campo)), "ok");
+    const Recebido r = comando(0x4242, 0);
+    ASSERT_TRUE(r.completo);
+    ASSERT_EQ(r.final.campos.size(), 5u) << campo;
+    EXPECT_EQ(r.final.campos[static_cast<size_t>(campo) - 1], b2(0x0202)) << campo;
+    EXPECT_EQ(r.final.campos[campo == 3 ? 3 : 2], "") << campo;
+    EXPECT_EQ(r.final.campos[4], "") << campo;
+  }
+  EXPECT_THAT(sim().controle("epson codigo 5"), HasSubstr("erro"));
+}
+
 // Status bytes that are frame bytes travel behind an ESC.
 TEST_F(Epson, EscapesTheStatusBytes) {
   ASSERT_EQ(sim().controle("gaveta 1"), "ok");
