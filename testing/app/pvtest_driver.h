@@ -102,6 +102,17 @@ class TesteDeBiblioteca : public TesteDeDriver {
     ASSERT_EQ(ECFIF_abre(), 0);
     limpa();
   }
+  // For a library of one printer model: identified, with the day open, with a receipt open.
+  void pronto() { identificada(); }
+  void dia_aberto() {
+    identificada();
+    com_dia_aberto();
+  }
+  void cupom_aberto() {
+    dia_aberto();
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    limpa();
+  }
 
   void limpa() {
     S::limpa_diario();
