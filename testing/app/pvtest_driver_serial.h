@@ -64,8 +64,8 @@ class TesteSerial : public TesteDeDriver {
   std::string texto_do_bloco(int posicao) { return reinterpret_cast<const char *>(bloco() + posicao); }
 
   // The bytes each way, all together.
-  std::string enviado() { return bytes('>'); }
-  std::string recebido() { return bytes('<'); }
+  std::string enviado() { return trafego('>'); }
+  std::string recebido() { return trafego('<'); }
   // The frames the printer decoded, as its journal names them.
   std::vector<std::string> diario() { return sim().diario(); }
 
@@ -103,7 +103,7 @@ class TesteSerial : public TesteDeDriver {
   bool sem_erros_ = false;
 
  private:
-  std::string bytes(char sentido) {
+  std::string trafego(char sentido) {
     std::string s;
     for (const simecf::Troca &t : sim().trocas()) {
       if (t.sentido == sentido) s += t.bytes;
