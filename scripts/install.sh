@@ -25,7 +25,7 @@ native_packages=(
   libftdi-dev libusb-dev
   unixodbc-dev libsqliteodbc
   libncurses-dev tmux
-  python3-pyftpdlib openssh-server openssh-client
+  python3-pyftpdlib vsftpd openssh-server openssh-client
   rsync zsync genisoimage xorriso wget nginx-light
   qrencode zbar-tools poppler-utils ghostscript libhpdf-dev
 )
@@ -59,7 +59,7 @@ if ! dpkg --print-foreign-architectures | grep -qx i386; then
 fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-# Daemons that tests run (tinyproxy, the AMQP broker, sshd, nginx) are installed without starting their services:
+# Daemons that tests run (tinyproxy, the AMQP broker, sshd, vsftpd, nginx) are installed without starting their services:
 # every test program starts its own copy on a free loopback port. An existing policy-rc.d is left alone.
 policy=/usr/sbin/policy-rc.d
 own_policy=0

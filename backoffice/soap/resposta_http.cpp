@@ -1,6 +1,8 @@
 // The answer reader of the socket transport: head lines, the status, and the body by length or in chunks.
 #include "resposta_http.h"
 
+#include <strings.h>
+
 #include <climits>
 #include <cstring>
 
@@ -16,26 +18,43 @@ bool comeca(const std::string &texto, const char *prefixo) {
     return texto.compare(0, std::strlen(prefixo), prefixo) == 0;
 }
 
+// The value of a head line "name: value" when its name is the one given, in any letter case, blanks before the
+// value dropped; false for another name.
+bool campo(const std::string &linha, const char *nome, std::string &valor) {
+    const size_t n = std::strlen(nome);
+    if (linha.size() <= n || linha[n] != ':' || strncasecmp(linha.c_str(), nome, n) != 0) return false;
+    const size_t inicio = linha.find_first_not_of(" \t", n + 1);
+    valor = inicio == std::string::npos ? "" : linha.substr(inicio);
+    return true;
+}
+
 void despeja(const Leitura &l, const char *rotulo, const std::string &dados) {
     if ((l.opcoes & kLogDumps) != 0) SOAPLOG_txt_dump(l.etiqueta, rotulo, dados.data(), static_cast<int>(dados.size()));
 }
 
-// A line up to its line feed, carriage returns dropped, within tempo seconds.
-int leLinha(FonteDeBytes &fonte, int tempo, std::string &linha) {
+// A line up to its line feed, carriage returns dropped, under the deadline already set; kTamanhoInvalido when it
+// passes *resta bytes, which it uses up.
+int leLinhaNoPrazo(FonteDeBytes &fonte, std::string &linha, size_t *resta) {
     linha.clear();
-    fonte.prazo(tempo);
     for (;;) {
         uint8_t b = 0;
         if (const int rc = fonte.byte(b); rc != 0) return rc;
+        if (resta != nullptr && (*resta)-- == 0) return kTamanhoInvalido;
         if (b == '\n') return 0;
         if (b != '\r') linha += static_cast<char>(b);
     }
 }
 
-// n bytes appended to corpo under one deadline; the buffer grows with what arrives, never by the peer's word.
-int leBytes(FonteDeBytes &fonte, int n, int tempo, std::string &corpo) {
+// A head line within tempo seconds.
+int leLinha(FonteDeBytes &fonte, int tempo, std::string &linha) {
     fonte.prazo(tempo);
-    const size_t fim = corpo.size() + static_cast<size_t>(n);
+    return leLinhaNoPrazo(fonte, linha, nullptr);
+}
+
+// n bytes appended to corpo under the deadline already set; the buffer grows with what arrives, never by the
+// peer's word.
+int leBytes(FonteDeBytes &fonte, size_t n, std::string &corpo) {
+    const size_t fim = corpo.size() + n;
     while (corpo.size() < fim) {
         if (const int rc = fonte.bytes(corpo, fim - corpo.size()); rc != 0) return rc;
     }
@@ -106,26 +125,38 @@ int leCabeca(FonteDeBytes &fonte, const Leitura &l, Cabeca &c) {
             continue;
         }
         if (linha.empty()) return 0;
-        if (comeca(linha, "Content-Length: ")) {
+        // Field names are compared without regard to letter case, as HTTP has them.
+        std::string valor;
+        if (campo(linha, "Content-Length", valor)) {
             c.temTamanho = true;
-            if (!decimal(linha.c_str() + 16, c.tamanho)) c.tamanhoInvalido = true;
-        } else if (comeca(linha, "Transfer-Encoding: ") && linha.find("chunked") != std::string::npos) {
+            if (!decimal(valor.c_str(), c.tamanho) || c.tamanho < 0) c.tamanhoInvalido = true;
+        } else if (campo(linha, "Transfer-Encoding", valor) && strcasestr(valor.c_str(), "chunked") != nullptr) {
             c.pedacos = true;
         }
     }
 }
 
-int lePedacos(FonteDeBytes &fonte, int tempo, std::string &corpo) {
+// The chunks up to the last one and its trailer lines up to the blank line, under the deadline already set; all
+// of it, sizes and trailers included, within kCorpoMaximo bytes.
+int lePedacos(FonteDeBytes &fonte, std::string &corpo) {
+    size_t resta = kCorpoMaximo;
     std::string linha;
     for (;;) {
-        if (const int rc = leLinha(fonte, tempo, linha); rc != 0) return rc;
+        if (const int rc = leLinhaNoPrazo(fonte, linha, &resta); rc != 0) return rc;
         int tamanho = 0;
         if (!hexadecimal(linha, tamanho)) return kTamanhoInvalido;
-        if (tamanho == 0) return 0;
-        if (const int rc = leBytes(fonte, tamanho, tempo, corpo); rc != 0) return rc;
+        if (tamanho == 0) break;
+        if (static_cast<size_t>(tamanho) > resta) return kTamanhoInvalido;
+        resta -= static_cast<size_t>(tamanho);
+        if (const int rc = leBytes(fonte, static_cast<size_t>(tamanho), corpo); rc != 0) return rc;
         // The line that ends the chunk.
-        if (const int rc = leLinha(fonte, tempo, linha); rc != 0) return rc;
+        if (const int rc = leLinhaNoPrazo(fonte, linha, &resta); rc != 0) return rc;
     }
+    // The trailer: lines up to a blank one, so that nothing of the answer is left unread.
+    do {
+        if (const int rc = leLinhaNoPrazo(fonte, linha, &resta); rc != 0) return rc;
+    } while (!linha.empty());
+    return 0;
 }
 
 }  // namespace
@@ -145,8 +176,14 @@ int leResposta(FonteDeBytes &fonte, const Leitura &l, std::string &corpo) {
         despeja(l, "Resto", fonte.resto());
         return kTamanhoInvalido;
     }
-    // A length of 0 (or less) is read as chunked.
-    const int rc = c.tamanho > 0 ? leBytes(fonte, c.tamanho, l.tempoLimite, corpo) : lePedacos(fonte, l.tempoLimite, corpo);
+    if (!c.pedacos && static_cast<size_t>(c.tamanho) > kCorpoMaximo) {
+        despeja(l, "Resto", fonte.resto());
+        return kTamanhoInvalido;
+    }
+    // The whole body under one deadline: a peer that keeps sending chunks cannot hold the reader longer. A chunked
+    // body is read as chunked whatever length is also given; a length of 0 is an empty body.
+    fonte.prazo(l.tempoLimite);
+    const int rc = c.pedacos ? lePedacos(fonte, corpo) : leBytes(fonte, static_cast<size_t>(c.tamanho), corpo);
     if (rc != 0) return rc;
     despeja(l, "Rx", corpo);
     if (comeca(corpo, "<?xml ")) {

@@ -19,7 +19,8 @@ enum Falha : int {
     kFalhaLeitura = 29,         // the socket failed (or was closed) while receiving
     kTempoRecepcao = 30,        // no byte before the deadline
     kProtocolo = 31,            // an answer that does not begin with "HTTP"
-    kTamanhoInvalido = 32,      // a 200 without length and not chunked, or a length that does not fit an int
+    kTamanhoInvalido = 32,      // a 200 without length and not chunked, a length that does not fit an int or is
+                                // negative, or a body past kCorpoMaximo
     kTamanhoEndereco = 36,
     kTamanhoControle = 37,
     kMemoriaEndereco = 38,
@@ -54,6 +55,10 @@ public:
     // Whatever has arrived and was not read, without waiting.
     virtual std::string resto() = 0;
 };
+
+// The most bytes a body may take (with a chunked body's size lines and trailer); a longer one fails with
+// kTamanhoInvalido.
+constexpr size_t kCorpoMaximo = 16u << 20;
 
 // How the reader waits and what it logs: the SOAP log tag, the log options, the descriptor's time-out.
 struct Leitura {

@@ -277,10 +277,13 @@ char CXml::leEntidade() {
             ++p;
         }
         unsigned valor = 0;
+        const char *digitos = p;
         for (int d; (d = digito(*p, base)) >= 0; ++p) {
             valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
         }
-        return static_cast<char>(valor & 0xFF);
+        // Only a whole number is a character reference: "&#;" or "&#12a;" would put a zero or a control byte in
+        // the value, so they are sought in the table like any other name (and not found there).
+        if (p != digitos && *p == '\0') return static_cast<char>(valor & 0xFF);
     }
     for (const Entidade &e : kEntidades) {
         if (std::strcmp(e.nome, nome) == 0) return e.caractere;

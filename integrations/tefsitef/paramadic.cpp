@@ -143,10 +143,45 @@ size_t le_bloco(ParamAdic *p, const char *s, size_t i, size_t n) {
     }
 }
 
-// Characters of "%d;".
-size_t tam_codigo(int codigo) {
-    char t[16];
-    return static_cast<size_t>(std::snprintf(t, sizeof t, "%d;", codigo));
+// Where a value written as it is reads back as itself: anywhere in a block, only as the last value of the text
+// (it holds ";", which the reader takes in a value only when no "=" follows), or nowhere.
+enum class Lugar { qualquer, ultimo, nenhum };
+
+Lugar lugar_do_valor(const char *v) {
+    if (espaco(v[0])) return Lugar::nenhum;  // the reader skips blanks after "="
+    if (v[0] == '"') {
+        // A quoted value runs to the next quote, and the block must go on right after it.
+        const char *fecha = std::strchr(v + 1, '"');
+        return fecha != nullptr && fecha[1] == '\0' ? Lugar::qualquer : Lugar::nenhum;
+    }
+    if (std::strchr(v, '}') != nullptr) return Lugar::nenhum;
+    if (std::strchr(v, ';') == nullptr) return Lugar::qualquer;
+    return std::strchr(v, '=') == nullptr ? Lugar::ultimo : Lugar::nenhum;
+}
+
+// A key reads back as itself when the reader neither skips its first character nor ends it early.
+bool chave_legivel(const char *k) { return !espaco(k[0]) && k[0] != '}' && std::strchr(k, '=') == nullptr; }
+
+// The entry whose value may only be written last (NULL when none). Throws when an entry cannot be written so
+// that it reads back as itself: the caller then keeps the application's own text.
+ZDIC_ITEM *confere_entradas(ZDIC *entradas) {
+    ZDIC_ITEM *ultima = nullptr;
+    for (ZDIC_ITEM *it = ZDIC_inicio(entradas); it != ZDIC_fim(entradas); ZDIC_IT_anda(&it)) {
+        if (!chave_legivel(ZDIC_IT_getChave(it))) lanca(kChaveMalFormada, kLinhaChaveMalFormada);
+        const Lugar lugar = lugar_do_valor(ZDIC_IT_getValor(it));
+        if (lugar == Lugar::nenhum || (lugar == Lugar::ultimo && ultima != nullptr)) {
+            lanca(kValorMalFormado, kLinhaValorMalFormado);
+        }
+        if (lugar == Lugar::ultimo) ultima = it;
+    }
+    return ultima;
+}
+
+void poe_entrada(ZStream *s, ZDIC_ITEM *it, bool primeira) {
+    if (!primeira) ZStream_put(s, ';');
+    ZStream_puts(s, ZDIC_IT_getChave(it));
+    ZStream_put(s, '=');
+    ZStream_puts(s, ZDIC_IT_getValor(it));
 }
 
 }  // namespace
@@ -180,40 +215,27 @@ void ParamAdic_poe(ParamAdic *p, const char *chave, const char *valor) {
 
 const char *ParamAdic_texto(ParamAdic *p) {
     if (p->texto != nullptr) return ZStream_str(p->texto);
-    // The whole size first: the stream then never grows, so no copy of an entry is left behind in a freed block.
-    size_t total = 0;
-    if (p->codigos != nullptr) {
-        total += 3;
-        for (ZVetorIt it = ZVetor_inicio(p->codigos); it != ZVetor_fim(p->codigos); ZVetorIt_anda(&it))
-            total += tam_codigo(static_cast<int>(reinterpret_cast<intptr_t>(*it)));
-    }
-    if (p->entradas != nullptr) {
-        total += 2;
-        for (ZDIC_ITEM *it = ZDIC_inicio(p->entradas); it != ZDIC_fim(p->entradas); ZDIC_IT_anda(&it))
-            total += std::strlen(ZDIC_IT_getChave(it)) + std::strlen(ZDIC_IT_getValor(it)) + 2;
-    }
+    ZDIC_ITEM *ultima = p->entradas != nullptr ? confere_entradas(p->entradas) : nullptr;
     ZalocaObjeto(&p->texto, ZStream_rtti);
     ZStream_setModoSeguro(p->texto, 1);
-    ZStream_aloca(p->texto, static_cast<unsigned int>(total));
+    ZStream_aloca(p->texto, 0);  // an empty object still gives a text
     if (p->codigos != nullptr) {
         ZStream_put(p->texto, '[');
         for (ZVetorIt it = ZVetor_inicio(p->codigos); it != ZVetor_fim(p->codigos); ZVetorIt_anda(&it)) {
-            char t[16];
-            std::snprintf(t, sizeof t, "%d;", static_cast<int>(reinterpret_cast<intptr_t>(*it)));
-            ZStream_puts(p->texto, t);
+            ZStream_printf(p->texto, "%d;", static_cast<int>(reinterpret_cast<intptr_t>(*it)));
         }
         ZStream_puts(p->texto, "];");
     }
     if (p->entradas != nullptr) {
+        // Key order, except that a value holding ";" goes last, the one place where it reads back whole.
         ZStream_put(p->texto, '{');
         bool primeira = true;
         for (ZDIC_ITEM *it = ZDIC_inicio(p->entradas); it != ZDIC_fim(p->entradas); ZDIC_IT_anda(&it)) {
-            if (!primeira) ZStream_put(p->texto, ';');
+            if (it == ultima) continue;
+            poe_entrada(p->texto, it, primeira);
             primeira = false;
-            ZStream_puts(p->texto, ZDIC_IT_getChave(it));
-            ZStream_put(p->texto, '=');
-            ZStream_puts(p->texto, ZDIC_IT_getValor(it));
         }
+        if (ultima != nullptr) poe_entrada(p->texto, ultima, primeira);
         ZStream_put(p->texto, '}');
     }
     return ZStream_str(p->texto);

@@ -303,7 +303,8 @@ int exec_string(ZURL *z, STRDINAM *s) {
     Alvo alvo = {z, s, nullptr};
     const int rc = executa(z, escreve_string, &alvo);
     if (rc == ZURL_OK && !sem_dump_de_dados(z)) {
-        ZURL_log_txt_dump("Rx", STRDINAM_str(s) + antes, STRDINAM_tam(s) - antes);
+        // Answers carry the same session values and passwords as requests.
+        log_txt_dump_mascarado("Rx", STRDINAM_str(s) + antes, static_cast<size_t>(STRDINAM_tam(s) - antes));
     }
     return rc;
 }

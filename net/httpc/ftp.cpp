@@ -144,7 +144,7 @@ int prepara_nomes(ZURLFTPCLI *c, const char *local, const char *remoto) {
         } else {
             const size_t barra = nome.rfind('/');
             if (!troca_texto(&c->remoto, nome.substr(barra + 1).c_str())) return ZURLFTP_ERRO_MEMORIA;
-            url += "/" + nome.substr(0, barra);
+            url += "/" + escapa_caminho(nome.substr(0, barra));
         }
         // A full URL stands alone.
         if (completo) url.clear();
@@ -207,7 +207,7 @@ int executa_ftp(ZURLFTPCLI *c, Operacao *op) {
             break;
         }
         // The rename works in the directory of the upload, so the final name is the remote name's last segment.
-        comando("RNFR " + url.substr(barra + 1));
+        comando("RNFR " + desescapa(url.substr(barra + 1)));
         comando("RNTO " + depois_da_ultima_barra(nn(c->remoto)));
         if (!lista_valida) {
             rc = ZURLFTP_ERRO_MEMORIA;
@@ -226,7 +226,10 @@ int executa_ftp(ZURLFTPCLI *c, Operacao *op) {
             rc = ZURL_ERRO_REMOTO_AUSENTE;
             break;
         }
-        op->procurado = url.substr(barra + 1);
+        // The whole directory is listed and each listed name compared with the wanted one as the server stores
+        // it: libcurl matches a pattern against names in the URL's escaped form, which no escaped name passes.
+        op->procurado = desescapa(url.substr(barra + 1));
+        curl_easy_setopt(h, CURLOPT_URL, (url.substr(0, barra + 1) + "*").c_str());
         curl_easy_setopt(h, CURLOPT_WILDCARDMATCH, 1L);
         curl_easy_setopt(h, CURLOPT_CHUNK_BGN_FUNCTION, existencia_inicio);
         curl_easy_setopt(h, CURLOPT_CHUNK_DATA, op);
@@ -355,7 +358,7 @@ int baixa(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, lon
         url = c->remoto;
         if (!pvurl::troca_texto(&c->remoto, pvurl::depois_da_ultima_barra(url).c_str())) return ZURLFTP_ERRO_MEMORIA;
     } else {
-        url += std::string("/") + c->remoto;
+        url += "/" + pvurl::escapa_caminho(c->remoto);
     }
     if (!pvurl::muda_url(c, url)) return ZURLFTP_ERRO_MEMORIA;
     Operacao op;
@@ -389,15 +392,19 @@ int envia(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, lon
     if (int rc = pvurl::prepara_nomes(c, local, remoto)) return rc;
     std::string url = pvurl::url_do_cliente(c);
     if (c->local == nullptr || (url.empty() && c->remoto == nullptr)) return ZURLFTP_ERRO_SEM_NOME;
+    std::string na_url;  // the remote name as the URL carries it
     if (url.empty()) {
         const std::string nome = c->remoto;
         const size_t barra = nome.rfind('/');
         url = barra == std::string::npos ? "" : nome.substr(0, barra);
-        if (!pvurl::troca_texto(&c->remoto, pvurl::depois_da_ultima_barra(nome).c_str())) return ZURLFTP_ERRO_MEMORIA;
-    } else if (c->remoto == nullptr && !pvurl::troca_texto(&c->remoto, c->local)) {
-        return ZURLFTP_ERRO_MEMORIA;
+        na_url = pvurl::depois_da_ultima_barra(nome);
+        // A full URL comes escaped; the rename wants the name as the server stores it.
+        if (!pvurl::troca_texto(&c->remoto, pvurl::desescapa(na_url).c_str())) return ZURLFTP_ERRO_MEMORIA;
+    } else {
+        if (c->remoto == nullptr && !pvurl::troca_texto(&c->remoto, c->local)) return ZURLFTP_ERRO_MEMORIA;
+        na_url = pvurl::escapa_caminho(c->remoto);
     }
-    url += std::string("/") + c->remoto + (c->modo_envia != 0 ? ".tmp" : "");
+    url += "/" + na_url + (c->modo_envia != 0 ? ".tmp" : "");
     if (!pvurl::muda_url(c, url)) return ZURLFTP_ERRO_MEMORIA;
     Operacao op;
     op.cliente = c;
@@ -424,7 +431,7 @@ int existe(ZURLFTPCLI *c, const char *remoto) {
     if (int rc = pvurl::prepara_nomes(c, nullptr, remoto)) return rc;
     if (c->remoto == nullptr) return ZURLFTP_ERRO_SEM_NOME;
     std::string url = pvurl::url_do_cliente(c);
-    url = url.empty() ? std::string(c->remoto) : url + "/" + c->remoto;
+    url = url.empty() ? std::string(c->remoto) : url + "/" + pvurl::escapa_caminho(c->remoto);
     if (!pvurl::muda_url(c, url)) return ZURLFTP_ERRO_MEMORIA;
     Operacao op;
     op.cliente = c;
@@ -443,7 +450,10 @@ int comando_de_diretorio(ZURLFTPCLI *c, const char *nome, Tipo tipo) {
             return tipo == Tipo::apaga_arquivo ? ZURLFTP_ERRO_BARRA : ZURLFTP_ERRO_DIRETORIO;
         }
         url = completo.substr(0, barra + 1);
-        if (!pvurl::troca_texto(&c->remoto, completo.substr(barra + 1).c_str())) return ZURLFTP_ERRO_MEMORIA;
+        // The command wants the name as the server stores it, not as the URL escapes it.
+        if (!pvurl::troca_texto(&c->remoto, pvurl::desescapa(completo.substr(barra + 1)).c_str())) {
+            return ZURLFTP_ERRO_MEMORIA;
+        }
     } else {
         url += "/";
     }
@@ -457,7 +467,7 @@ int comando_de_diretorio(ZURLFTPCLI *c, const char *nome, Tipo tipo) {
 // The URL of the directory the client's remote name names (the remote name alone when the URL is empty).
 bool url_do_diretorio(ZURLFTPCLI *c) {
     const std::string url = pvurl::url_do_cliente(c);
-    return pvurl::muda_url(c, url.empty() ? std::string(c->remoto) : url + "/" + c->remoto);
+    return pvurl::muda_url(c, url.empty() ? std::string(c->remoto) : url + "/" + pvurl::escapa_caminho(c->remoto));
 }
 
 int copia_mascarado(ZURLFTPCLI *c, const char *remoto, const char *local, const char *mascara) {

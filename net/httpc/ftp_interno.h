@@ -12,8 +12,11 @@ namespace pvurl {
 bool nome_listado_aceito(std::string_view nome);
 // A relative path "/a/b" whose every segment is an accepted name.
 bool caminho_relativo_aceito(std::string_view caminho);
-// The path with each segment escaped for a URL (the '/' between them kept); "" when memory runs out.
+// The path with each segment escaped for a URL (the '/' between them kept). Both throw std::bad_alloc when
+// memory runs out, so that no URL or command goes out without the name.
 std::string escapa_caminho(std::string_view caminho);
+// A name taken from a URL as the server stores it (escapes undone).
+std::string desescapa(std::string_view texto);
 // A line of the remote file list: the size at its start, the stamp text from "$$" up to "##", the relative
 // path after "##"; false when either mark is missing.
 struct LinhaRemota {

@@ -62,7 +62,7 @@ int lista(ZURLFTPCLI *c, const std::string &base, const std::string &diretorio, 
 // The URL of the remote directory that the prepared names give, as the listings start from it.
 bool base_da_listagem(ZURLFTPCLI *c, std::string *base) {
     const std::string url = url_do_cliente(c);
-    *base = url.empty() ? std::string(c->remoto) : url + "/" + c->remoto;
+    *base = url.empty() ? std::string(c->remoto) : url + "/" + escapa_caminho(c->remoto);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <new>
 #include <string>
 
 #include "ftp_interno.h"
@@ -34,12 +35,21 @@ std::string escapa_caminho(std::string_view caminho) {
         if (barra == std::string_view::npos) barra = caminho.size();
         const std::string segmento(caminho.substr(inicio, barra - inicio));
         char *escapado = curl_easy_escape(nullptr, segmento.c_str(), static_cast<int>(segmento.size()));
-        if (escapado == nullptr) return "";
+        if (escapado == nullptr) throw std::bad_alloc();
         saida += escapado;
         curl_free(escapado);
         if (barra < caminho.size()) saida += '/';
         inicio = barra + 1;
     }
+    return saida;
+}
+
+std::string desescapa(std::string_view texto) {
+    int n = 0;
+    char *claro = curl_easy_unescape(nullptr, texto.data(), static_cast<int>(texto.size()), &n);
+    if (claro == nullptr) throw std::bad_alloc();
+    std::string saida(claro, static_cast<size_t>(n));
+    curl_free(claro);
     return saida;
 }
 

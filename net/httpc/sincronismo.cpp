@@ -145,17 +145,21 @@ void busca_arquivos(ZURLFTPCLI *c, const std::string &remoto, const std::string 
     });
 }
 
+// Local files whose whole relative path is not listed on the server are removed with their stamps; the
+// stamps tree itself is left alone.
 void poda(const std::string &local) {
-    cada_linha(kArqLocal, [&local](std::string &linha) {
-        if (linha.find(kCarimbos) != std::string::npos) return true;
+    const std::string carimbos = std::string("/") + kCarimbos + "/";
+    cada_linha(kArqLocal, [&](std::string &linha) {
         for (char &ch : linha) {
             if (ch == '\\') ch = '/';
         }
         if (linha.size() <= local.size() + 1) return true;
-        const std::string relativo = linha.substr(local.size() + 1);
+        const std::string relativo = linha.substr(local.size());
+        if (relativo.rfind(carimbos, 0) == 0) return true;
         bool no_servidor = false;
         cada_linha(kArqRemoto, [&](std::string &remota) {
-            no_servidor = remota.find(relativo) != std::string::npos;
+            LinhaRemota r;
+            no_servidor = analisa_linha_remota(remota, &r) && r.relativo == relativo;
             return !no_servidor;
         });
         if (!no_servidor) {

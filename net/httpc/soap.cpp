@@ -90,7 +90,7 @@ int submete(ZURLSOAPCLI *h, const char *acao, const char *nome_namespace, const 
 
     int rc = ZURL_exec_string(z, h->resposta);
     if (rc == ZURL_OK && (log & ZURL_LOG_DUMPS) != 0 && (log & ZURL_LOG_VERBOSO) == 0) {
-        ZURL_log_txt_dump("Resp", STRDINAM_str(h->resposta), STRDINAM_tam(h->resposta));
+        log_txt_dump_mascarado("Resp", STRDINAM_str(h->resposta), static_cast<size_t>(STRDINAM_tam(h->resposta)));
     }
     if (rc == ZURL_ERRO_HTTP && ZURL_SaaS_sessao_ativa(z) != 0 && ZURL_pega_response_code(z) == 500) {
         rc = ZURL_ERRO_SAAS;

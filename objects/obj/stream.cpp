@@ -21,6 +21,19 @@ void stream_destroi(void *eu) {
 
 void termina(ZStream *s) { s->dados[s->tamanho] = '\0'; }
 
+// Moves the buffer to a block of tamanho bytes keeping its first mantidos bytes. In secure mode the old block
+// is copied out and zeroed before it is freed, since a resize in place would leave its bytes behind.
+char *redimensiona(ZStream *s, size_t tamanho, size_t mantidos) {
+    if (s->dados == nullptr || s->modoSeguro == 0) {
+        return static_cast<char *>(ZrealocaMemoria(s->dados, tamanho));
+    }
+    char *novo = static_cast<char *>(ZalocaMemoria(tamanho));
+    std::memcpy(novo, s->dados, mantidos);
+    pvobj::zera(s->dados, static_cast<size_t>(s->capacidade) + 1);
+    ZliberaMemoria(s->dados);
+    return novo;
+}
+
 // ---- file stream ----
 
 void file_put_bloco(ZStream *eu, const void *dados, unsigned int n) {
@@ -63,7 +76,7 @@ void ZStream_aloca(ZStream *s, unsigned int n) {
     if (s->dados != nullptr && s->capacidade >= desejada) return;
     if (s->dados != nullptr && desejada - s->capacidade < kMinimo) desejada = s->capacidade + kMinimo;
     const bool novo = s->dados == nullptr;
-    s->dados = static_cast<char *>(ZrealocaMemoria(s->dados, static_cast<size_t>(desejada) + 1));
+    s->dados = redimensiona(s, static_cast<size_t>(desejada) + 1, static_cast<size_t>(s->capacidade) + 1);
     s->capacidade = desejada;
     if (novo) {
         s->tamanho = s->posLeitura = 0;
@@ -197,7 +210,7 @@ char *ZStream_detach(ZStream *s) {
     const unsigned int n = ZStream_disponiveis(s);
     std::memmove(s->dados, s->dados + s->posLeitura, n);
     s->dados[n] = '\0';
-    char *bloco = static_cast<char *>(ZrealocaMemoria(s->dados, static_cast<size_t>(n) + 1));
+    char *bloco = redimensiona(s, static_cast<size_t>(n) + 1, static_cast<size_t>(n) + 1);
     s->dados = nullptr;
     s->capacidade = s->tamanho = s->posLeitura = 0;
     return bloco;

@@ -48,11 +48,16 @@ int captura_modelo(unsigned char *dados, unsigned *tamanho) {
     P_NBioAPI_Capture captura = nullptr;
     r = funcao(kCapture, "NBioAPI_Capture", &captura);
     if (r != 0) return r;
-    log(kTag, "NBioAPI_Capture(%ld,0x%02X,%ld,-1,(null),(null))...", e.handle, NBIO_PROPOSITO_VERIFICAR, e.fir);
-    const int v = captura(e.handle, NBIO_PROPOSITO_VERIFICAR, &e.fir, kEsperaPadrao, nullptr, nullptr);
-    log(kTag, "NBioAPI_Capture(%ld,0x%02X,%ld,-1,(null),(null))=%d.", e.handle, NBIO_PROPOSITO_VERIFICAR, e.fir, v);
+    NBIO_FIR_HANDLE fir = 0;
+    log(kTag, "NBioAPI_Capture(%ld,0x%02X,%ld,-1,(null),(null))...", e.handle, NBIO_PROPOSITO_VERIFICAR, fir);
+    const int v = captura(e.handle, NBIO_PROPOSITO_VERIFICAR, &fir, kEsperaPadrao, nullptr, nullptr);
+    log(kTag, "NBioAPI_Capture(%ld,0x%02X,%ld,-1,(null),(null))=%d.", e.handle, NBIO_PROPOSITO_VERIFICAR, fir, v);
     r = mapeia("NBioAPI_Capture", v);
     if (r != 0) return r;
+    // The export record names the last capture's FIR for a later verification, so that FIR lives until the
+    // next capture replaces it or the end.
+    libera_fir(e.fir);
+    e.fir = fir;
     NBIO_EXPORTACAO *x = e.exportacao;
     P_NBioAPI_FreeExportData libera = nullptr;
     if (x->dados != nullptr && funcao(kFreeExportData, "NBioAPI_FreeExportData", &libera) == 0) {
@@ -69,11 +74,6 @@ int captura_modelo(unsigned char *dados, unsigned *tamanho) {
         dump(kTag, "_NBioAPI_NBioBSPToFDx", x->dados, static_cast<int>(n));
         std::memcpy(dados, x->dados, n);
         *tamanho = n;
-    }
-    P_NBioAPI_FreeFIRHandle libera_handle = nullptr;
-    if (funcao(kFreeFIRHandle, "NBioAPI_FreeFIRHandle", &libera_handle) == 0) {
-        const int l = libera_handle(e.handle, e.fir);
-        log(kTag, "NBioAPI_FreeFIRHandle(%ld,%ld)=0x%04X(*).", e.handle, e.fir, l);
     }
     return r;
 }
@@ -171,6 +171,8 @@ int finaliza() {
         mapeia("NBioAPI_TerminateIndexSearchEngine", termina_indice(e.handle));
     }
     libera_exportacao();
+    libera_fir(e.fir);
+    e.fir = 0;
     P_NBioAPI_Terminate termina = nullptr;
     int r = funcao(kTerminate, "NBioAPI_Terminate", &termina);
     if (r == 0) r = mapeia("NBioAPI_Terminate", termina(e.handle));

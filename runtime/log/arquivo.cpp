@@ -290,21 +290,24 @@ int LOGGEN_instala(LOGGEN_DEF *d, int reinicia) {
 
 LOGGEN_DEF *LOGGEN_desinstala(LOGGEN_DEF *d) {
     if (!d) return d;
-    LOGGEN_ESTADO *st = d->estado;
+    LOGGEN_ESTADO *st = adquire(d, false);
     if (!st) {
         d->abriu = 0;
         return d;
     }
+    // A writer in flight finishes first; one still waiting for the lock finds the log uninstalled, and the
+    // record lives until the last of them lets go.
     pthread_mutex_lock(&st->mutex);
-    bufcirc_encerra(d);
-    LOGGENLOCAL_fech_com_texto(d, "fechado");
-    if (!(d->modo_arquivo & LOGGEN_ARQ_SILENCIOSO)) linha_de_estado(d, d->formato, "desinstalado");
-    fecha_arquivo(d);
-    d->abriu = 0;
-    __atomic_store_n(&d->estado, static_cast<LOGGEN_ESTADO *>(nullptr), __ATOMIC_RELEASE);
+    if (!st->encerrado) {
+        bufcirc_encerra(d);
+        LOGGENLOCAL_fech_com_texto(d, "fechado");
+        if (!(d->modo_arquivo & LOGGEN_ARQ_SILENCIOSO)) linha_de_estado(d, d->formato, "desinstalado");
+        fecha_arquivo(d);
+        d->abriu = 0;
+        __atomic_store_n(&st->encerrado, true, __ATOMIC_RELEASE);
+    }
     pthread_mutex_unlock(&st->mutex);
-    pthread_mutex_destroy(&st->mutex);
-    free(st);
+    solta(d, st);
     return d;
 }
 

@@ -157,36 +157,80 @@ void texto_libera(Texto *t) {
     *t = Texto{};
 }
 
+namespace {
+
+// A new state record with its recursive lock, so that a caller holding the lock through LOGGENLOCAL_requisita
+// may use the locked forms; null when memory runs out.
+LOGGEN_ESTADO *novo_estado() {
+    auto *st = static_cast<LOGGEN_ESTADO *>(calloc(1, sizeof(LOGGEN_ESTADO)));
+    if (!st) return nullptr;
+    pthread_mutexattr_t atributos;
+    pthread_mutexattr_init(&atributos);
+    pthread_mutexattr_settype(&atributos, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&st->mutex, &atributos);
+    pthread_mutexattr_destroy(&atributos);
+    return st;
+}
+
+// d's record, made when missing and cria; the caller holds the creation lock.
+LOGGEN_ESTADO *estado_de(LOGGEN_DEF *d, bool cria) {
+    LOGGEN_ESTADO *st = d->estado;
+    if (!st && cria && (st = novo_estado()) != nullptr) {
+        d->aberto = 0;
+        __atomic_store_n(&d->estado, st, __ATOMIC_RELEASE);
+    }
+    return st;
+}
+
+}  // namespace
+
 LOGGEN_ESTADO *garante_estado(LOGGEN_DEF *d) {
     LOGGEN_ESTADO *st = __atomic_load_n(&d->estado, __ATOMIC_ACQUIRE);
-    if (st) return st;
+    if (st) return __atomic_load_n(&st->encerrado, __ATOMIC_ACQUIRE) ? nullptr : st;
     pthread_mutex_lock(&g_criacao);
-    st = d->estado;
-    if (!st) {
-        st = static_cast<LOGGEN_ESTADO *>(calloc(1, sizeof(LOGGEN_ESTADO)));
-        if (st) {
-            // Recursive, so that a caller holding the lock through LOGGENLOCAL_requisita may use the locked forms.
-            pthread_mutexattr_t atributos;
-            pthread_mutexattr_init(&atributos);
-            pthread_mutexattr_settype(&atributos, PTHREAD_MUTEX_RECURSIVE);
-            pthread_mutex_init(&st->mutex, &atributos);
-            pthread_mutexattr_destroy(&atributos);
-            d->aberto = 0;
-            __atomic_store_n(&d->estado, st, __ATOMIC_RELEASE);
-        }
-    }
+    st = estado_de(d, true);
     pthread_mutex_unlock(&g_criacao);
     return st;
 }
 
-bool trava(LOGGEN_DEF *d) {
-    LOGGEN_ESTADO *st = garante_estado(d);
-    if (!st) return false;
-    pthread_mutex_lock(&st->mutex);
-    return true;
+LOGGEN_ESTADO *adquire(LOGGEN_DEF *d, bool cria) {
+    pthread_mutex_lock(&g_criacao);
+    LOGGEN_ESTADO *st = estado_de(d, cria);
+    if (st) ++st->usuarios;
+    pthread_mutex_unlock(&g_criacao);
+    return st;
 }
 
-void destrava(LOGGEN_DEF *d) { pthread_mutex_unlock(&d->estado->mutex); }
+void solta(LOGGEN_DEF *d, LOGGEN_ESTADO *st) {
+    pthread_mutex_lock(&g_criacao);
+    const bool ultimo = --st->usuarios == 0 && __atomic_load_n(&st->encerrado, __ATOMIC_ACQUIRE);
+    if (ultimo && d->estado == st) {
+        __atomic_store_n(&d->estado, static_cast<LOGGEN_ESTADO *>(nullptr), __ATOMIC_RELEASE);
+    }
+    pthread_mutex_unlock(&g_criacao);
+    if (ultimo) {
+        pthread_mutex_destroy(&st->mutex);
+        free(st);
+    }
+}
+
+bool trava(LOGGEN_DEF *d) {
+    LOGGEN_ESTADO *st = adquire(d, true);
+    if (!st) return false;
+    pthread_mutex_lock(&st->mutex);
+    if (!__atomic_load_n(&st->encerrado, __ATOMIC_ACQUIRE)) return true;
+    // Uninstalled while this caller waited: its write is dropped rather than making the log anew.
+    pthread_mutex_unlock(&st->mutex);
+    solta(d, st);
+    return false;
+}
+
+void destrava(LOGGEN_DEF *d) {
+    LOGGEN_ESTADO *st = __atomic_load_n(&d->estado, __ATOMIC_ACQUIRE);
+    // Unlocking fails for a thread that does not hold the lock (a LOGGENLOCAL_libera whose request was
+    // dropped): then it holds no reference either.
+    if (st && pthread_mutex_unlock(&st->mutex) == 0) solta(d, st);
+}
 
 void grava_no_arquivo(LOGGEN_DEF *d, const char *bytes, size_t n) {
     LOGGEN_ESTADO *st = d->estado;
@@ -344,7 +388,7 @@ void LOGGENLOCAL_requisita(LOGGEN_DEF *d) {
 }
 
 void LOGGENLOCAL_libera(LOGGEN_DEF *d) {
-    if (d && d->estado) destrava(d);
+    if (d) destrava(d);
 }
 
 void LOGGENLOCAL_flush(LOGGEN_DEF *d) {

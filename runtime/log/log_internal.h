@@ -41,13 +41,20 @@ struct LOGGEN_ESTADO {
     pthread_mutex_t mutex;
     pvlog::BufCirc *buf; // null when no ring is active
     bool pendente;       // bytes went to the file since the last push to the disk
+    int usuarios;        // callers between taking the record and letting go of its lock (under the creation lock)
+    bool encerrado;      // uninstalled: the last of its users frees the record
 };
 
 namespace pvlog {
 
-// State record of d, made on first use (safe against two first callers); null when memory runs out.
+// State record of d for a caller that holds its lock, made on first use (safe against two first callers); null
+// when memory runs out or the log was uninstalled.
 LOGGEN_ESTADO *garante_estado(LOGGEN_DEF *d);
-// Locks d (making its state); false when no state could be made.
+// State record of d with a reference taken (made when missing and cria); null when there is none.
+LOGGEN_ESTADO *adquire(LOGGEN_DEF *d, bool cria);
+// Drops a reference of adquire; the last one of an uninstalled record frees it.
+void solta(LOGGEN_DEF *d, LOGGEN_ESTADO *st);
+// Locks d (making its state); false when no state could be made or the log was uninstalled while waiting.
 bool trava(LOGGEN_DEF *d);
 void destrava(LOGGEN_DEF *d);
 

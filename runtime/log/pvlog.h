@@ -81,7 +81,8 @@ typedef struct LOGGEN_DEF {
    (creating) the file, closes it again under LOGGEN_ARQ_FECHA, then purges. Returns 0. */
 int LOGGEN_instala(LOGGEN_DEF *d, int reinicia);
 /* Drops the ring (reporting the count), closes with "fechado", writes "desinstalado", frees the state.
-   No other thread may use the descriptor meanwhile. Returns d. */
+   A write in progress on another thread ends first; a write waiting for the lock then does nothing, and the
+   state is freed when the last such writer lets go. Returns d. */
 LOGGEN_DEF *LOGGEN_desinstala(LOGGEN_DEF *d);
 /* Closes with "fechado", deletes an undated file, and opens the file of today again. */
 void LOGGEN_inicio_dia(LOGGEN_DEF *d);

@@ -72,6 +72,10 @@ Raw answers, the bytes written as they stand (with the operation's reply where t
   corta_corpo                  the head with the whole length, half the body, then the connection closed
   tamanho_enorme               a Content-Length of 2**32
   pedaco_enorme                a chunk size of 2**32
+  minusculas                   the head's field names in lower case
+  com_trailer                  a chunked body followed by trailer lines and the blank line that ends them
+  vazio                        "Content-Length: 0" and nothing after it
+  pedacos_sem_fim              chunks of 64 KiB, one after another, until the client closes (or 64 MiB went)
 """
 
 import base64
@@ -872,7 +876,7 @@ def em_pedacos(corpo):
 
 
 BRUTAS = {"continua", "pedacos", "tamanho_zero", "sem_tamanho", "nao_http", "silencio", "corta_corpo",
-          "tamanho_enorme", "pedaco_enorme"}
+          "tamanho_enorme", "pedaco_enorme", "minusculas", "com_trailer", "vazio", "pedacos_sem_fim"}
 
 
 def fault(texto):
@@ -1034,6 +1038,15 @@ class Retaguarda(stub_http.Tratador):
             return self.encerrada()
         cabecalhos = f"Content-Type: {tipo_conteudo}\r\nConnection: close\r\n".encode()
         ok = b"HTTP/1.1 200 OK\r\n" + cabecalhos
+        if tipo == "pedacos_sem_fim":
+            pedaco = b"10000\r\n" + b" " * 0x10000 + b"\r\n"
+            try:
+                self.wfile.write(ok + b"Transfer-Encoding: chunked\r\n\r\n")
+                for _ in range(1024):
+                    self.wfile.write(pedaco)
+            except OSError:
+                pass
+            return self.encerrada()
         dados = {
             "continua": b"HTTP/1.1 100 Continue\r\n\r\n" + ok + b"Content-Length: %d\r\n\r\n" % len(corpo) + corpo,
             "pedacos": ok + b"Transfer-Encoding: chunked\r\n\r\n" + em_pedacos(corpo),
@@ -1043,6 +1056,11 @@ class Retaguarda(stub_http.Tratador):
             "corta_corpo": ok + b"Content-Length: %d\r\n\r\n" % len(corpo) + corpo[:len(corpo) // 2],
             "tamanho_enorme": ok + b"Content-Length: 4294967296\r\n\r\n" + corpo,
             "pedaco_enorme": ok + b"Transfer-Encoding: chunked\r\n\r\n100000000\r\n" + corpo,
+            "minusculas": b"HTTP/1.1 200 OK\r\n" + cabecalhos.lower() + b"content-length: %d\r\n\r\n" % len(corpo)
+                          + corpo,
+            "com_trailer": ok + b"Transfer-Encoding: chunked\r\n\r\n" + em_pedacos(corpo)[:-2]
+                           + b"X-Soma: 1\r\nX-Fim: 2\r\n\r\n",
+            "vazio": ok + b"Content-Length: 0\r\n\r\n",
         }[tipo]
         try:
             self.wfile.write(dados)

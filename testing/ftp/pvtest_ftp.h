@@ -1,4 +1,4 @@
-// Test fixtures of the FTP client: a pyftpdlib server and an sshd, each one process per test program, each
+// Test fixtures of the FTP client: a pyftpdlib server, vsftpd and an sshd, each one process per test program, each
 // serving a folder of its own under /tmp. A test program starts them at load time, in the process its cases
 // are forked from, with a line at namespace scope:
 //     const bool ftp_pronto = pvtest::ServidorFtp::global().ativo();
@@ -30,6 +30,31 @@ private:
     Processo processo_;
     int porta_ = 0;
     std::string raiz_;
+    pid_t dono_ = -1;
+};
+
+// vsftpd, a second real server with its own listing format and name handling: anonymous login ("anonymous",
+// any password) with every right over raiz(), running as the user that starts it. When it cannot run, motivo()
+// says why (its cases skip with it).
+class ServidorVsftpd {
+public:
+    static ServidorVsftpd &global();
+    ~ServidorVsftpd();
+    bool ativo() const { return porta_ > 0; }
+    const std::string &motivo() const { return motivo_; }
+    // "ftp://127.0.0.1:<port>/" and raiz() (the server's paths are the machine's own: no chroot).
+    std::string url() const;
+    const std::string &raiz() const { return raiz_; }
+    void limpa() const;
+
+private:
+    ServidorVsftpd() = default;
+    bool inicia();
+    Processo processo_;
+    int porta_ = 0;
+    std::string pasta_;
+    std::string raiz_;
+    std::string motivo_;
     pid_t dono_ = -1;
 };
 

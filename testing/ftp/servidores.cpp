@@ -1,4 +1,4 @@
-// The FTP and SFTP fixtures: pyftpdlib and sshd started once per test program, their folders and keys.
+// The FTP and SFTP fixtures: pyftpdlib, vsftpd and sshd started once per test program, their folders and keys.
 #include "pvtest_ftp.h"
 
 #include <dirent.h>
@@ -44,6 +44,15 @@ int porta_anunciada(int fd, int milissegundos) {
     return std::sscanf(linha.c_str(), "PORTA %d", &porta) == 1 ? porta : 0;
 }
 
+// Waits until a server started on the port listens: true, or false when it never does.
+bool escuta(int porta) {
+    for (int i = 0; i < 1000; ++i) {
+        if (!pode_usar("127.0.0.1", porta)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
 bool roda(const std::string &comando) { return std::system((comando + " >/dev/null 2>&1").c_str()) == 0; }
 
 std::string le(const std::string &arquivo) {
@@ -51,6 +60,19 @@ std::string le(const std::string &arquivo) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// Starts a server that does not read its standard input behind a shell that does, and stops the server when
+// that input closes: true once it listens on the port, else false with the reason and the server's log.
+bool inicia_servidor(Processo &processo, const std::string &comando, const std::string &log, int porta,
+                     const char *nome, std::string *motivo) {
+    if (!processo.inicia({"/bin/sh", "-c", comando + " & p=$!; cat >/dev/null; kill $p"}, log, nullptr)) {
+        *motivo = std::string(nome) + " could not be started";
+        return false;
+    }
+    if (escuta(porta)) return true;
+    *motivo = std::string(nome) + " did not listen: " + le(log);
+    return false;
 }
 
 void esvazia(const std::string &pasta) {
@@ -106,6 +128,55 @@ std::string ServidorFtp::url() const { return "ftp://127.0.0.1:" + std::to_strin
 
 void ServidorFtp::limpa() const { esvazia(raiz_); }
 
+ServidorVsftpd &ServidorVsftpd::global() {
+    static ServidorVsftpd servidor;
+    static const bool iniciou = servidor.inicia();
+    (void)iniciou;
+    return servidor;
+}
+
+bool ServidorVsftpd::inicia() {
+    dono_ = getpid();
+    if (access("/usr/sbin/vsftpd", X_OK) != 0) {
+        motivo_ = "no /usr/sbin/vsftpd (vsftpd)";
+        return false;
+    }
+    pasta_ = pasta_temporaria("pvvsftpd");
+    raiz_ = pasta_ + "/raiz";
+    if (pasta_.empty() || mkdir(raiz_.c_str(), 0755) != 0) {
+        motivo_ = "its folders could not be made";
+        return false;
+    }
+    const int porta = porta_livre();
+    {
+        // In the foreground, as the running user (no chroot, no privilege), anonymous with every write right.
+        std::ofstream cfg(pasta_ + "/vsftpd.conf");
+        cfg << "listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\nlisten_port=" << porta << "\n"
+            << "background=NO\nrun_as_launching_user=YES\nseccomp_sandbox=NO\n"
+            << "anonymous_enable=YES\nlocal_enable=NO\nno_anon_password=YES\nanon_root=" << raiz_ << "\n"
+            << "write_enable=YES\nanon_upload_enable=YES\nanon_mkdir_write_enable=YES\n"
+            << "anon_other_write_enable=YES\nanon_world_readable_only=NO\nanon_umask=022\n"
+            << "pasv_enable=YES\npasv_address=127.0.0.1\nxferlog_enable=NO\ndirmessage_enable=NO\n"
+            << "vsftpd_log_file=" << pasta_ << "/vsftpd.log\n";
+    }
+    if (!inicia_servidor(processo_, "/usr/sbin/vsftpd " + pasta_ + "/vsftpd.conf", pasta_ + "/saida.log", porta,
+                         "vsftpd", &motivo_)) {
+        return false;
+    }
+    porta_ = porta;
+    return true;
+}
+
+ServidorVsftpd::~ServidorVsftpd() {
+    processo_.para();
+    if (getpid() == dono_) apaga_arvore(pasta_);
+}
+
+// Without a chroot the server's paths are the machine's own: the URL names the served folder from the root.
+std::string ServidorVsftpd::url() const { return "ftp://127.0.0.1:" + std::to_string(porta_) + "/" + raiz_; }
+
+void ServidorVsftpd::limpa() const { esvazia(raiz_); }
+
 ServidorSftp &ServidorSftp::global() {
     static ServidorSftp servidor;
     static const bool iniciou = servidor.inicia();
@@ -154,21 +225,12 @@ bool ServidorSftp::inicia() {
     }
     // sshd's privilege separation needs its folder, which only its service would otherwise make.
     if (getuid() == 0) mkdir("/run/sshd", 0755);
-    // sshd does not read its standard input: a shell does, and stops sshd when it closes.
-    const std::string comando = "/usr/sbin/sshd -D -e -f " + pasta_ + "/sshd_config & p=$!; cat >/dev/null; kill $p";
-    if (!processo_.inicia({"/bin/sh", "-c", comando}, pasta_ + "/sshd.log", nullptr)) {
-        motivo_ = "sshd could not be started";
+    if (!inicia_servidor(processo_, "/usr/sbin/sshd -D -e -f " + pasta_ + "/sshd_config", pasta_ + "/sshd.log", porta,
+                         "sshd", &motivo_)) {
         return false;
     }
-    for (int i = 0; i < 1000; ++i) {
-        if (!pode_usar("127.0.0.1", porta)) {
-            porta_ = porta;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    motivo_ = "sshd did not listen: " + le(pasta_ + "/sshd.log");
-    return false;
+    porta_ = porta;
+    return true;
 }
 
 ServidorSftp::~ServidorSftp() {

@@ -175,6 +175,13 @@ TEST(Leitura, MalformedRepliesThrowTheirCodes) {
         // An entity name holds at most seven characters.
         {"<v>&abcdefgh;</v>", texto, 21},
         {"<v>&#123456;</v>", texto, 0},
+        // A reference that is not a whole number is a name, and none of the table.
+        {"<v>&#;</v>", texto, 21},
+        {"<v>&#x;</v>", texto, 21},
+        {"<v>&#12a;</v>", texto, 21},
+        {"<v>&#xE9g;</v>", texto, 21},
+        {"<v>&# 65;</v>", texto, 21},
+        {"<v>&#-65;</v>", texto, 21},
         {"<v>&lt", texto, 31},
         {"<v>1</v>", booleano, 22},
         {"<v>TRUE</v>", booleano, 22},

@@ -163,7 +163,7 @@ TEST(Respostas, WhatTheServerWritesAgainstTheCodeOfTheCall) {
     const Caso casos[] = {
         {"continua", 0},
         {"pedacos", 0},
-        {"tamanho_zero", 0},
+        {"tamanho_zero", PDVJQWS_RESPOSTA_TRUNCADA},  // a length of 0 is an empty body: no reply in it
         {"fault200", PDVJQWS_FALHA_SOAP},
         {"fault500", PDVJQWS_FALHA_SOAP},
         {"http404", PDVJQWS_FALHA_SOAP},

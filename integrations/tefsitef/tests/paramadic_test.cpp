@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "pvobj.h"
@@ -14,6 +15,7 @@ using tefsitef::ParamAdic;
 
 struct Lido {
     bool excecao = false;
+    std::map<std::string, std::string> entradas;  // as the object held them before it was serialised
     std::string texto;  // serialised, or the exception's message
     std::string fonte;
     int linha = 0;
@@ -30,6 +32,10 @@ Lido le(const char *texto, const char *chave = nullptr, const char *valor = null
         p = o;
         tefsitef::ParamAdic_le(o, texto);
         if (chave != nullptr) tefsitef::ParamAdic_poe(o, chave, valor);
+        if (o->entradas != nullptr) {
+            for (ZDIC_ITEM *it = ZDIC_inicio(o->entradas); it != ZDIC_fim(o->entradas); ZDIC_IT_anda(&it))
+                r.entradas[ZDIC_IT_getChave(it)] = ZDIC_IT_getValor(it);
+        }
         r.texto = tefsitef::ParamAdic_texto(o);
     }
     ZCATCH(ctx, ZExc_rtti) {
@@ -102,6 +108,46 @@ TEST(ParamAdic, EntradaPostaSubstituiESeOrdena) {
     EXPECT_EQ(le("{portapinpadcb=9;z=1}", "PortaPinPadCB", "3").texto, "{portapinpadcb=3;z=1}");
     EXPECT_EQ(le("", "k", "v").texto, "{k=v}");
     EXPECT_EQ(le("[7]", "k", "v").texto, "[7;];{k=v}");
+}
+
+// A set value reads back as itself from the text written, or the text is refused (the caller then keeps the
+// application's own text): a value holding ";" goes last, the only place where the reader keeps it whole.
+TEST(ParamAdic, ValoresPostosVoltamIguaisOuOTextoERecusado) {
+    const struct {
+        const char *texto;
+        const char *chave;
+        const char *valor;
+        const char *serializado;  // NULL: refused
+    } casos[] = {
+        {"{z=1}", "k", "x;y", "{z=1;k=x;y}"},
+        {"{a=1;2}", "PortaPinPadCB", "3", "{PortaPinPadCB=3;a=1;2}"},
+        {"[4]", "k", "a=b", "[4;];{k=a=b}"},
+        {"", "k", "\"x;y\"", "{k=\"x;y\"}"},
+        {"", "k", "a\"b", "{k=a\"b}"},
+        {"", "k", "", "{k=}"},
+        {"{a=1}", "PortaPinPadCB", "COM1;a=9", nullptr},  // would read back as two entries
+        {"{k=1;2}", "m", "3;4", nullptr},                // two values holding ";"
+        {"", "k", "a}b", nullptr},
+        {"", "k", " x", nullptr},
+        {"", "k", "\"x\"y", nullptr},
+        {"", "k", "\"x", nullptr},
+        {"", "a=b", "1", nullptr},
+        {"", "}k", "1", nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.chave) + "=" + c.valor);
+        const Lido escrito = le(c.texto, c.chave, c.valor);
+        if (c.serializado == nullptr) {
+            EXPECT_TRUE(escrito.excecao) << escrito.texto;
+            continue;
+        }
+        ASSERT_FALSE(escrito.excecao) << escrito.texto;
+        EXPECT_EQ(escrito.texto, c.serializado);
+        const Lido relido = le(escrito.texto.c_str());
+        EXPECT_FALSE(relido.excecao) << relido.texto;
+        EXPECT_EQ(relido.entradas, escrito.entradas);
+        EXPECT_EQ(relido.texto, escrito.texto);
+    }
 }
 
 TEST(ParamAdic, DescritorDaClasse) {

@@ -1,9 +1,10 @@
-// The FTP client against pyftpdlib (and get and put over SFTP against sshd): names, transfers, the send mode,
-// the existence check, directory commands, the masked copy with a hostile listing, and the listings.
+// The FTP client against pyftpdlib and vsftpd (and get and put over SFTP against sshd): names, transfers, the send
+// mode, the existence check, directory commands, the masked copy with a hostile listing, and the listings.
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "ftp_interno.h"
 #include "ftp_test_util.h"
 #include "httpc_test_util.h"
 #include "pvdict.h"
@@ -14,6 +15,7 @@ using namespace ftp_teste;
 
 const bool ftp_pronto = pvtest::ServidorFtp::global().ativo();
 const bool sftp_pronto = pvtest::ServidorSftp::global().ativo();
+const bool vsftpd_pronto = pvtest::ServidorVsftpd::global().ativo();
 
 std::string texto_de(STRDINAM *s) { return STRDINAM_str(s); }
 
@@ -148,6 +150,69 @@ TEST_F(Ftp, ExistenceWantsTheExactName) {
                           {"d/b", ZURL_ERRO_REMOTO_AUSENTE}, {"e/b.txt", ZURL_ERRO_ACESSO_REMOTO}};
     for (const Caso &c : casos) {
         EXPECT_EQ(ZURLFTPCLI_existe_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, c.nome), c.esperado) << c.nome;
+    }
+}
+
+// A server of the names case: pyftpdlib, or vsftpd when it runs.
+struct ServidorDeNomes {
+    const char *nome;
+    std::string url;
+    std::string raiz;
+    const char *usuario;
+    const char *senha;
+    std::vector<std::string> nomes;  // what its file system takes
+};
+
+// Names that a URL must escape (a blank, UTF-8, Latin-1, '%', '#') pass every operation on a configured server,
+// as they do in the synchronisation: each name segment is escaped in the URL, the commands carry the name as
+// stored, and the existence check compares listed names as stored.
+TEST_F(Ftp, NamesThatAUrlEscapesPassEveryOperation) {
+    const std::vector<std::string> comuns = {"com espaco.txt", "caf\xC3\xA9.txt", "50% off.txt", "n#1.txt"};
+    std::vector<ServidorDeNomes> servidores = {{"pyftpdlib", ftp().url(), ftp().raiz(), "pdv", "segredo", comuns}};
+    if (vsftpd().ativo()) {
+        std::vector<std::string> todos = comuns;
+        todos.push_back("p\xE3o.txt");
+        servidores.push_back({"vsftpd", vsftpd().url(), vsftpd().raiz(), "anonymous", "pdv", todos});
+    } else {
+        ADD_FAILURE() << "vsftpd did not run: " << vsftpd().motivo();
+    }
+    grava("envio.txt", "enviado");
+    for (const ServidorDeNomes &srv : servidores) {
+        for (const std::string &nome : srv.nomes) {
+            SCOPED_TRACE(std::string(srv.nome) + ": " + nome);
+            ftp().limpa();
+            if (vsftpd().ativo()) vsftpd().limpa();
+            configura_para(srv.url, srv.usuario, srv.senha, "ftp_modo_envia=1\n");
+            na_raiz(srv.raiz, nome, "no servidor");
+            na_raiz(srv.raiz, "pasta a/sub b/" + nome, "no fundo");
+            const std::string url = srv.url + "/";
+            long tamanho = 0;
+            EXPECT_EQ(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "baixado", nome.c_str(), nullptr,
+                                     &tamanho), 0);
+            EXPECT_EQ(pvtest::conteudo("baixado"), "no servidor");
+            const std::string fundo = "pasta a\\sub b\\" + nome;
+            EXPECT_EQ(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "fundo", fundo.c_str(), nullptr,
+                                     &tamanho), 0);
+            EXPECT_EQ(pvtest::conteudo("fundo"), "no fundo");
+            const std::string escapado = url + pvurl::escapa_caminho(nome);
+            for (const std::string &existente : {nome, escapado}) {
+                EXPECT_EQ(ZURLFTPCLI_existe_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, existente.c_str()), 0)
+                    << existente;
+            }
+            const std::string quase = nome.substr(0, nome.size() - 1);
+            EXPECT_EQ(ZURLFTPCLI_existe_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, quase.c_str()),
+                      ZURL_ERRO_REMOTO_AUSENTE);
+            const std::string novo = "novo " + nome;
+            EXPECT_EQ(ZURLFTPCLI_put(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "envio.txt", novo.c_str(), nullptr,
+                                     nullptr), 0);
+            EXPECT_EQ(pvtest::conteudo(srv.raiz + "/" + novo), "enviado");
+            EXPECT_FALSE(existe(srv.raiz + "/" + novo + ".tmp"));
+            EXPECT_EQ(ZURLFTPCLI_apaga_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, nome.c_str()), 0);
+            EXPECT_FALSE(existe(srv.raiz + "/" + nome));
+            const std::string novo_escapado = url + pvurl::escapa_caminho(novo);
+            EXPECT_EQ(ZURLFTPCLI_apaga_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, novo_escapado.c_str()), 0);
+            EXPECT_FALSE(existe(srv.raiz + "/" + novo));
+        }
     }
 }
 

@@ -23,6 +23,7 @@ constexpr int kTimeout = 20;  // generous: the servers answer at once, a loaded 
 
 inline const pvtest::ServidorFtp &ftp() { return pvtest::ServidorFtp::global(); }
 inline const pvtest::ServidorSftp &sftp() { return pvtest::ServidorSftp::global(); }
+inline const pvtest::ServidorVsftpd &vsftpd() { return pvtest::ServidorVsftpd::global(); }
 
 // Every case starts with both served folders empty.
 class Ftp : public ::testing::Test {
@@ -33,10 +34,15 @@ protected:
     }
 };
 
-// The client's configuration "FTPT0000.CFG": the server's address and the user, with more lines.
-inline void configura(const std::string &mais = "") {
-    std::ofstream("FTPT0000.CFG") << "ftp_endereco=" << ftp().url() << "\nftp_usuario=pdv\nftp_senha=segredo\n" << mais;
+// The client's configuration "FTPT0000.CFG": a server's address and user, with more lines.
+inline void configura_para(const std::string &url, const std::string &usuario, const std::string &senha,
+                           const std::string &mais = "") {
+    std::ofstream("FTPT0000.CFG") << "ftp_endereco=" << url << "\nftp_usuario=" << usuario << "\nftp_senha=" << senha
+                                  << "\n" << mais;
 }
+
+// The same for pyftpdlib.
+inline void configura(const std::string &mais = "") { configura_para(ftp().url(), "pdv", "segredo", mais); }
 
 struct LiberaCliente {
     void operator()(ZURLFTPCLI *c) const { ZURLFTPCLI_destroi(c); }
@@ -53,15 +59,17 @@ inline void grava(const std::string &caminho, const std::string &texto) {
     std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
 }
 
-// A file of the FTP server's folder (relative to it), its folders made.
-inline void no_servidor(const std::string &relativo, const std::string &texto) {
-    std::string caminho = ftp().raiz();
+// A file of a server's folder (relative to it), its folders made.
+inline void na_raiz(const std::string &raiz, const std::string &relativo, const std::string &texto) {
     size_t inicio = 0;
     for (size_t barra; (barra = relativo.find('/', inicio)) != std::string::npos; inicio = barra + 1) {
-        mkdir((caminho + "/" + relativo.substr(0, barra)).c_str(), 0755);
+        mkdir((raiz + "/" + relativo.substr(0, barra)).c_str(), 0755);
     }
-    grava(caminho + "/" + relativo, texto);
+    grava(raiz + "/" + relativo, texto);
 }
+
+// A file of the pyftpdlib folder.
+inline void no_servidor(const std::string &relativo, const std::string &texto) { na_raiz(ftp().raiz(), relativo, texto); }
 
 inline std::string do_servidor(const std::string &relativo) { return pvtest::conteudo(ftp().raiz() + "/" + relativo); }
 

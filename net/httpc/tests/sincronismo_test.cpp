@@ -70,15 +70,38 @@ TEST_F(Ftp, SyncTwiceThenChangesDeletionsAndRemovals) {
     EXPECT_TRUE(sem_arquivos_de_trabalho());
 }
 
-TEST_F(Ftp, SyncKeepsALocalFileWhosePathIsInsideALongerRemoteOne) {
+// Pruning compares whole paths: a local file is kept only when its own path is listed, however much of it a
+// longer remote path holds; only the stamps tree is passed over.
+TEST_F(Ftp, SyncPrunesByWholePaths) {
     no_servidor("a/x.txt.bak", "copia");
+    no_servidor("b/longo/x.txt", "fundo");
+    no_servidor("ZSYNC_notas.txt", "notas");
     configura();
     mkdir("local", 0755);
-    mkdir("local/a", 0755);
-    grava("local/a/x.txt", "meu");
+    const struct {
+        const char *relativo;
+        bool fica;
+    } casos[] = {
+        {"a/x.txt", false},          // "/a/x.txt.bak" holds it
+        {"x.txt", false},            // "/b/longo/x.txt" ends with it
+        {"longo/x.txt", false},
+        {"b/longo/x.tx", false},
+        {"NOTAS_ZSYNC.txt", false},  // "ZSYNC" in a name is not the stamps tree
+        {"b/longo/x.txt", true},
+        {"ZSYNC_notas.txt", true},
+    };
+    for (const auto &c : casos) {
+        const std::string caminho = std::string("local/") + c.relativo;
+        for (size_t barra = caminho.find('/'); barra != std::string::npos; barra = caminho.find('/', barra + 1)) {
+            mkdir(caminho.substr(0, barra).c_str(), 0755);
+        }
+        grava(caminho, "meu");
+    }
     ASSERT_EQ(sincroniza(), 0);
-    EXPECT_EQ(pvtest::conteudo("local/a/x.txt"), "meu");
+    for (const auto &c : casos) EXPECT_EQ(existe(std::string("local/") + c.relativo), c.fica) << c.relativo;
     EXPECT_EQ(pvtest::conteudo("local/a/x.txt.bak"), "copia");
+    EXPECT_EQ(pvtest::conteudo("local/b/longo/x.txt"), "fundo");
+    EXPECT_TRUE(existe("local/ZSYNC/b/longo/x.txt"));
 }
 
 TEST_F(Ftp, SyncWritesNothingOutsideItsFolderForAHostileListing) {

@@ -239,6 +239,29 @@ TEST(Soap, TheRequestDumpHidesPasswordsAndTheSession) {
     EXPECT_NE(unico_pedido().corpo.find("<senha>Segredo123</senha>"), std::string::npos);
 }
 
+// Answers carry the session and passwords as well: the "Rx" and "Resp" dumps mask them as the "Req" dump does.
+TEST(Soap, TheAnswerDumpsHidePasswordsAndTheSessionToo) {
+    stub().roteiro(R"({"regras": [{"corpo": "<ok><senha>Resposta77</senha><ns:ANovaSenha>Outra88</ns:ANovaSenha>)"
+                   R"(<service_sessao_saas>SessaoNova42</service_sessao_saas>visivel</ok>"}]})");
+    configura("saas_endereco=" + stub().endereco() + "\n");
+    const Chamada c = chama("#op", "/s", nullptr, "<x/>", "SessaoSecreta789", 5);
+    ASSERT_EQ(c.rc, 0);
+    // The caller still gets the answer whole.
+    EXPECT_NE(c.resposta.find("SessaoNova42"), std::string::npos);
+    const std::string mascarada =
+        "<ok><senha>***</senha><ns:ANovaSenha>***</ns:ANovaSenha><service_sessao_saas>***</service_sessao_saas>"
+        "visivel</ok>";
+    int dumps = 0;
+    for (const std::string &l : httpc_teste::linhas_do_log()) {
+        const bool resposta = l.find("Rx[") != std::string::npos || l.find("Resp[") != std::string::npos;
+        if (resposta && l.find(mascarada) != std::string::npos) ++dumps;
+        for (const char *segredo : {"Resposta77", "Outra88", "SessaoNova42", "SessaoSecreta789"}) {
+            EXPECT_EQ(l.find(segredo), std::string::npos) << l;
+        }
+    }
+    EXPECT_EQ(dumps, 2);
+}
+
 TEST(Soap, EightThreadsCallAtOnceThroughTheSharedNameCache) {
     grava("WS0000.CFG", "endereco=localhost:" + std::to_string(stub().porta()) + "\ntimeout=30\n");
     grava("WS0102.CFG", "");

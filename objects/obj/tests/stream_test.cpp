@@ -1,7 +1,12 @@
 // Byte streams and file streams.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,13 +80,60 @@ TEST(Stream, LeituraPosicoesEDetach) {
     EXPECT_EQ(texto(outro.get()), "de novo");
 }
 
-TEST(Stream, ModoSeguro) {
+// The release lines of the allocation log written so far ("%p[%u]:FREE..."): the number is the block's first
+// word when it was freed.
+std::vector<std::string> linhas_de_liberacao() {
+    std::vector<std::string> out;
+    std::error_code erro;
+    for (const auto &arquivo : std::filesystem::directory_iterator("LGZOB", erro)) {
+        std::istringstream linhas(conteudo(arquivo.path().c_str()));
+        for (std::string l; std::getline(linhas, l);) {
+            if (l.find("]:FREE") != std::string::npos) out.push_back(l);
+        }
+    }
+    return out;
+}
+
+// A secure stream holding a secret grows several times and hands its buffer away: every block it lets go
+// of is zeroed first, the blocks left behind by growth included.
+TEST(Stream, ModoSeguroZeraCadaBlocoQueLibera) {
+    const char segredo[] = "SEGREDO:4111111111111111";
+    // The secret's first word, and the word at its second byte (the detach moves the unread bytes first).
+    std::vector<std::string> marcas;
+    for (const char *inicio : {segredo, segredo + 1}) {
+        uint32_t palavra;
+        std::memcpy(&palavra, inicio, sizeof palavra);
+        marcas.push_back("[" + std::to_string(palavra) + "]:FREE");
+    }
+    const size_t antes = linhas_de_liberacao().size();
+
+    ZObLOG_muda_opcoes(ZOBLOG_ALOCACAO);
     ZStream *s = nullptr;
     ZalocaObjeto(&s, ZStream_rtti);
     ZStream_setModoSeguro(s, 1);
-    ZStream_puts(s, "segredo");
-    EXPECT_EQ(s->modoSeguro, 1);
+    ZStream_puts(s, segredo);
+    for (int i = 0; i < 20; ++i) ZStream_printf(s, "%s", segredo);  // past 32, 64, 96... bytes
+    const uint32_t capacidade = s->capacidade;
+    EXPECT_GT(capacidade, 400u);
+    ZStream_get(s);  // the detached block holds the unread bytes only, so it moves to a smaller one
+    char *destacado = ZStream_detach(s);
+    ASSERT_NE(destacado, nullptr);
+    EXPECT_EQ(std::string(destacado).substr(0, 8), "EGREDO:4");
+    std::memset(destacado, 0, std::strlen(destacado));  // the caller's block: the caller wipes it
+    ZliberaMemoria(destacado);
+    ZStream_puts(s, segredo);
     ZliberaObjeto(s);
+    ZObLOG_muda_opcoes(0);
+
+    const std::vector<std::string> todas = linhas_de_liberacao();
+    const std::vector<std::string> liberadas(todas.begin() + static_cast<long>(antes), todas.end());
+    for (const std::string &l : liberadas) {
+        for (const std::string &marca : marcas) EXPECT_EQ(l.find(marca), std::string::npos) << l;
+    }
+    // The growth steps, the detach and the destructor each let a block of the secret go.
+    const auto zeradas = std::count_if(liberadas.begin(), liberadas.end(),
+                                       [](const std::string &l) { return l.find("[0]:FREE") != std::string::npos; });
+    EXPECT_GE(zeradas, 5);
 }
 
 TEST(FileStream, EscreveAlemDe1024OuAoFechar) {

@@ -100,9 +100,35 @@ TEST_F(Nitgen, VerificacaoAoVivo) {
     EXPECT_EQ(ZBIOM_converte_texto_e_compara("curto"), ZBIOM_ERRO_PARAMETRO);
     EXPECT_EQ(ZBIOM_captura_e_compara_texto(nullptr, 0), ZBIOM_ERRO_PARAMETRO);
     EXPECT_THAT(log(), Contains("[NBIOBSP]Sucesso em NBioAPI_Verify."));
-    // Against the last capture when the record holds no data: its FIR was released after the conversion.
+    // A record without data verifies against the last template capture: none was made here.
     char vazio[BIOMTMPL_TAMANHO] = {3, 0, 0};
     EXPECT_EQ(ZBIOM_compara(vazio, nullptr), ZBIOM_DIFERENTES);
+}
+
+// The last template capture's FIR stays alive for a verification against it until the next capture replaces it
+// or the end releases it; the SDK never sees a freed handle.
+TEST_F(Nitgen, VerificacaoContraAUltimaCaptura) {
+    const char vazio[BIOMTMPL_TAMANHO] = {3, 0, 0};
+    const struct {
+        int capturado;  // 0: no new capture before the verifications
+        int dedo;
+        int esperado;
+    } casos[] = {{7, 7, ZBIOM_IGUAIS}, {0, 8, ZBIOM_DIFERENTES}, {0, 7, ZBIOM_IGUAIS},
+                 {8, 8, ZBIOM_IGUAIS}, {0, 7, ZBIOM_DIFERENTES}};
+    for (const auto &k : casos) {
+        if (k.capturado != 0) modelo(k.capturado);
+        nb_.poe_dedo(k.dedo);
+        EXPECT_EQ(ZBIOM_compara(vazio, nullptr), k.esperado) << k.capturado << " " << k.dedo;
+        EXPECT_THAT(nb_.estado(), HasSubstr("firs=1 ")) << k.capturado << " " << k.dedo;
+    }
+    // A failed capture leaves the last good one in place.
+    nb_.poe_dedo(0);
+    EXPECT_EQ(captura(c_), ZBIOM_ESTADO_TERMINOU);
+    nb_.poe_dedo(8);
+    EXPECT_EQ(ZBIOM_compara(vazio, nullptr), ZBIOM_IGUAIS);
+    EXPECT_EQ(ZBIOM_finaliza(), 0);
+    EXPECT_THAT(nb_.estado(), HasSubstr("firs=0 indice=0 exportados=0 textos=0 liberados_usados=0"));
+    ASSERT_EQ(ZBIOM_inicia(ZBIOM_TIPO_NITGEN), 0);
 }
 
 TEST_F(Nitgen, IndiceDeBusca) {
@@ -148,7 +174,8 @@ TEST_F(Nitgen, ComparacoesPeloIndice) {
     EXPECT_EQ(ZBIOM_texto_compara(t7.data(), t7b.data(), 1), ZBIOM_IGUAIS);
     EXPECT_EQ(ZBIOM_texto_compara(t7.data(), t8.data(), 1), ZBIOM_DIFERENTES);
     EXPECT_THAT(log(), Contains("[NBIOBSP]Templates no \xEDndice: [1]."));
-    EXPECT_THAT(nb_.estado(), HasSubstr("firs=0 indice=1"));
+    // The last template capture's FIR stays for a verification against it.
+    EXPECT_THAT(nb_.estado(), HasSubstr("firs=1 indice=1"));
 }
 
 // A device-class error ends the capture with 25923 and closes the device; the next capture opens it again.

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <thread>
@@ -236,6 +237,54 @@ TEST(LogFile, UninstalledDescriptorCanBeInstalledAgain) {
     // Each installation writes its own opening line.
     EXPECT_NE(texto.find("aberto(lnx)"), texto.rfind("aberto(lnx)"));
     EXPECT_THAT(teste::textos("de_novo.log"), ElementsAre("outra vez"));
+}
+
+// The scheduler state of one of this process's threads: 'S' while it sleeps on a lock.
+char estado_da_thread(long tid) {
+    const std::string stat = le("/proc/self/task/" + std::to_string(tid) + "/stat");
+    const size_t fim_do_nome = stat.rfind(')');
+    return fim_do_nome != std::string::npos && fim_do_nome + 2 < stat.size() ? stat[fim_do_nome + 2] : '?';
+}
+
+// Waits until the thread that published its id has gone to sleep, which it does only on the log's lock.
+void espera_que_durma(const std::atomic<long> &tid) {
+    while (tid.load() == 0) std::this_thread::yield();
+    while (estado_da_thread(tid.load()) != 'S') std::this_thread::yield();
+}
+
+// A detached thread that logs its end while the process exits: the uninstall waits for the writer holding
+// the log, and a write that was waiting for the lock meanwhile leaves the log uninstalled and writes nothing.
+TEST(LogFile, UninstallWaitsForTheWriterInFlightAndDropsTheWaitingWrite) {
+    LOGGEN_DEF d = teste::descritor_fixo("saida.log");
+    LOGGEN_instala(&d, 0);
+    LOGGENLOCAL_requisita(&d);  // this thread is in the middle of a write
+    std::atomic<long> id_desinstala{0};
+    std::atomic<long> id_escritor{0};
+    std::thread desinstala([&] {
+        id_desinstala = teste::id_da_thread();
+        LOGGEN_desinstala(&d);
+    });
+    espera_que_durma(id_desinstala);
+    std::thread escritor([&] {
+        id_escritor = teste::id_da_thread();
+        LOGGEN_puts(&d, "fim da thread");
+    });
+    espera_que_durma(id_escritor);
+    LOGGENLOCAL_puts(&d, 0, "ainda escrevendo");
+    LOGGENLOCAL_libera(&d);
+    desinstala.join();
+    escritor.join();
+
+    EXPECT_EQ(d.estado, nullptr);
+    EXPECT_THAT(teste::textos("saida.log"), ElementsAre("ainda escrevendo"));
+    const std::vector<std::string> l = linhas(le("saida.log"));
+    ASSERT_FALSE(l.empty());
+    EXPECT_THAT(l.back(), HasSubstr("TESTE desinstalado[up="));
+    // Installed again, the log is written as before.
+    LOGGEN_instala(&d, 0);
+    LOGGEN_puts(&d, "de novo");
+    LOGGEN_desinstala(&d);
+    EXPECT_THAT(teste::textos("saida.log"), ElementsAre("ainda escrevendo", "de novo"));
 }
 
 struct CasoPath {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,8 @@ struct Estado {
     int aberturas = 0;
     NBIO_FIR_HANDLE proximo = 100;
     std::map<NBIO_FIR_HANDLE, int> firs;  // handle -> finger
+    std::set<NBIO_FIR_HANDLE> liberados;  // handles freed: the real SDK's memory behind them is gone
+    int usos_liberados = 0;               // calls that named a freed handle
     std::vector<std::pair<uint32_t, int>> indice;  // user number, finger
     int exportados = 0;
     int textos = 0;
@@ -46,14 +49,14 @@ Estado &estado() {
 
 void reinicia_sdk() { estado() = Estado{}; }
 
-// "iniciado=%d aberto=%d aberturas=%d firs=%d indice=%d exportados=%d textos=%d": FIR handles, exported
-// templates and text FIRs not freed yet.
+// "iniciado=%d aberto=%d aberturas=%d firs=%d indice=%d exportados=%d textos=%d liberados_usados=%d": FIR
+// handles, exported templates and text FIRs not freed yet, and the calls that named a freed handle.
 const char *estado_sdk() {
     Estado &e = estado();
     e.texto = "iniciado=" + std::to_string(e.iniciado ? 1 : 0) + " aberto=" + std::to_string(e.aberto ? 1 : 0) +
               " aberturas=" + std::to_string(e.aberturas) + " firs=" + std::to_string(e.firs.size()) +
               " indice=" + std::to_string(e.indice.size()) + " exportados=" + std::to_string(e.exportados) +
-              " textos=" + std::to_string(e.textos);
+              " textos=" + std::to_string(e.textos) + " liberados_usados=" + std::to_string(e.usos_liberados);
     return e.texto.c_str();
 }
 
@@ -62,6 +65,15 @@ NBIO_FIR_HANDLE novo_fir(int dedo) {
     const NBIO_FIR_HANDLE h = e.proximo++;
     e.firs[h] = dedo;
     return h;
+}
+
+// The finger of a FIR handle, or -1; a freed handle is counted as a use after free.
+int dedo_do_handle(NBIO_FIR_HANDLE h) {
+    Estado &e = estado();
+    const auto it = e.firs.find(h);
+    if (it != e.firs.end()) return it->second;
+    if (e.liberados.count(h) != 0) ++e.usos_liberados;
+    return -1;
 }
 
 // A wide text's 16-bit units back to a narrow text.
@@ -77,9 +89,7 @@ int dedo_da_entrada(const NBIO_FIR_ENTRADA *entrada) {
     if (entrada == nullptr) return -1;
     switch (entrada->forma) {
         case NBIO_FIR_FORMA_HANDLE: {
-            if (entrada->fir.handle == nullptr) return -1;
-            const auto it = estado().firs.find(*entrada->fir.handle);
-            return it == estado().firs.end() ? -1 : it->second;
+            return entrada->fir.handle == nullptr ? -1 : dedo_do_handle(*entrada->fir.handle);
         }
         case NBIO_FIR_FORMA_COMPLETO: {
             const NBIO_FIR *f = entrada->fir.completo;
@@ -230,7 +240,10 @@ int NBioAPI_FDxToNBioBSP(NBIO_HANDLE handle, const uint8_t *dados, uint32_t tama
 int NBioAPI_FreeFIRHandle(NBIO_HANDLE handle, NBIO_FIR_HANDLE fir) {
     Chamada c("NBioAPI_FreeFIRHandle");
     c.inteiro(handle).inteiro(fir);
-    return c.fim(estado().firs.erase(fir) == 1 ? 0 : NBSIM_INVALIDO);
+    if (dedo_do_handle(fir) < 0) return c.fim(NBSIM_INVALIDO);
+    estado().firs.erase(fir);
+    estado().liberados.insert(fir);
+    return c.fim(0);
 }
 
 int NBioAPI_FreeTextFIR(NBIO_HANDLE handle, NBIO_TEXTO_FIR *texto) {
@@ -265,9 +278,9 @@ int NBioAPI_GetTextFIRFromHandle(NBIO_HANDLE handle, NBIO_FIR_HANDLE fir, NBIO_T
     c.inteiro(handle).inteiro(largo);
     int r = 0;
     if (c.falhou(&r)) return c.fim(r);
-    const auto it = estado().firs.find(fir);
-    if (it == estado().firs.end()) return c.fim(NBSIM_INVALIDO);
-    const std::string t = biosim::modelo_texto("NBT", it->second, kTamanhoTexto);
+    const int dedo = dedo_do_handle(fir);
+    if (dedo < 0) return c.fim(NBSIM_INVALIDO);
+    const std::string t = biosim::modelo_texto("NBT", dedo, kTamanhoTexto);
     if (largo != 0) {
         char *w = static_cast<char *>(std::calloc(2 * (t.size() + 1), 1));
         for (size_t i = 0; i < t.size(); ++i) w[2 * i] = t[i];

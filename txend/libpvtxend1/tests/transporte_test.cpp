@@ -130,7 +130,8 @@ TEST(Respostas, TheTransportReadsWhatAServerMayWrite) {
     const Caso casos[] = {
         {R"([{"tipo": "continua"}])", ok},
         {R"([{"tipo": "pedacos"}])", ok},
-        {R"([{"tipo": "tamanho_zero"}])", ok},
+        // A length of 0 is an empty body, whatever follows it: no reply in it.
+        {R"([{"tipo": "tamanho_zero"}])", "Falha no acesso ao webserver (r=31)"},
         {R"([{"tipo": "nao_http"}])", "Falha no acesso ao webserver (r=31)"},
         {R"([{"tipo": "sem_tamanho"}])", "Falha no acesso ao webserver (r=32)"},
         {R"([{"tipo": "fault500"}])", "Falha no acesso ao webserver (r=1)"},
