@@ -16,13 +16,18 @@ class RelogioFixo {
       : ano_(ano), mes_(mes), dia_(dia), hora_(hora), minuto_(minuto), segundo_(segundo) {
     marca();
   }
-  void avanca(int segundos = 1) {
-    segundo_ += segundos;
-    passados_ += segundos;
+  void avanca(int segundos = 1) { avanca_ms(segundos * 1000LL); }
+  // For the waits of a few milliseconds (pacing, tick counts).
+  void avanca_ms(long long ms) {
+    passados_ms_ += ms;
+    milissegundo_ += ms;
+    segundo_ += static_cast<int>(milissegundo_ / 1000);
+    milissegundo_ %= 1000;
     marca();
   }
-  // Seconds moved on since the start.
-  int passados() const { return passados_; }
+  // Whole seconds, and milliseconds, moved on since the start.
+  int passados() const { return static_cast<int>(passados_ms_ / 1000); }
+  long long passados_ms() const { return passados_ms_; }
 
  private:
   void marca() const {
@@ -40,14 +45,18 @@ class RelogioFixo {
     // Written aside and renamed into place: a thread reading the clock meanwhile (a simulated device's) never
     // finds the file empty or half written.
     if (std::FILE *f = std::fopen("faketime.rc.novo", "w")) {
-      std::fprintf(f, "%s\n", texto);
+      // Half a millisecond into the millisecond: the faked clock passes the fraction through a double, and a
+      // reading rounded down then still lands on it.
+      if (milissegundo_ != 0) std::fprintf(f, "%s.%03lld5\n", texto, milissegundo_);
+      else std::fprintf(f, "%s\n", texto);
       std::fclose(f);
       std::rename("faketime.rc.novo", "faketime.rc");
     }
   }
 
   int ano_, mes_, dia_, hora_, minuto_, segundo_;
-  int passados_ = 0;
+  long long milissegundo_ = 0;
+  long long passados_ms_ = 0;
 };
 
 }  // namespace pvtest

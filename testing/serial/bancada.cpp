@@ -323,6 +323,23 @@ void Dispositivo::retem(bool sim) {
     tcflow(escravo_fd_, sim ? TCOOFF : TCOON);
 }
 
+std::vector<Dispositivo::Escrita> Dispositivo::escritas() const {
+    const uint32_t feitas = carrega(vaga_->escritas_feitas);
+    uint32_t de = escritas_esquecidas_.load();
+    if (feitas - de > PVBANCADA_ESCRITAS) de = feitas - PVBANCADA_ESCRITAS;
+    std::vector<Escrita> v;
+    for (uint32_t n = de; n != feitas; ++n) {
+        const PVBANCADA_ESCRITA &e = vaga_->escrita[n % PVBANCADA_ESCRITAS];
+        v.push_back(Escrita{int64_t{e.segundos} * 1000000 + e.microssegundos, e.inicio, e.bytes});
+    }
+    return v;
+}
+
+void Dispositivo::esquece_escritas() {
+    escritas_esquecidas_ = carrega(vaga_->escritas_feitas);
+    guarda(vaga_->anota_escritas, 1);
+}
+
 void Dispositivo::linhas(int tiocm) {
     guarda(vaga_->linhas_disp, static_cast<uint32_t>(tiocm & kLinhasDoDispositivo));
 }

@@ -21,6 +21,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "pvbancada_canal.h"
@@ -64,6 +65,7 @@ typedef int (*fn_tcgetattr)(int, struct termios *);
 typedef DIR *(*fn_opendir)(const char *);
 typedef ssize_t (*fn_readlink)(const char *, char *, size_t);
 typedef ssize_t (*fn_readlink_chk)(const char *, char *, size_t, size_t);
+typedef ssize_t (*fn_write)(int, const void *, size_t);
 
 REAL(fn_open, open)
 REAL(fn_open, open64)
@@ -81,6 +83,7 @@ REAL(fn_tcgetattr, tcgetattr)
 REAL(fn_opendir, opendir)
 REAL(fn_readlink, readlink)
 REAL(fn_readlink_chk, __readlink_chk)
+REAL(fn_write, write)
 
 static uint32_t carrega(const uint32_t *campo) {
     return __atomic_load_n(campo, __ATOMIC_ACQUIRE);
@@ -308,6 +311,27 @@ EXPORTA ssize_t readlink(const char *caminho, char *buffer, size_t tamanho) {
 EXPORTA ssize_t __readlink_chk(const char *caminho, char *buffer, size_t tamanho, size_t espaco) {
     char arvore[PATH_MAX];
     return real___readlink_chk()(na_arvore(caminho, arvore, sizeof arvore, 0), buffer, tamanho, espaco);
+}
+
+/* Once the device asks for it, every write that reached its port is noted with the moment it was taken, so that a
+   test can see the pacing (reading the clock costs, so only then). */
+EXPORTA ssize_t write(int fd, const void *bytes, size_t n) {
+    const ssize_t r = real_write()(fd, bytes, n);
+    PVBANCADA_VAGA *v = r > 0 ? vaga_do_fd(fd) : NULL;
+    if (v != NULL && carrega(&v->anota_escritas) != 0) {
+        const int erro = errno;
+        struct timespec agora;
+        clock_gettime(CLOCK_REALTIME, &agora);
+        const uint32_t numero = __atomic_fetch_add(&v->escritas, 1, __ATOMIC_ACQ_REL);
+        PVBANCADA_ESCRITA *e = &v->escrita[numero % PVBANCADA_ESCRITAS];
+        e->segundos = (uint32_t)agora.tv_sec;
+        e->microssegundos = (uint32_t)(agora.tv_nsec / 1000);
+        e->bytes = (uint32_t)r;
+        e->inicio = __atomic_fetch_add(&v->bytes_escritos, (uint32_t)r, __ATOMIC_ACQ_REL);
+        __atomic_add_fetch(&v->escritas_feitas, 1, __ATOMIC_ACQ_REL);
+        errno = erro;
+    }
+    return r;
 }
 
 EXPORTA int close(int fd) {

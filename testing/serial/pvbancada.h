@@ -105,8 +105,20 @@ class Dispositivo {
     std::string recebe(size_t n, int prazo_ms);
     // The next bytes are exactly these within prazo_ms; otherwise an error is noted and false returned.
     bool espera(std::string_view bytes, int prazo_ms);
-    // Holds the program's writes back, as a device that takes nothing: they fail with EAGAIN until released.
+    // Holds the program's writes back, as a device that takes nothing (a line whose output is stalled): they fail
+    // with EAGAIN until released, so that what the program sends stays in its own transmit queue.
     void retem(bool sim);
+    // Each write of the program that reached the port since the last esquece_escritas() (which starts the record),
+    // in order: the moment its bytes were taken, on the program's clock (the faked clock of a test preloaded with
+    // libfaketime), in microseconds since the epoch; where its bytes stand in all the program sent while noted; how
+    // many. The last 4096 are kept.
+    struct Escrita {
+        int64_t us;
+        uint32_t inicio;
+        uint32_t bytes;
+    };
+    std::vector<Escrita> escritas() const;
+    void esquece_escritas();
 
     // ---- Without clocks, for a device that keeps its own time (the serial fiscal-printer simulator, whose thread
     // must not read a clock that a preloaded libfaketime fakes while the test's thread reads it too).
@@ -157,6 +169,7 @@ class Dispositivo {
     unsigned enviados_ = 0;
     std::atomic<int> fluxo_{0};
     std::atomic<unsigned> pausas_{0};
+    std::atomic<uint32_t> escritas_esquecidas_{0};
 };
 
 }  // namespace pvbancada

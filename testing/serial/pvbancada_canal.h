@@ -16,14 +16,23 @@
 #define PVBANCADA_ARVORE_AMBIENTE "PVSERIAL_ARVORE"
 #define PVBANCADA_ARVORE "pvserial-arvore"
 
-#define PVBANCADA_MAGICA 0x31565042u /* "BPV1" */
+#define PVBANCADA_MAGICA 0x32565042u /* "BPV2" */
 #define PVBANCADA_VAGAS 8
 #define PVBANCADA_CAMINHO 64
+#define PVBANCADA_ESCRITAS 4096 /* the program's last writes kept per slot */
 
 /* estado of a slot */
 #define PVBANCADA_LIVRE 0u
 #define PVBANCADA_PREENCHENDO 1u
 #define PVBANCADA_EM_USO 2u
+
+/* One write of the program to the port, with the moment its bytes were taken (the program's own clock, which a
+   preloaded libfaketime fakes). */
+typedef struct PVBANCADA_ESCRITA {
+    uint32_t segundos, microssegundos;
+    uint32_t inicio; /* the bytes written to the port before these */
+    uint32_t bytes;
+} PVBANCADA_ESCRITA;
 
 typedef struct PVBANCADA_VAGA {
     uint32_t estado;
@@ -40,6 +49,11 @@ typedef struct PVBANCADA_VAGA {
     uint32_t c_iflag, c_oflag, c_cflag, c_lflag;
     uint32_t velocidade_entrada, velocidade_saida; /* B* codes */
     uint8_t c_cc[32];
+    uint32_t anota_escritas;  /* 1: the program's writes are noted below (the device asked for them) */
+    uint32_t escritas;        /* the program's writes noted so far (entry n % PVBANCADA_ESCRITAS is write n) */
+    uint32_t escritas_feitas; /* of them, those whose entry is filled */
+    uint32_t bytes_escritos;
+    PVBANCADA_ESCRITA escrita[PVBANCADA_ESCRITAS];
 } PVBANCADA_VAGA;
 
 typedef struct PVBANCADA_CANAL {

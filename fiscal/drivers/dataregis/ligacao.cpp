@@ -191,17 +191,15 @@ int recebe_resposta() {
   bool erro_de_linha = false;
   // Kept across frame restarts: a status answer taken as the command's own data would report success.
   bool status_pedido = false;
+  int linhas = 0;
   for (;;) {
     SERIPC_escalador();
     if (agora() > prazo) {
-      if (erro_de_linha) {
-        esvazia_resposta();
-        return FALHA_LINHA;
-      }
-      // Silence before the last frame is a cut answer, also in file mode and the dump (the lines already
-      // written stay).
-      g_porta_pronta = false;
       esvazia_resposta();
+      if (erro_de_linha) return FALHA_LINHA;
+      // A printer may end a long transfer by falling silent after its last line: what arrived is the answer.
+      if (em_linhas && linhas > 0) return 0;
+      g_porta_pronta = false;
       return FALHA_TEMPO;
     }
     if ((nSERIALerro(porta(), 1) & 0x07) != 0) {
@@ -250,7 +248,9 @@ int recebe_resposta() {
           return r;
         }
         if (em_linhas) {
+          ++linhas;
           rx.esvazia();
+          // Each line renews the deadline, so that a long dump is not cut at 15 s.
           prazo = agora() + kPrazoResposta;
         }
         if (ev == Receptor::QUADRO) break;

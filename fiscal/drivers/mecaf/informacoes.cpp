@@ -48,14 +48,22 @@ Cache *g_cache = nullptr;
 
 uint8_t bcd(const char *t) { return static_cast<uint8_t>(((t[0] - '0') << 4) + (t[1] - '0')); }
 
-// Parameter n into saida (at least 32 characters kept): 0 or the read's failure.
+// The BCD of characters de and de + 1 of an answer; a character the printer did not send gives a 0 digit.
+uint8_t bcd(const std::string &t, size_t de) {
+  const char par[2] = {de < t.size() ? t[de] : '0', de + 1 < t.size() ? t[de + 1] : '0'};
+  return bcd(par);
+}
+
+// Parameter n into saida, as the printer sent it: 0 or the read's failure.
 int parametro(int n, std::string *saida) {
   const int r = ECFMECAF_le_parametro(n);
   if (r != 0) return r;
   *saida = std::string(ECFIF_retornado, static_cast<size_t>(ECFIF_tam_retorno));
-  if (saida->size() < 32) saida->resize(32, '0');
   return 0;
 }
+
+// Character i of an answer, 0 past its end.
+char caracter(const std::string &t, size_t i) { return i < t.size() ? t[i] : '\0'; }
 
 int16_t versao_cfg() { return static_cast<int16_t>(ECFIF_cfg[0] | (ECFIF_cfg[1] << 8)); }
 bool cfg_lida() { return ECFIF_cfg[2] != 0 || ECFIF_cfg[3] != 0; }
@@ -241,18 +249,18 @@ int ECFIF_le_fabricacao(void) {
   std::string p;
   int r = parametro(46, &p);
   if (r != 0) return r;
-  f[9] = static_cast<uint8_t>(10 - bcd(p.c_str()));
+  f[9] = static_cast<uint8_t>(10 - bcd(p, 0));
   f[11] = 16;
   f[16] = 34;
   f[17] = 1;
   if ((r = parametro(42, &p)) != 0) return r;
-  f[6] = bcd(p.c_str());
-  f[7] = bcd(p.c_str() + 2);
+  f[6] = bcd(p, 0);
+  f[7] = bcd(p, 2);
   if ((r = parametro(49, &p)) != 0) return r;
-  for (int i = 0; i < 4; ++i) f[i] = bcd(p.c_str() + 2 + 2 * i);
+  for (size_t i = 0; i < 4; ++i) f[i] = bcd(p, 2 + 2 * i);
   if ((r = parametro(43, &p)) != 0) return r;
-  f[4] = bcd(p.c_str());
-  f[5] = bcd(p.c_str() + 2);
+  f[4] = bcd(p, 0);
+  f[5] = bcd(p, 2);
   std::memcpy(ECFIF_retornado, f, sizeof f);
   ECFIF_tam_retorno = ECFIF_TAM_FABRICACAO;
   return 0;
@@ -270,12 +278,12 @@ int ECFIF_le_configuracao(uint8_t *cfg) {
   std::memcpy(cfg + 26, ECFIF_retornado, 18);
   std::string p;
   if ((r = parametro(48, &p)) != 0) return r;
-  cfg[44] = bcd(p.c_str() + 2);
-  cfg[45] = bcd(p.c_str() + 4);
+  cfg[44] = bcd(p, 2);
+  cfg[45] = bcd(p, 4);
   if ((r = parametro(83, &p)) != 0) return r;
-  for (int i = 0; i < 3; ++i) cfg[47 + i] = bcd(p.c_str() + 2 * i);
+  for (size_t i = 0; i < 3; ++i) cfg[47 + i] = bcd(p, 2 * i);
   if ((r = parametro(41, &p)) != 0) return r;
-  for (int i = 0; i < 3; ++i) cfg[50 + i] = bcd(p.c_str() + 2 * i);
+  for (size_t i = 0; i < 3; ++i) cfg[50 + i] = bcd(p, 2 * i);
   if ((r = ECFMECAF_le_estado_do_ecf(cfg + 46)) != 0) return r;
   std::string fabricante, modelo;
   if (versao == 128) {
@@ -314,7 +322,8 @@ int ECFIF_le_relogio(void) {
   char d[18] = {};
   std::memcpy(d, ECFIF_retornado, ECFIF_tam_retorno < 17 ? static_cast<size_t>(ECFIF_tam_retorno) : 17);
   const uint8_t ano = bcd(d + 6);
-  uint8_t rel[8] = {bcd(d), bcd(d + 3), static_cast<uint8_t>(ano <= 0x1F ? 0x20 : 0x19), ano, bcd(d + 9),
+  // Two-digit years from 80 on are of the last century: the printers' calendar begins in 1980.
+  uint8_t rel[8] = {bcd(d), bcd(d + 3), static_cast<uint8_t>(ano < 0x80 ? 0x20 : 0x19), ano, bcd(d + 9),
                     bcd(d + 12), bcd(d + 15), 0};
   if ((r = ECFMECAF_le_status()) != 0) return r;
   rel[7] = static_cast<uint8_t>(ECFMECAF_le_status_bit(1, 6));
@@ -360,17 +369,17 @@ int ECFMECAF_le_tributacao(int posicao, uint8_t *registro) {
   registro[1] = 'T';
   registro[2] = static_cast<uint8_t>('0' + posicao / 10);
   registro[3] = static_cast<uint8_t>('0' + posicao % 10);
-  registro[5] = static_cast<uint8_t>(p[0]);
-  registro[6] = static_cast<uint8_t>(p[1]);
+  registro[5] = static_cast<uint8_t>(caracter(p, 0));
+  registro[6] = static_cast<uint8_t>(caracter(p, 1));
   registro[7] = '.';
-  registro[8] = static_cast<uint8_t>(p[2]);
-  registro[9] = static_cast<uint8_t>(p[3]);
+  registro[8] = static_cast<uint8_t>(caracter(p, 2));
+  registro[9] = static_cast<uint8_t>(caracter(p, 3));
   if (p.compare(0, 4, "0000") == 0) {
     registro[0] = 'c';
   } else if (versao_1_00() && posicao >= 1) {
     std::string t;
     if ((r = parametro(86, &t)) != 0) return r;
-    const int bits = mecaf::hexa(t[static_cast<size_t>(5 - posicao / 4)]);
+    const int bits = mecaf::hexa(caracter(t, static_cast<size_t>(5 - posicao / 4)));
     registro[0] = static_cast<uint8_t>((bits >> (posicao % 4)) & 1 ? 20 : 0);
   } else {
     registro[0] = static_cast<uint8_t>(posicao == 0 ? 20 : 0);
@@ -384,7 +393,7 @@ int ECFIF_le_forma_de_pagamento(int indice, char *nome) {
   std::string p;
   const int r = parametro(50 + indice, &p);
   if (r != 0) return r;
-  copia(nome, p.c_str(), 16);
+  copia(nome, p.c_str(), p.size() < 16 ? p.size() : 16);
   return 0;
 }
 
@@ -395,9 +404,9 @@ int ECFIF_le_cnf(int indice, void *registro) {
   const int r = parametro(66 + indice, &p);
   if (r != 0) return r;
   uint8_t *s = static_cast<uint8_t *>(registro);
+  std::memset(s, 0, 18);
   s[0] = 2;
-  std::memcpy(s + 1, p.data(), 16);
-  s[17] = 0;
+  std::memcpy(s + 1, p.data(), p.size() < 16 ? p.size() : 16);
   return 0;
 }
 

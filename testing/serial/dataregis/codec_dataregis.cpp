@@ -24,6 +24,7 @@ struct Config {
   int modelo = 2;
   int versao = 5;
   std::vector<std::string> linhas_mf = {"MEMORIA FISCAL", "REDUCAO 0001 011226", "REDUCAO 0002 021226"};
+  bool mf_calado = false;  // the dump ends by falling silent after its last line, without the 0x1A frame
   std::string cmc7 = "<00100017<0180000045>123456789012:";
   int polls = 1;
 };
@@ -47,6 +48,15 @@ std::string dois(int v) {
   const char t[3] = {static_cast<char>('0' + (v / 10) % 10), static_cast<char>('0' + v % 10), '\0'};
   return t;
 }
+
+// The last n digits of a counter.
+std::string digitos(int64_t v, int n) {
+  std::string t(static_cast<size_t>(n), '0');
+  for (int i = n - 1; i >= 0 && v > 0; --i, v /= 10) t[static_cast<size_t>(i)] = static_cast<char>('0' + v % 10);
+  return t;
+}
+
+constexpr int kReducoesDaMemoria = 2280;  // reductions the fiscal memory holds
 
 std::string dados_em_quadros(char letra, const std::string &dados) {
   std::string r;
@@ -128,11 +138,18 @@ class CodecDataregis : public simecf::Codec {
     }
   }
 
+  // The data of every frame of the answer, grown by n bytes and framed again.
   void incha(simecf::Resposta &r, int n) override {
     if (r.bytes.size() < 6 || static_cast<uint8_t>(r.bytes[0]) != 0xFE) return;
-    const size_t l = static_cast<uint8_t>(r.bytes[3]);
-    std::string dados = r.bytes.substr(4, l) + std::string(static_cast<size_t>(n), 'Z');
-    r.bytes = dados_em_quadros(r.bytes[2], dados);
+    std::string dados;
+    for (size_t i = 0; i + 4 <= r.bytes.size() && static_cast<uint8_t>(r.bytes[i]) == 0xFE;) {
+      const size_t l = static_cast<uint8_t>(r.bytes[i + 3]);
+      dados += r.bytes.substr(i + 4, l);
+      i += 4 + l + 1;  // data and check byte
+      if (i < r.bytes.size() && r.bytes[i] == '\x1A') ++i;
+      ++i;  // the carriage return
+    }
+    r.bytes = dados_em_quadros(r.bytes[2], dados + std::string(static_cast<size_t>(n), 'Z'));
   }
 
   std::string confere(const simecf::Quadro &q) override { return q.bruto[1] != 0 ? "byte 1 is not 0x00" : ""; }
@@ -247,8 +264,9 @@ class CodecDataregis : public simecf::Codec {
         if (!cmc7_aberto_) return 'b';
         *bytes = quadro_de_dados('E', polls_-- > 0 ? "000S" : "000N", true);
         return 0;
-      case 'G':
+      case 'G':  // the X reading, a document of its own
         if (aberto) return 'c';
+        ++e.ecf.coo;
         if (arg == "SN") {  // the X reading that answers: counters, then the tax table from byte 229
           *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas());
         }
@@ -290,11 +308,12 @@ class CodecDataregis : public simecf::Codec {
       case 'q': case 'X':
         *bytes = dados_em_quadros(letra, std::string(letra == 'q' ? 48 : 88, ' '));
         return 0;
-      case 'H': case 'h':
+      case 'H': case 'h':  // the Z reduction, a document of its own
         if (aberto) return 'c';
         e.ecf.z_feita = 1;
         e.ecf.z_pendente = 0;
         ++e.ecf.crz;
+        ++e.ecf.coo;
         if (letra == 'h') abre(e, SIMECF_DOC_RELATORIO);
         return 0;
       case 'J':
@@ -321,7 +340,8 @@ class CodecDataregis : public simecf::Codec {
       case 'i': case 'I':
         if (letra == 'i' && !arg.empty() && arg[0] == 'S') {
           for (size_t k = 0; k < config().linhas_mf.size(); ++k) {
-            *bytes += quadro_de_dados('i', config().linhas_mf[k], k + 1 == config().linhas_mf.size());
+            const bool ultimo = !config().mf_calado && k + 1 == config().linhas_mf.size();
+            *bytes += quadro_de_dados('i', config().linhas_mf[k], ultimo);
           }
           return 0;
         }
@@ -342,32 +362,33 @@ class CodecDataregis : public simecf::Codec {
         *bytes = dados_em_quadros('P', v);
         return 0;
       }
-      case 'd': {  // current data: date, summer time, time (the older form: 80 bytes, summer time at 14)
+      case 'd': {  // current data: date, summer time, time, the COO (the older form: 80 bytes, summer time at 14)
         int dia, mes, ano, hora, minuto, segundo;
         simecf::relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
         const std::string v = e.ecf.horario_verao ? "V" : "N";
         std::string t = dois(dia) + "/" + dois(mes) + "/" + dois(ano % 100);
         if (config().versao == 3) {
-          t += " " + dois(hora) + ":" + dois(minuto) + v + "010203";
+          t += " " + dois(hora) + ":" + dois(minuto) + v + digitos(e.ecf.coo, 6);
           t.resize(80, ' ');
         } else {
-          t += v + dois(hora) + ":" + dois(minuto) + "010203";
+          t += v + dois(hora) + ":" + dois(minuto) + digitos(e.ecf.coo, 6);
           t.resize(36, ' ');
         }
         *bytes = dados_em_quadros('d', t);
         return 0;
       }
-      case 'o': {  // counters: manufacture digits at 0-6, four digits at 49-52
-        std::string t = "1020304";
-        t.resize(49, '0');
-        t += "0123";
+      case 'o': {  // counters: CRO (three digits) and CRZ (four), the COO at 43-48, reductions left at 49-52
+        std::string t = digitos(e.ecf.cro, 3) + digitos(e.ecf.crz, 4);
+        t.resize(43, '0');
+        t += digitos(e.ecf.coo, 6);
+        t += digitos(kReducoesDaMemoria - e.ecf.crz, 4);
         *bytes = dados_em_quadros('o', t);
         return 0;
       }
       case 'g': {  // the older counters
         if (arg != "SN") return 'b';
         std::string t(228, '0');
-        t.replace(87, 4, "0555");
+        t.replace(87, 4, digitos(e.ecf.crz, 4));
         *bytes = dados_em_quadros('g', t);
         return 0;
       }
@@ -396,6 +417,7 @@ void define_erro(char letra) {
   if (g_codec != nullptr) g_codec->define_erro(letra);
 }
 void define_linhas_mf(const std::vector<std::string> &linhas) { config().linhas_mf = linhas; }
+void mf_termina_calado(bool sim) { config().mf_calado = sim; }
 void define_cmc7(const std::string &linha, int polls_ocupado) {
   config().cmc7 = linha;
   config().polls = polls_ocupado;

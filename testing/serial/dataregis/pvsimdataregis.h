@@ -18,6 +18,8 @@ void define_modelo(int modelo, int versao);
 void define_erro(char letra);
 // The lines the dump of the fiscal memory ('i' with "S...") answers, one frame each.
 void define_linhas_mf(const std::vector<std::string> &linhas);
+// The dump ends by falling silent after its last line (every frame ends with 0x0D alone), as some printers do.
+void mf_termina_calado(bool sim);
 // The CMC-7 line of the cheque in the reader, and how many 'E' polls still find the reading busy.
 void define_cmc7(const std::string &linha, int polls_ocupado);
 

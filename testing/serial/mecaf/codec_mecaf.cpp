@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,23 @@ std::string hexa(int v) {
   return t;
 }
 
-// The printer's parameters as switched on.
+std::string digitos(int64_t v, int n) {
+  char t[24];
+  std::snprintf(t, sizeof t, "%0*lld", n, static_cast<long long>(v));
+  return std::string(t).substr(std::strlen(t) - static_cast<size_t>(n));
+}
+
+// The parameters that tell the printer's counters: the COO (six digits), the CRZ and the CRO (four).
+bool parametro_do_estado(int n, const simecf::Estado &e, std::string *valor) {
+  switch (n) {
+    case 41: *valor = digitos(e.ecf.coo, 6); return true;
+    case 42: *valor = digitos(e.ecf.crz, 4); return true;
+    case 43: *valor = digitos(e.ecf.cro, 4); return true;
+    default: return false;
+  }
+}
+
+// The printer's other parameters as switched on.
 std::string parametro_padrao(int n) {
   static const char *const kTaxas[] = {"1800", "0700", "1200", "0000", "2500"};
   if (n >= 16 && n < 21) return kTaxas[n - 16];
@@ -44,9 +61,7 @@ std::string parametro_padrao(int n) {
   switch (n) {
     case 37: return "000000000000777";
     case 40: return "0000000000000000100";
-    case 41: case 83: return "010203";
-    case 42: return "0102";
-    case 43: return "0304";
+    case 83: return "010203";
     case 46: return "02";
     case 47: return "FCP-500";
     case 48: return "001234";
@@ -149,15 +164,17 @@ class CodecMecaf : public simecf::Codec {
   int age(int comando, const std::string &arg, simecf::Estado &e, std::string *bytes) {
     if (config().lx && comando != 15 && comando != 32) return 48;
     switch (comando) {
-      case 15:
+      case 15:  // the X reading, a document of its own
         if (arg != "0" && arg != "1") return 3;
         config().lx = false;
+        ++e.ecf.coo;
         break;
-      case 16:
+      case 16:  // the Z reduction, a document of its own
         if (config().reduzido) return 28;
         config().reduzido = true;
         e.ecf.z_feita = 1;
         ++e.ecf.crz;
+        ++e.ecf.coo;
         break;
       case 31:
         *bytes = resposta('+', std::string(362, '0'));
@@ -165,11 +182,12 @@ class CodecMecaf : public simecf::Codec {
       case 32:
         *bytes = resposta('S', status(e, 0));
         return 0;
-      case 33: {
+      case 33: {  // the clock, "dd/mm/yy hh:mm:ss"
         int dia, mes, ano, hora, minuto, segundo;
         simecf::relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
-        char t[16];
-        std::snprintf(t, sizeof t, "%02d%02d%02d%02d%02d%02d", dia, mes, ano % 100, hora, minuto, segundo);
+        char t[24];
+        std::snprintf(t, sizeof t, "%02d/%02d/%02d %02d:%02d:%02d", dia % 100, mes % 100, ano % 100, hora % 100,
+                      minuto % 100, segundo % 100);
         *bytes = resposta('+', t);
         return 0;
       }
@@ -177,7 +195,10 @@ class CodecMecaf : public simecf::Codec {
         if (arg.size() != 3 || arg[0] != 'M') return 3;
         const int n = std::atoi(arg.c_str() + 1);
         const auto p = config().parametros.find(n);
-        *bytes = resposta('+', p != config().parametros.end() ? p->second : parametro_padrao(n));
+        std::string valor;
+        if (p != config().parametros.end()) valor = p->second;
+        else if (!parametro_do_estado(n, e, &valor)) valor = parametro_padrao(n);
+        *bytes = resposta('+', valor);
         return 0;
       }
       case 39:

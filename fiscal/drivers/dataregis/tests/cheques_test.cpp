@@ -1,6 +1,7 @@
 // Dataregis cheques, the CMC-7 reading and the fiscal-memory readings against the simulated printer.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,41 @@ TEST_F(Cheques, MemoriaFiscalImpressaEAosCallbacks) {
   EXPECT_EQ(DREGLOCAL_chamou_em_disco, 0);
   // No file is written by the dump.
   EXPECT_EQ(arquivo("ARQ_MF.TXT"), "");
+}
+
+// A printer that ends the fiscal-memory transfer by falling silent after its last line: the transfer ends with
+// 0 and every line delivered once, into the file and to the callbacks alike; silence before any line is a failure.
+TEST_F(Cheques, MemoriaFiscalTerminadaPorSilencio) {
+  modelo(2);
+  simdataregis::define_linhas_mf({"LINHA 1", "LINHA 2", "LINHA 3"});
+  simdataregis::mf_termina_calado(true);
+  struct Modo {
+    const char *nome;
+    std::function<int()> executa;
+    std::function<std::string()> entregue;
+  } modos[] = {
+      {"arquivo", [] { return ECFDREG_exec_argum('i', "S00009999"); }, [] { return arquivo("ARQ_MF.TXT"); }},
+      {"callbacks",
+       [] {
+         caracteres().clear();
+         return ECFIF_mf_em_disco(&caracter, nullptr);
+       },
+       [] { return caracteres(); }},
+  };
+  for (const Modo &m : modos) {
+    sim().limpa_registros();
+    EXPECT_EQ(m.executa(), 0) << m.nome;
+    EXPECT_EQ(m.entregue(), "LINHA 1\nLINHA 2\nLINHA 3\n") << m.nome;
+    EXPECT_THAT(diario(), ElementsAre("i(S00009999)=0")) << m.nome;
+    // No last frame came, so no EOT closes it (the EOT of an earlier answer may still reach the trace first).
+    const std::string s = enviado();
+    const size_t quadro = s.find(std::string("\xFE\0i", 3));
+    ASSERT_NE(quadro, std::string::npos) << m.nome;
+    EXPECT_EQ(s.find('\x04', quadro), std::string::npos) << m.nome;
+    falha(simecf::TipoFalha::silencio, "i");
+    EXPECT_EQ(m.executa(), 37) << m.nome;
+    EXPECT_EQ(m.entregue(), "") << m.nome;
+  }
 }
 
 }  // namespace

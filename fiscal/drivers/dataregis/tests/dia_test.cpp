@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <vector>
 
 #include "dataregis_teste.h"
 #include "pvfpbase.h"
@@ -54,6 +56,34 @@ TEST_F(Dia, ConfiguracaoEGeracoes) {
   EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[0]), 0x10);  // the 10th
   EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[1]), 0x12);
   EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[3]), 0x26);
+}
+
+// The counters as the printer keeps them, read through the driver before and after a sale and a Z: the COO in
+// configuration bytes 50 to 52; the CRO, the CRZ and the reductions left in the manufacture record (bytes 4-5, 6-7
+// and 12-13, from configuration byte 26 on).
+TEST_F(Dia, ContadoresDaImpressora) {
+  auto bytes = [](std::initializer_list<int> b) { return std::vector<int>(b); };
+  auto le = [](std::initializer_list<int> posicoes) {
+    uint8_t cfg[ECFIF_TAM_CFG];
+    EXPECT_EQ(ECFIF_le_configuracao(cfg), 0);
+    std::vector<int> v;
+    for (int p : posicoes) v.push_back(cfg[p]);
+    return v;
+  };
+  com_estado([](simecf::Estado &e) {
+    e.ecf.cro = 7;
+    e.ecf.crz = 29;
+    return e.ecf.coo = 1233;
+  });
+  pronto();
+  const std::initializer_list<int> posicoes = {50, 51, 52, 26 + 4, 26 + 5, 26 + 6, 26 + 7, 26 + 12, 26 + 13};
+  EXPECT_EQ(le(posicoes), bytes({0x00, 0x12, 0x33, 0x0, 0x07, 0x00, 0x29, 0x22, 0x51}));
+  venda("300");
+  ASSERT_EQ(ECFDREG_pagamento(1, "1300", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  // The receipt and the reduction took a COO each; one reduction more, one left less.
+  EXPECT_EQ(le(posicoes), bytes({0x00, 0x12, 0x35, 0x0, 0x07, 0x00, 0x30, 0x22, 0x50}));
 }
 
 TEST_F(Dia, ModeloForaDaTabelaOuVersaoCurta) {
@@ -198,9 +228,12 @@ TEST_F(Dia, ModoV03) {
   EXPECT_THAT(app_->passa_argumentos({"ecfdreg_versaofw_03", "ECFDREG_UNIDADE=3", "ECFDREG_QUALQUER=1"}),
               ElementsAre(1, 1, 1));
   EXPECT_EQ(ECFDREG_tipo_unidade, 3);
+  com_estado([](simecf::Estado &e) { return e.ecf.crz = 555; });
   pronto();
   EXPECT_EQ(ECFDREG_eh_versao_03(), 1);
   EXPECT_EQ(ECFIF_le_fabricacao(), 0);
+  EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[6]), 0x05);  // the CRZ
+  EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[7]), 0x55);
   // 2555 less 0555.
   EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[12]), 0x20);
   EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[13]), 0x00);

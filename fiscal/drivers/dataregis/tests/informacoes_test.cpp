@@ -22,6 +22,10 @@ class Informacoes : public Dataregis {
 };
 
 TEST_F(Informacoes, Codigos) {
+  com_estado([](simecf::Estado &e) {
+    e.ecf.cro = 102;
+    return e.ecf.crz = 304;
+  });
   pronto();
   struct Caso {
     int codigo;
@@ -52,10 +56,11 @@ TEST_F(Informacoes, SubtotalDescontoEPagamentos) {
 }
 
 TEST_F(Informacoes, NumeroDoCupomAbertoMaisUm) {
+  com_estado([](simecf::Estado &e) { return e.ecf.coo = 41; });
   pronto();
-  EXPECT_EQ(info(51), "000000");
+  EXPECT_EQ(info(51), "000041");
   ASSERT_EQ(ECFIF_inicio_venda(), 0);
-  EXPECT_EQ(info(51), "1");
+  EXPECT_EQ(info(51), "42");
 }
 
 TEST_F(Informacoes, Tributacao) {

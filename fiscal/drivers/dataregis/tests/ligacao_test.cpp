@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dataregis_teste.h"
+#include "pvserial.h"
 #include "receptor.h"
 
 namespace dataregistest {
@@ -61,6 +62,65 @@ TEST_F(Dataregis, ExcecaoLeOStatusEMapeia) {
   // Paper out stands at position 1, before the error letter.
   com_estado([](simecf::Estado &e) { return e.ecf.papel = SIMECF_PAPEL_FIM; });
   EXPECT_EQ(ECFDREG_exec('N'), 11);
+}
+
+// The status asked after an exception stays asked: a "done" answer to it maps to no row, and a line error while it
+// is awaited does not make its data the command's own answer.
+TEST_F(Dataregis, StatusPedidoAteSuaResposta) {
+  falha(TipoFalha::erro, "G", 'b');
+  falha(TipoFalha::ruido, "R", 0, "\x04\r");
+  EXPECT_EQ(ECFDREG_exec('G'), 1177);
+  EXPECT_EQ(ECFDREG_ultima_falha, 177);
+  EXPECT_EQ(ECFIF_tam_resposta_ecf, 0);
+
+  sim().sem_falhas();
+  sim().limpa_registros();
+  falha(TipoFalha::erro, "G", 'b');
+  simecf::Falha tarde;
+  tarde.tipo = TipoFalha::atraso;
+  tarde.comando = "R";
+  tarde.ms = 2000;
+  sim().falha(tarde);
+  bool injetado = false;
+  app_->ao_esperar([this, &injetado] {
+    const std::vector<std::string> d = diario();
+    if (!injetado && !d.empty() && d.back().compare(0, 2, "R(") == 0) {
+      SERIPC_tab_portas[ECFIF_porta_serial].erro = 0x04;  // framing
+      injetado = true;
+    }
+    if (sim_->ocioso(1000)) relogio_->avanca(1);
+  });
+  EXPECT_EQ(ECFDREG_exec('G'), 2);
+  EXPECT_TRUE(injetado);
+  EXPECT_EQ(ECFDREG_ultima_falha, 2);
+  app_->ao_esperar([this] {
+    if (sim_->ocioso(1000)) relogio_->avanca(1);
+  });
+}
+
+// The answer buffer of each command letter: 7 bytes and the letter's extra, at least 57; it only grows, so the
+// letters go from the smallest. An answer of as many data bytes as the buffer less its terminating zero is taken,
+// one more is refused.
+TEST_F(Dataregis, TamanhoDaRespostaPorLetra) {
+  struct Caso {
+    char letra;
+    const char *argumento;
+    int buffer;
+  } casos[] = {
+      {'R', nullptr, 57}, {'o', nullptr, 60}, {'Q', nullptr, 84}, {'d', nullptr, 87}, {'V', nullptr, 167},
+      {'P', "S", 217}, {'g', "SN", 235}, {'l', nullptr, 261}, {'W', nullptr, 307}, {'q', nullptr, 487},
+      {'L', nullptr, 587}, {'p', nullptr, 615}, {'X', nullptr, 711}, {'f', nullptr, 967}, {'G', "SN", 1404},
+  };
+  for (const Caso &c : casos) {
+    ASSERT_EQ(ECFDREG_exec_argum(c.letra, c.argumento), 0) << c.letra;
+    const int natural = ECFIF_tam_resposta_ecf;
+    ASSERT_GT(natural, 0) << c.letra;
+    falha(TipoFalha::excesso, std::string(1, c.letra), c.buffer - 1 - natural);
+    EXPECT_EQ(ECFDREG_exec_argum(c.letra, c.argumento), 0) << c.letra;
+    EXPECT_EQ(ECFIF_tam_resposta_ecf, c.buffer - 1) << c.letra;
+    falha(TipoFalha::excesso, std::string(1, c.letra), c.buffer - natural);
+    EXPECT_EQ(ECFDREG_exec_argum(c.letra, c.argumento), 46) << c.letra;
+  }
 }
 
 TEST_F(Dataregis, RespostaEmDoisQuadrosEEot) {
@@ -154,11 +214,10 @@ TEST_F(Dataregis, LinhasDaMemoriaFiscalNoArquivo) {
   std::fclose(f);
   ASSERT_EQ(ECFDREG_exec_argum('i', "S00009999"), 0);
   EXPECT_EQ(arquivo("ARQ_MF.TXT"), "LINHA 1\nLINHA 2\nLINHA 3\n");
-  // Cut before the last frame: a failure, the lines that came kept.
+  // Silence after the first line: the transfer ends with what arrived.
   falha(TipoFalha::meio_quadro, "i");
-  EXPECT_EQ(ECFDREG_exec_argum('i', "S00009999"), 37);
-  EXPECT_THAT(arquivo("ARQ_MF.TXT"), ::testing::StartsWith("LINHA 1\n"));
-  EXPECT_NE(arquivo("ARQ_MF.TXT"), "LINHA 1\nLINHA 2\nLINHA 3\n");
+  EXPECT_EQ(ECFDREG_exec_argum('i', "S00009999"), 0);
+  EXPECT_EQ(arquivo("ARQ_MF.TXT"), "LINHA 1\n");
   // The printed reading ('N') writes no file.
   std::remove("ARQ_MF.TXT");
   EXPECT_EQ(ECFDREG_exec_argum('i', "N00010002"), 0);

@@ -7,6 +7,7 @@
 
 #include "mecaf_teste.h"
 #include "pvfpbase.h"
+#include "simecf_codec.h"
 
 namespace mecaftest {
 namespace {
@@ -183,6 +184,131 @@ TEST_F(Dia, Informacoes) {
   char nome[17];
   ASSERT_EQ(ECFIF_le_forma_de_pagamento(0, nome), 0);
   EXPECT_STREQ(nome, "DINHEIRO        ");
+}
+
+// A parameter shorter than its field reads as the printer sent it, never filled up.
+TEST_F(Dia, ParametrosCurtosComoVieram) {
+  pronto();
+  simmecaf::define_parametro(50, "DINHEIRO");
+  simmecaf::define_parametro(66, "SANGRIA");
+  simmecaf::define_parametro(96, "1000");
+  simmecaf::define_parametro(97, "250");
+  simmecaf::define_parametro(40, "100");
+  simmecaf::define_parametro(37, "777");
+  struct Caso {
+    int codigo;
+    const char *esperado;
+  } casos[] = {{1, "1000"}, {3, "250"}, {2, "750"}, {22, "100"}, {360, "777"}};
+  for (const Caso &c : casos) {
+    char t[64];
+    ASSERT_EQ(ECFIF_le_info(t, c.codigo), 0) << c.codigo;
+    EXPECT_STREQ(t, c.esperado) << c.codigo;
+  }
+  char nome[17];
+  ASSERT_EQ(ECFIF_le_forma_de_pagamento(0, nome), 0);
+  EXPECT_STREQ(nome, "DINHEIRO");
+  uint8_t cnf[18];
+  std::memset(cnf, 0xEE, sizeof cnf);
+  ASSERT_EQ(ECFIF_le_cnf(0, cnf), 0);
+  EXPECT_EQ(cnf[0], 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(cnf) + 1, 17), std::string("SANGRIA") + std::string(10, '\0'));
+}
+
+// The type-20 flags of parameter 86 are hexadecimal digits, four positions each (characters 5 to 2).
+TEST_F(Dia, TiposDeTributoPelosBitsHexadecimais) {
+  pronto();
+  for (int n = 16; n < 32; ++n) simmecaf::define_parametro(n, "1200");
+  simmecaf::define_parametro(86, "00DA0C");
+  struct Caso {
+    int posicao;
+    int tipo;
+  } casos[] = {{0, 20}, {1, 0},  {2, 20}, {3, 20}, {8, 0},   {9, 20},
+               {10, 0}, {11, 20}, {12, 20}, {13, 0}, {14, 20}, {15, 20}};
+  for (const Caso &c : casos) {
+    uint8_t r[11];
+    ASSERT_EQ(ECFMECAF_le_tributacao(c.posicao, r), 0) << c.posicao;
+    EXPECT_EQ(r[0], c.tipo) << c.posicao;
+  }
+}
+
+// The clock and the counters as the printer keeps them, read through the driver before and after a sale and a Z.
+TEST_F(Dia, RelogioEContadoresDaImpressora) {
+  pronto();
+  auto bcd = [](const uint8_t *b, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i) v = v * 100 + (b[i] >> 4) * 10 + (b[i] & 0x0F);
+    return v;
+  };
+  struct Leitura {
+    int coo = 0, crz = 0, cro = 0;
+  };
+  auto contadores = [&](Leitura *l) {
+    uint8_t cfg[ECFIF_TAM_CFG];
+    ASSERT_EQ(ECFIF_le_configuracao(cfg), 0);
+    l->coo = bcd(cfg + 50, 3);
+    l->crz = bcd(cfg + 26 + 6, 2);
+    l->cro = bcd(cfg + 26 + 4, 2);
+    ASSERT_EQ(ECFIF_le_fabricacao(), 0);
+    EXPECT_EQ(bcd(reinterpret_cast<uint8_t *>(ECFIF_retornado) + 6, 2), l->crz);
+  };
+  // The record against the faked clock, which stands at 10/12/2026 09:30:00 plus the seconds moved.
+  auto relogio = [&](uint8_t verao) {
+    const int de = relogio_->passados();
+    ASSERT_EQ(ECFIF_le_relogio(), 0);
+    const int ate = relogio_->passados();
+    ASSERT_EQ(ECFIF_tam_retorno, 8);
+    const uint8_t *r = reinterpret_cast<uint8_t *>(ECFIF_retornado);
+    EXPECT_EQ(r[0], 0x10);
+    EXPECT_EQ(r[1], 0x12);
+    EXPECT_EQ(r[2], 0x20);
+    EXPECT_EQ(r[3], 0x26);
+    const int segundos = bcd(r + 4, 1) * 3600 + bcd(r + 5, 1) * 60 + bcd(r + 6, 1) - (9 * 3600 + 30 * 60);
+    // The printer sees the faked clock as the hook last showed it to it: a second behind at most.
+    EXPECT_GE(segundos, de - 1);
+    EXPECT_LE(segundos, ate);
+    EXPECT_EQ(r[7], verao);
+  };
+  com_estado([](simecf::Estado &e) { return e.ecf.cro = 3; });
+  relogio(0);
+  Leitura antes;
+  contadores(&antes);
+  EXPECT_EQ(antes.coo, com_estado([](simecf::Estado &e) { return e.ecf.coo; }));
+  EXPECT_EQ(antes.crz, com_estado([](simecf::Estado &e) { return e.ecf.crz; }));
+  EXPECT_EQ(antes.cro, 3);
+
+  ASSERT_EQ(ECFIF_inicio_venda(), 0);
+  ASSERT_EQ(ECFMECAF_registra_item("1", "ARROZ", "1000", "UN", "250", "T01", 1), 0);
+  ASSERT_EQ(ECFMECAF_imprime_total(), 0);
+  ASSERT_EQ(ECFMECAF_pagamento(1, "250", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  relogio_->avanca(3600 + 15 * 60);
+  sim().ocioso();  // the printer sees the clock moved
+  com_estado([](simecf::Estado &e) { return e.ecf.horario_verao = 1; });
+  relogio(0x40);
+  Leitura depois;
+  contadores(&depois);
+  EXPECT_EQ(depois.coo, antes.coo + 2);  // the receipt and the reduction
+  EXPECT_EQ(depois.crz, antes.crz + 1);
+  EXPECT_EQ(depois.cro, 3);
+}
+
+// The century of the clock record by the two-digit year.
+TEST_F(Dia, SeculoDoRelogio) {
+  pronto();
+  struct Caso {
+    int ano;
+    uint8_t seculo, ano_bcd;
+  } casos[] = {{2012, 0x20, 0x12}, {2026, 0x20, 0x26}, {2037, 0x20, 0x37}, {1980, 0x19, 0x80}, {1998, 0x19, 0x98}};
+  for (const Caso &c : casos) {
+    com_estado([&](simecf::Estado &e) {
+      simecf::acerta_relogio(e, 10, 12, c.ano, 9, 30, 0);
+      return 0;
+    });
+    ASSERT_EQ(ECFIF_le_relogio(), 0) << c.ano;
+    EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[2]), c.seculo) << c.ano;
+    EXPECT_EQ(static_cast<uint8_t>(ECFIF_retornado[3]), c.ano_bcd) << c.ano;
+  }
 }
 
 TEST_F(Dia, Opcoes) {

@@ -2,8 +2,10 @@
 // demands, busy status frames, the status spacing, the failures, the Z reduction repeated.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mecaf_teste.h"
+#include "pvbancada.h"
 #include "receptor.h"
 
 namespace mecaftest {
@@ -100,6 +102,90 @@ TEST_F(Mecaf, ReducaoZRepetida) {
   simmecaf::dia_reduzido(false);
   EXPECT_EQ(ECFIF_repete(), 0);
   EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
+}
+
+// The faked clock in milliseconds: passo_ms at each wait of the hook once the printer has nothing left to do.
+class TemposMecaf : public Mecaf {
+ protected:
+  void SetUp() override {
+    Mecaf::SetUp();
+    app_->ao_esperar([this] {
+      if (sim_->ocioso(1000)) relogio_->avanca_ms(passo_ms_);
+    });
+  }
+  long long passo_ms_ = 1;
+};
+
+// A status command waits until 7 ticks (of 55 ms) have passed since the previous one left; other commands, and a
+// status command that comes later than that, go at once. Each row: a status command, a pause, then the second.
+TEST_F(TemposMecaf, StatusSeteTiquesDepoisDoAnterior) {
+  struct Caso {
+    int segundo;
+    long long pausa_ms;
+    long long min_ms, max_ms;  // from the status frame's last byte to the second frame's first
+  } casos[] = {
+      {32, 0, 7 * 55 - 54, 7 * 55 + 1},  // the tick is read one step of the clock after the last byte left
+      {24, 0, 0, 54},
+      {32, 1000, 1000, 1054},
+  };
+  for (const Caso &c : casos) {
+    relogio_->avanca(1);
+    sim().dispositivo().esquece_escritas();
+    ASSERT_EQ(ECFMECAF_exec(32), 0);
+    relogio_->avanca_ms(c.pausa_ms);
+    ASSERT_EQ(ECFMECAF_exec(c.segundo), 0);
+    long long fim_do_status = -1, inicio_do_segundo = -1;
+    const std::vector<pvbancada::Dispositivo::Escrita> escritas = sim().dispositivo().escritas();
+    ASSERT_FALSE(escritas.empty());
+    for (const pvbancada::Dispositivo::Escrita &e : escritas) {
+      // The status frame is six bytes: STX ESC '$' '3' '2' ETX.
+      const long long ms = e.us / 1000;
+      if (e.inicio - escritas.front().inicio + e.bytes <= 6) fim_do_status = ms;
+      else if (inicio_do_segundo < 0) inicio_do_segundo = ms;
+    }
+    ASSERT_GE(fim_do_status, 0);
+    ASSERT_GE(inicio_do_segundo, 0);
+    EXPECT_GE(inicio_do_segundo - fim_do_status, c.min_ms) << c.segundo << "/" << c.pausa_ms;
+    EXPECT_LE(inicio_do_segundo - fim_do_status, c.max_ms) << c.segundo << "/" << c.pausa_ms;
+  }
+}
+
+// The answer is waited for 100 s, and 100 s more each time the printer was seen holding CTS off with DSR on.
+TEST_F(Mecaf, EsperaEstendidaEnquantoOcupada) {
+  struct Caso {
+    int64_t cts_baixo_ms;  // from the first wait after the frame
+    TipoFalha resposta;
+    int64_t atraso_ms;
+    int resultado;
+    int min_s, max_s;
+  } casos[] = {
+      {0, TipoFalha::atraso, 250000, 37, 100, 102},
+      {300000, TipoFalha::atraso, 250000, 0, 250, 252},
+      {50000, TipoFalha::silencio, 0, 37, 201, 203},
+  };
+  for (const Caso &c : casos) {
+    simecf::Falha f;
+    f.tipo = c.resposta;
+    f.comando = "24";
+    f.ms = c.atraso_ms;
+    sim().falha(f);
+    bool ocupou = false;
+    app_->ao_esperar([&] {
+      if (!ocupou && c.cts_baixo_ms > 0) sim().ocupa(c.cts_baixo_ms);
+      ocupou = true;
+      if (sim_->ocioso(1000)) relogio_->avanca(1);
+    });
+    const int antes = relogio_->passados();
+    EXPECT_EQ(ECFMECAF_exec(24), c.resultado) << c.cts_baixo_ms;
+    EXPECT_GE(relogio_->passados() - antes, c.min_s) << c.cts_baixo_ms;
+    EXPECT_LE(relogio_->passados() - antes, c.max_s) << c.cts_baixo_ms;
+    app_->ao_esperar([this] {
+      if (sim_->ocioso(1000)) relogio_->avanca(1);
+    });
+    sim().sem_falhas();
+    relogio_->avanca(200);
+    sim().ocioso();
+  }
 }
 
 TEST(ReceptorMecaf, Quadros) {
