@@ -56,14 +56,6 @@ struct Simulador {
   }
 };
 
-// Its journal as the shared fixture reaches it.
-struct BematechSimulada {
-  static void reinicia() { Simulador::carrega().reinicia(); }
-  static std::string diario() { return Simulador::carrega().diario(); }
-  static void limpa_diario() { Simulador::carrega().limpa_diario(); }
-  static int chamadas(const char *funcao) { return Simulador::carrega().chamadas(funcao); }
-};
-
 using pvtest::conteudo;
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
@@ -82,7 +74,7 @@ using pvtest::roda_filho;
 // A fresh simulated printer of the given model and a driver with its port closed, block zeroed and no
 // firmware version read; the log goes to the test's folder, off until a test sets ECFLOG_modo. The clock is the
 // wall clock and no hook of the application is set.
-class Bematech : public pvtest::TesteDeBiblioteca<BematechSimulada> {
+class Bematech : public pvtest::TesteDeBiblioteca<pvtest::DiarioCarregado<Simulador>> {
  protected:
   Bematech() {
     relogio_fixo_ = false;

@@ -46,17 +46,9 @@ struct Simulador {
   }
 };
 
-// Its journal as the shared fixture reaches it.
-struct NcrSimulada {
-  static void reinicia() { Simulador::carrega().reinicia(); }
-  static std::string diario() { return Simulador::carrega().diario(); }
-  static void limpa_diario() { Simulador::carrega().limpa_diario(); }
-  static int chamadas(const char *nome) { return Simulador::carrega().chamadas(nome); }
-};
-
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
-class Ncr : public pvtest::TesteDeBiblioteca<NcrSimulada> {
+class Ncr : public pvtest::TesteDeBiblioteca<pvtest::DiarioCarregado<Simulador>> {
  protected:
   Ncr() { ganchos_ = pvtest::kAviso | pvtest::kEscalador | pvtest::kEnvelope; }
 
