@@ -4,12 +4,14 @@
 #   x86_64  build/x86_64, deliverables in build/x86_64/lib (sanitizers on, for the tests)
 #   fuzz    build/fuzz, libFuzzer targets in build/fuzz/fuzzers (clang)
 #   bench   build/bench, Google Benchmark programs in build/bench/benchmarks (optimised, not run by the tests)
-# Usage: scripts/build.sh [i386|x86_64|fuzz]...   (default: i386). PV_WERROR=ON makes warnings errors.
+# Usage: scripts/build.sh [i386|x86_64|fuzz]...   (default: i386). Warnings are errors unless PV_WERROR=OFF:
+# scripts/main.sh and scripts/test.sh then compile with the same command line, so the compiler cache serves
+# the second from the first.
 # Compilations go through ccache when it is installed (PV_CCACHE=0 turns it off). Paths below the tree are
 # rewritten relative to it, so another clone of the tree (CI's, for one) finds the objects this one compiled.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-werror=${PV_WERROR:-OFF}
+werror=${PV_WERROR:-ON}
 
 launcher=()
 if [ "${PV_CCACHE:-1}" != 0 ] && command -v ccache >/dev/null; then

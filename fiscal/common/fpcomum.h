@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "pvdynlib.h"
 
@@ -224,6 +226,16 @@ int fatia_lista(char *saida, const char *lista, int maximo, int n, int k, int m,
 // fatia_lista with the driver's separators, logged "DadoColetado=%02d:[%s]." with n.
 int elemento_de_lista(const Driver &d, char *saida, const char *lista, int maximo, int n, int k, int m);
 
+// ---- Document station -------------------------------------------------------------------------------------
+// What follows a station operation, which never reports a failure to the application: on success the notice aviso_ok
+// for segundos_ok, the ejection (ECFCHQ_cancela_cheque) and the line sucesso (null: "<nome>()=0."); on a failure not among silenciosos the
+// notice "ImpressoraFalhou" and the ejection; then the driver's wait until the station is free (when given), and a
+// failure logged as treated. 0.
+int conclui_estacao(const Driver &d, const char *nome, int r, const char *aviso_ok, int segundos_ok,
+                    std::initializer_list<int> silenciosos, void (*espera_livre)(), const char *sucesso = nullptr);
+// The cheque's date: DDMMYYYY as it stands, DDMMYY with the century "20" inserted (9 bytes).
+void data_do_cheque(char *saida, const char *data);
+
 // ---- Numbered informations ---------------------------------------------------------------------------------
 // Code page 850's upper half folded to plain characters (a blank where there is none); below 128 unchanged.
 int converte_carac(int caracter);
@@ -234,6 +246,17 @@ void copia_resposta_filtrada(const Driver &d, char *saida, const char *campo, in
 // The Ato COTEPE context's work buffer of tamanho zeroed bytes: 0, 2 without a context, 42 without memory; logs
 // "atocotepe_inicia(%d)." under the result bit. atocotepe_termina frees it.
 int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho);
+
+// The number of the last item sold: up to 15 tries of the connection and the driver's read, with the notice "Lendo
+// num. itens" and a wait of espera seconds between them, each failure logged; the last result, logged with it (or,
+// loga_numero, with the number).
+int le_numero_de_itens(const Driver &d, int *numero, int espera, int (*conecta)(), int (*le)(int *numero),
+                       bool loga_numero);
+// One call of ECFIF_le_info_modo's dispatcher over the driver's answers by code: the connection, the cache freed
+// when renova, code 0 answered empty, no text an argument failure; else the driver's answer (at most 255
+// characters, kept even when its read failed) and its result.
+int le_info_respondida(char *texto, int codigo, int renova, int (*conecta)(), void (*libera_cache)(),
+                       int (*responde)(int codigo, std::string *s));
 
 // ---- Numbers, BCD, dates ----------------------------------------------------------------------------------
 int bcd4_para_int(uint16_t valor);
@@ -251,6 +274,26 @@ int confere_codbarras(const Driver &d, const CodBarras &linha, const char *codig
 // The length a code counts with: a code of a fixed-length type (no shorter codes) given with its check digit, one
 // character more than the row's length, counts without it.
 int comprimento_codbarras(const CodBarras &linha, const char *codigo);
+// ECFIF_imprime_codbarras of the drivers that print a code in the open management report or linked receipt
+// through one vendor call: the entry logged, ECFIF_permite_imprimir_codbarras, the pending lines flushed, the code
+// checked against its type's row (the "TIPO_CODBAR" option standing for type 0), the bar size from the options in
+// the driver's ranges, 24 outside those documents, the connection, 69 for a type the vendor lacks, then the call.
+struct FormaCodBarras {
+  bool opcao_prevalece;       // a "TIPO_CODBAR" option set stands for any type asked
+  bool sem_estado_recusa;     // a failed state read refuses the code too
+  int32_t altura[3];          // default, least, most
+  int32_t largura[3];
+  int (*dispara)();           // the driver's flush of the pending lines
+  int (*conecta)();
+  bool (*simbologia)(int32_t tipo);
+  // The vendor call with the code (its counted length) and the bar size; its mapped result.
+  int (*envia)(int32_t tipo, const char *codigo, int comprimento, int32_t altura, int32_t largura);
+};
+struct OpcoesCodBarras {
+  const int32_t *tipo, *altura, *largura;
+};
+int imprime_codbarras(const Driver &d, const FormaCodBarras &f, const OpcoesCodBarras &o, int tipo, const char *codigo,
+                      const char *texto);
 // ECFIF_permite_imprimir_codbarras of the drivers whose only gate is the "PROIBE_CODBAR" option: 15 when it is set,
 // else 0, logged with the driver's entry line and "permite_imprimir_codbarras()=%d.".
 int permite_codbarras(const Driver &d, bool proibido, const char *linha_de_entrada);
@@ -342,6 +385,69 @@ struct DadosDeRepeticao {
 };
 // Runs the entry point of the replay code again through its exported name; 0 for no code or an unknown one.
 int repete(int32_t codigo, const DadosDeRepeticao &r);
+
+// ---- Kept arguments and the document in the block ---------------------------------------------------------
+// Where a driver that keeps its entries' arguments in its persistent block (for ECFIF_repete) has them, with the
+// document and day it believes open. Texts point into the block; its 32-bit fields, unaligned in a packed block,
+// go through the driver's setters.
+struct CamposDoBloco {
+  void *publicidade;                      // the 8 promotional line slots
+  uint8_t *documento_aberto;
+  uint8_t *situacao_jornada;
+  char *valor_operacao;                   // the amount of the last adjustment or non-fiscal entry
+  int32_t tam_valor;                      // characters an amount field keeps
+  void (*poe_posicao_item)(int32_t item);
+  void (*poe_tipo_cnf)(int32_t tipo);     // the non-fiscal kind or totalizer
+  char *item[6];                          // the item's code, description, quantity, unit, price and tax
+  void (*poe_forma)(uint32_t forma);      // the payment's method
+  char *valor_pagamento, *texto1, *texto2;
+  int32_t tam_texto;                      // characters a payment text keeps
+};
+
+// The hooks of Driver over a block of the template's fields (consumidor, linhas_relatorio, documento_aberto,
+// situacao_jornada), reached through the driver's accessor: fpcomum::campo_consumidor<Bloco, &bloco>.
+template <typename B, B &(*bloco)()>
+char *campo_consumidor(int campo) {
+  switch (campo) {
+    case 1: return bloco().consumidor.documento;
+    case 2: return bloco().consumidor.nome;
+    default: return bloco().consumidor.endereco;
+  }
+}
+template <typename B, B &(*bloco)()>
+char *linhas_relatorio() {
+  return bloco().linhas_relatorio;
+}
+template <typename B, B &(*bloco)()>
+void bytes_de_estado(unsigned *documento, unsigned *dia) {
+  *documento = bloco().documento_aberto;
+  *dia = bloco().situacao_jornada;
+}
+
+// The block's document or day set, the block marked changed only when it changes.
+void muda_documento(const Driver &d, const CamposDoBloco &b, uint8_t documento);
+void muda_jornada(const Driver &d, const CamposDoBloco &b, uint8_t situacao);
+// ECFIF_identifica_consumidor (0): a failure logged as treated and ignored.
+void limpa_consumidor(const Driver &d);
+// After a receipt's closing: the promotional lines spent, no amount kept, no document.
+void limpa_fechamento(const Driver &d, const CamposDoBloco &b);
+// The item's arguments kept (code 14, description kMaxDescricao, quantity 7, unit 3, tax 3 characters).
+void guarda_item(const Driver &d, const CamposDoBloco &b, const char *codigo, const char *descricao,
+                 const char *quantidade, const char *unidade, const char *preco, const char *tributo);
+// The entries whose arguments are kept before the driver's body runs, in the template's shape (entry logged, the
+// replay code cleared, the arguments kept, the body, the result logged, the entry's replay code on failure).
+int ajuste_de_item(const Driver &d, const CamposDoBloco &b, const char *nome, int32_t repeticao, int item,
+                   const char *valor, bool desconto, int (*ajusta)(int item, const char *valor, bool desconto));
+int ajuste_de_subtotal(const Driver &d, const CamposDoBloco &b, const char *nome, int32_t repeticao, const char *valor,
+                       bool desconto, int (*ajusta)(const char *valor, bool desconto));
+int forma_de_pagamento(const Driver &d, const CamposDoBloco &b, unsigned forma, const char *valor, const char *texto1,
+                       const char *texto2, int (*paga)(unsigned, const char *, const char *, const char *));
+// ECFIF_inicia_cnf: the kind kept; a receipt the printer opens (not a cash movement the block collects) opened by
+// abre; on success the consumer cleared and the driver's fields of the receipt started again.
+int inicia_cnf(const Driver &d, const CamposDoBloco &b, unsigned tipo, bool (*de_caixa)(int32_t tipo), int (*abre)(),
+               void (*reinicia)());
+int registra_em_cnf(const Driver &d, const CamposDoBloco &b, unsigned tipo, const char *valor,
+                    int (*registra)(unsigned tipo, const char *valor));
 
 // ---- Carried entry points (the driver exports each as a one-line wrapper) ----------------------------------
 // They call the driver's own entry points through their exported ECFIF_* names and its routines through the

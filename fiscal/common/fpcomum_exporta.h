@@ -156,6 +156,42 @@
   int ECFIF_desconto_item(const char *valor) { return fpcomum::desconto_item(d, valor); }                    \
   }
 
+// The item and subtotal discounts and surcharges of the drivers that keep their arguments in the block (b, a
+// fpcomum::CamposDoBloco), over the driver's bodies ajusta_item (item, value, discount) and ajusta_subtotal.
+#define FPCOMUM_DEFINE_AJUSTES(d, b, ajusta_item, ajusta_subtotal)                                           \
+  extern "C" {                                                                                               \
+  int ECFIF_desc_item_pos(int item, const char *valor) {                                                     \
+    return fpcomum::ajuste_de_item(d, b, "desc_item_pos", fpcomum::repeticao::REP_DESC_ITEM_POS, item, valor, \
+                                   true, &ajusta_item);                                                      \
+  }                                                                                                          \
+  int ECFIF_acresc_item_pos(int item, const char *valor) {                                                   \
+    return fpcomum::ajuste_de_item(d, b, "acresc_item_pos", fpcomum::repeticao::REP_ACRESC_ITEM_POS, item,   \
+                                   valor, false, &ajusta_item);                                              \
+  }                                                                                                          \
+  int ECFIF_desconto_subtot(const char *valor) {                                                             \
+    return fpcomum::ajuste_de_subtotal(d, b, "desconto_subtot", fpcomum::repeticao::REP_DESCONTO_SUBTOT,     \
+                                       valor, true, &ajusta_subtotal);                                       \
+  }                                                                                                          \
+  int ECFIF_acresc_subtot(const char *valor) {                                                               \
+    return fpcomum::ajuste_de_subtotal(d, b, "acresc_subtot", fpcomum::repeticao::REP_ACRESC_SUBTOT, valor,  \
+                                       false, &ajusta_subtotal);                                             \
+  }                                                                                                          \
+  }
+
+// ECFIF_permite_imprimir_codbarras (gated by the option "PROIBE_CODBAR", entrada its entry line) and
+// ECFIF_imprime_codbarras over fpcomum::imprime_codbarras with the driver's fpcomum::FormaCodBarras; o is the
+// driver's options record (proibe_codbar, tipo_codbar, altura_codbar, largura_codbar).
+#define FPCOMUM_DEFINE_CODBARRAS(d, forma, o, entrada)                                                       \
+  extern "C" {                                                                                               \
+  int ECFIF_permite_imprimir_codbarras(void) {                                                               \
+    return fpcomum::permite_codbarras(d, (o).proibe_codbar != 0, entrada);                                   \
+  }                                                                                                          \
+  int ECFIF_imprime_codbarras(int tipo, const char *codigo, const char *texto) {                             \
+    return fpcomum::imprime_codbarras(d, forma, {&(o).tipo_codbar, &(o).altura_codbar, &(o).largura_codbar}, \
+                                      tipo, codigo, texto);                                                  \
+  }                                                                                                          \
+  }
+
 // The fiscal-memory and tape-memory entries that write through the application's callbacks, for the drivers that
 // offer none of them: each answers 15.
 #define FPCOMUM_DEFINE_SEM_DISCO                                                                             \

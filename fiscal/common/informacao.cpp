@@ -1,5 +1,6 @@
 // The routines of the drivers that hand the printer's texts to the application folded to plain letters (the
-// folding table of code page 850's upper half, the filtered answer copy) and the Ato COTEPE work buffer.
+// folding table of code page 850's upper half, the filtered answer copy), the answers by code and the Ato COTEPE
+// work buffer.
 #include <cstdlib>
 #include <cstring>
 
@@ -67,6 +68,44 @@ int atocotepe_inicia(const Driver &d, void *registro, int numero, int tamanho) {
   r->tamanho = tamanho;
   r->buffer = std::calloc(1, static_cast<size_t>(tamanho));
   return r->buffer != nullptr ? 0 : 42;
+}
+
+int le_numero_de_itens(const Driver &d, int *numero, int espera, int (*conecta)(), int (*le)(int *),
+                       bool loga_numero) {
+  constexpr int kTentativas = 15;
+  log(d.bit_entrada, "le_numero_de_itens()...");
+  int r = 0;
+  for (int tentativa = 1; tentativa <= kTentativas; ++tentativa) {
+    r = conecta();
+    if (r == 0) r = le(numero);
+    if (r == 0) break;
+    log(d.bit_entrada, "executa_retentando[%d/%d]=%d.", tentativa, kTentativas, r);
+    if (tentativa < kTentativas) {
+      ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo num. itens");
+      espera_segundos(d, espera);
+    }
+  }
+  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  log(d.bit_resultado, "le_numero_de_itens()=%d.", loga_numero ? *numero : r);
+  return r;
+}
+
+int le_info_respondida(char *texto, int codigo, int renova, int (*conecta)(), void (*libera_cache)(),
+                       int (*responde)(int, std::string *)) {
+  constexpr size_t kMaiorResposta = 255;
+  int r = conecta();
+  if (r != 0) return r;
+  if (renova != 0) libera_cache();
+  if (texto != nullptr) texto[0] = '\0';
+  if (codigo == 0) return 0;
+  if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
+  // A failed read may still leave an answer (the first COO of the day from its file).
+  std::string s;
+  r = responde(codigo, &s);
+  const size_t n = s.size() < kMaiorResposta ? s.size() : kMaiorResposta;
+  std::memcpy(texto, s.data(), n);
+  texto[n] = '\0';
+  return r;
 }
 
 }  // namespace fpcomum

@@ -35,8 +35,9 @@ public:
 
     // Listening role: listens on ip:porta; false when the address is taken.
     bool escuta(const std::string &ip, int porta);
-    // Waits for the terminal to connect (a previous connection is dropped).
-    bool aceita(std::chrono::milliseconds limite = std::chrono::seconds(10));
+    // Waits for the terminal to connect (a previous connection is dropped). The default times only end a test
+    // whose terminal never comes; "nothing came" checks give their own short time.
+    bool aceita(std::chrono::milliseconds limite = std::chrono::seconds(60));
     // Connecting role: connects to the terminal's server, from origem when it is given.
     bool conecta(const std::string &ip, int porta, const std::string &origem = "");
     bool conectada() const { return conexao_ >= 0; }
@@ -49,7 +50,7 @@ public:
     bool terminal_fechou() const { return fechada_; }
 
     // Messages received so far, after waiting up to limite until there are at least n.
-    const std::vector<Mensagem> &mensagens(size_t n = 0, std::chrono::milliseconds limite = std::chrono::seconds(10));
+    const std::vector<Mensagem> &mensagens(size_t n = 0, std::chrono::milliseconds limite = std::chrono::seconds(60));
     // Reads what arrived within a short while (for "nothing came" checks).
     const std::vector<Mensagem> &recebe_por(std::chrono::milliseconds tempo);
     // Bytes received so far, raw.

@@ -49,8 +49,9 @@ private:
 // Runs a tmux command on this test program's server; the standard output is returned, the exit status stored.
 std::string tmux(const std::vector<std::string> &argumentos, int *status = nullptr);
 
-// Waits for a condition, checking every few milliseconds; false when it did not hold in time.
-bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite = std::chrono::seconds(10));
+// Waits for a condition, checking every few milliseconds; false when it did not hold in time. The default time
+// only ends a test whose condition never comes: a loaded machine takes long, never this long.
+bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite = std::chrono::seconds(60));
 
 // The command line that starts a program of this build (through the emulator on i386), with extra environment
 // settings for it (NAME=value), preloading libfaketime (pointed at faketime.rc of the working folder) when asked,

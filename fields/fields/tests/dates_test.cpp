@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -352,7 +353,8 @@ TEST_F(Dates, MovingByDaysAgreesWithDayNumbers) {
 TEST_F(Dates, MovingAnInvalidMonthLeavesTheDate) {
     DATAC d;
     grava_v(d, 51321);  // month 13
-    const auto inicio = std::chrono::steady_clock::now();
+    // Processor time, which other programs on the machine do not lengthen.
+    const std::clock_t inicio = std::clock();
     DATAC_avanca_dias(d, 100);
     DATAC_avanca_dias(d, -100);
     DATAC_avanca_meses(d, 1);
@@ -363,7 +365,7 @@ TEST_F(Dates, MovingAnInvalidMonthLeavesTheDate) {
     DATAC_avanca_dias(d, 2000000000);
     DATAC_avanca_dias(d, -2000000000);
     EXPECT_EQ(edita4(d), "15/06/2021");
-    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(1));
+    EXPECT_LT(std::clock() - inicio, CLOCKS_PER_SEC);
 }
 
 TEST_F(Dates, NextAndLastDayAndMonth) {

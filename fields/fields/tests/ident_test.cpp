@@ -68,10 +68,11 @@ TEST(Ident, ContextIdentifiersDifferOnlyInTheirCounter) {
     const unsigned char no[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     const uint32_t antes = static_cast<uint32_t>(std::time(nullptr));
     const std::string primeiro = ZGUID_prepara(&c, no, 8);
+    const uint32_t depois = static_cast<uint32_t>(std::time(nullptr));
     const uint32_t tempo = static_cast<uint32_t>(c.tempo[0] | c.tempo[1] << 8 | c.tempo[2] << 16 |
                                                  static_cast<uint32_t>(c.tempo[3]) << 24);
     EXPECT_GE(tempo, antes);
-    EXPECT_LE(tempo, antes + 2);
+    EXPECT_LE(tempo, depois);
     char esperado[40];
     std::snprintf(esperado, sizeof esperado, "00000000-%02x%02x-40%02x-80%02x-665544332211", c.tempo[1], c.tempo[0],
                   c.tempo[2], c.tempo[3]);

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -172,9 +173,10 @@ TEST(Percent, InverseProductIsTheSmallestAmountThatReachesTheValue) {
         VALOR v, dst, volta;
         grava(v, c.valor);
         const Porc p(c.p);
-        const auto inicio = std::chrono::steady_clock::now();
+        // Processor time, which other programs on the machine do not lengthen.
+        const std::clock_t inicio = std::clock();
         c.inv(dst, v, p.b);
-        EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(1));
+        EXPECT_LT(std::clock() - inicio, CLOCKS_PER_SEC);
         EXPECT_EQ(unidades(dst), c.esperado);
         c.f(volta, dst, p.b);
         if (c.esperado != c.valor) {

@@ -41,25 +41,26 @@ int repete_registra_item() {
   return ECFDARUMA2_registra_item(a.codigo, a.descricao, a.quantidade, a.unidade, a.preco, a.tributo);
 }
 
+// The 32-bit fields sit unaligned in the packed block: written by value.
+void poe_posicao_item(int32_t item) { g_bloco.posicao_item = item; }
+void poe_tipo_cnf(int32_t tipo) { g_bloco.forma_cnf = tipo; }
+void poe_forma(uint32_t forma) { g_bloco.args_pagamento.forma = static_cast<int32_t>(forma); }
+
 }  // namespace
+
+const fpcomum::CamposDoBloco kCampos = {
+    g_bloco.publicidade, &g_bloco.documento_aberto, &g_bloco.situacao_jornada, g_bloco.valor_operacao, 12, &poe_posicao_item,
+    &poe_tipo_cnf,
+    {g_bloco.args_item.codigo, g_bloco.args_item.descricao, g_bloco.args_item.quantidade, g_bloco.args_item.unidade,
+     g_bloco.args_item.preco, g_bloco.args_item.tributo},
+    &poe_forma, g_bloco.args_pagamento.valor, g_bloco.args_pagamento.texto1, g_bloco.args_pagamento.texto2, 48};
 
 Bloco &bloco() { return g_bloco; }
 
 void marca_alterado() { ECFIF_nvmem.flags |= ECFIF_NVMEM_ALTERADO; }
 
-void muda_documento(uint8_t documento) {
-  if (g_bloco.documento_aberto != documento) {
-    g_bloco.documento_aberto = documento;
-    marca_alterado();
-  }
-}
-
-void muda_jornada(uint8_t situacao) {
-  if (g_bloco.situacao_jornada != situacao) {
-    g_bloco.situacao_jornada = situacao;
-    marca_alterado();
-  }
-}
+void muda_documento(uint8_t documento) { fpcomum::muda_documento(driver, kCampos, documento); }
+void muda_jornada(uint8_t situacao) { fpcomum::muda_jornada(driver, kCampos, situacao); }
 
 void marca_dia_fechado() {
   g_bloco.qtd_pagamentos = 0;
@@ -72,10 +73,7 @@ bool movimento_de_caixa() {
   return g_bloco.documento_aberto == DOC_CNF && (g_bloco.forma_cnf == CNF_SANGRIA || g_bloco.forma_cnf == CNF_SUPRIMENTO);
 }
 
-void limpa_consumidor() {
-  const int r = ECFIF_identifica_consumidor(0, nullptr);
-  if (r != 0) log(LOG_RESULTADO, "identifica_consumidor()=%d, tratado como OK.", r);
-}
+void limpa_consumidor() { fpcomum::limpa_consumidor(driver); }
 
 void zera_repeticao() { g_repeticao = REP_NADA; }
 void marca_repeticao(int32_t codigo) { g_repeticao = codigo; }

@@ -41,34 +41,10 @@ void espera_estacao(char presente, int notice) {
 void espera_documento() { espera_estacao('1', ECFIF_AVISO_INSIRA_DOC); }
 void espera_retirada_documento() { espera_estacao('0', ECFIF_AVISO_RETIRE_DOC); }
 
-// What follows a station operation: on success its notice, the ejection and the success line; on a printer failure
-// "ImpressoraFalhou" and the ejection (the results in silenciosos need neither); after a connection the wait until
-// the station is empty; a failure logged as treated.
+// What follows a station operation; after a connection the wait until the station is empty.
 int conclui(const char *nome, int r, bool conectado, const char *aviso_ok, std::initializer_list<int> silenciosos) {
-  bool silencioso = false;
-  for (int s : silenciosos) silencioso = silencioso || r == s;
-  if (r == 0) {
-    aviso(ECFIF_AVISO_TEXTO, aviso_ok, 5);
-    ECFCHQ_cancela_cheque();
-    log(LOG_RESULTADO, "%s()=%d.", nome, r);
-  } else if (!silencioso) {
-    aviso(ECFIF_AVISO_TEXTO, "ImpressoraFalhou", 5);
-    ECFCHQ_cancela_cheque();
-  }
-  if (conectado) espera_retirada_documento();
-  if (r != 0) log(LOG_RESULTADO, "%s()=%d, tratado como OK.", nome, r);
-  return 0;
-}
-
-// The date DDMMYYYY as it stands, DDMMYY with the century "20" inserted.
-void data_do_cheque(char *saida, const char *data) {
-  const char *d = data != nullptr ? data : "";
-  const size_t n = std::strlen(d);
-  if (n == 8) {
-    std::snprintf(saida, 9, "%.8s", d);
-  } else {
-    std::snprintf(saida, 9, "%.4s20%.2s", d, n > 4 ? d + 4 : "");
-  }
+  return fpcomum::conclui_estacao(driver, nome, r, aviso_ok, 5, silenciosos,
+                                  conectado ? &espera_retirada_documento : nullptr);
 }
 
 // The message of the cheque: the first text cut at 80 characters, the second and third appended, blank-padded to
@@ -111,7 +87,7 @@ int imprime(const char *texto1, const char *texto2, const char *data, const char
   char b[16], t2[32], d[9], t1[72], m[4 * kMensagem];
   std::snprintf(b, sizeof b, "%03d", static_cast<int>(numero(banco)));
   fpcomum::copia_texto_ajustado(t2, texto2, 25);
-  data_do_cheque(d, data);
+  fpcomum::data_do_cheque(d, data);
   fpcomum::copia_texto_ajustado(t1, texto1, 65);
   mensagem(m, sizeof m, mensagens);
   log(LOG_RESULTADO, "iImprimir_CHEQUE_Daruma(%s;%s;%s;%s;%s;%s)...", b, t2, d, t1, m, quantia);

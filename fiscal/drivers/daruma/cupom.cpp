@@ -6,6 +6,7 @@
 #include <new>
 
 #include "daruma_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace daruma {
@@ -50,19 +51,6 @@ int ajusta_item(int item, const char *valor, bool desconto) {
   return chama(f, static_cast<const char *>(numero_item), tipo, static_cast<const char *>(campo));
 }
 
-int ajuste_de_item(const char *nome, int32_t repeticao, int item, const char *valor, bool desconto) {
-  log(LOG_ENTRADA, "%s(%d,%s)...", nome, item, ou_null(valor));
-  zera_repeticao();
-  Bloco &b = bloco();
-  b.posicao_item = item;
-  copia_limitado(b.valor_operacao, valor, 12);
-  marca_alterado();
-  const int r = ajusta_item(item, valor, desconto);
-  log(LOG_RESULTADO, "%s()=%d.", nome, r);
-  if (r != 0) marca_repeticao(repeticao);
-  return r;
-}
-
 // The totalling without adjustment: of the open non-fiscal receipt (a refusal there counts as done) or of the
 // sale receipt.
 int totaliza_sem_ajuste() {
@@ -86,26 +74,6 @@ int ajusta_subtotal(const char *valor, bool desconto) {
   const char *tipo = desconto ? "D$" : "A$";
   log(LOG_ENTRADA, "iCFTotalizarCupom_ECF_Daruma(%s;%s)...", tipo, campo);
   return chama(fn::CFTotalizarCupom, tipo, static_cast<const char *>(campo));
-}
-
-int ajuste_de_subtotal(const char *nome, int32_t repeticao, const char *valor, bool desconto) {
-  log(LOG_ENTRADA, "%s(%s)...", nome, ou_null(valor));
-  zera_repeticao();
-  copia_limitado(bloco().valor_operacao, valor, 12);
-  marca_alterado();
-  const int r = ajusta_subtotal(valor, desconto);
-  log(LOG_RESULTADO, "%s(%s)=%d.", nome, ou_null(valor), r);
-  if (r != 0) marca_repeticao(repeticao);
-  return r;
-}
-
-void guarda_pagamento(unsigned forma, const char *valor, const char *texto1, const char *texto2) {
-  ArgsPagamento &p = bloco().args_pagamento;
-  p.forma = static_cast<int32_t>(forma);
-  copia_limitado(p.valor, valor, 12);
-  copia_limitado(p.texto1, texto1, 48);
-  copia_limitado(p.texto2, texto2, 48);
-  marca_alterado();
 }
 
 // A payment in a form that takes linked receipts, with the COO it was made in; the oldest leaves a full list.
@@ -246,11 +214,7 @@ int encerra(const char *mensagem) {
 }
 
 void limpa_fechamento() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 int fecha_cupom() {
@@ -290,20 +254,6 @@ using namespace daruma;
 
 extern "C" {
 
-int ECFIF_desc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("desc_item_pos", REP_DESC_ITEM_POS, item, valor, true);
-}
-
-int ECFIF_acresc_item_pos(int item, const char *valor) {
-  return ajuste_de_item("acresc_item_pos", REP_ACRESC_ITEM_POS, item, valor, false);
-}
-
-int ECFIF_desconto_subtot(const char *valor) {
-  return ajuste_de_subtotal("desconto_subtot", REP_DESCONTO_SUBTOT, valor, true);
-}
-
-int ECFIF_acresc_subtot(const char *valor) { return ajuste_de_subtotal("acresc_subtot", REP_ACRESC_SUBTOT, valor, false); }
-
 int ECFIF_imprime_total(const char *texto) {
   return fpcomum::tres_tentativas(driver, "imprime_total", texto, [] {
     zera_repeticao();
@@ -327,13 +277,7 @@ int ECFIF_guarda_subtotal(const char *texto) {
 }
 
 int ECFIF_forma_de_pagamento(unsigned int forma, const char *valor, const char *texto1, const char *texto2) {
-  log(LOG_ENTRADA, "forma_de_pagamento(%u,%s,%s,%s)...", forma, ou_null(valor), ou_null(texto1), ou_null(texto2));
-  zera_repeticao();
-  guarda_pagamento(forma, valor, texto1, texto2);
-  const int r = forma_de_pagamento(forma, valor, texto1, texto2);
-  log(LOG_RESULTADO, "forma_de_pagamento()=%d.", r);
-  if (r != 0) marca_repeticao(REP_FORMA_DE_PAGAMENTO);
-  return r;
+  return fpcomum::forma_de_pagamento(driver, kCampos, forma, valor, texto1, texto2, &forma_de_pagamento);
 }
 
 int ECFIF_fim_venda(void) {
@@ -399,3 +343,5 @@ int ECFIF_canc_desconto(const char *texto) { return fpcomum::canc_desconto(drive
 int ECFIF_cancela(const char *texto) { return fpcomum::cancela(driver, texto); }
 
 }  // extern "C"
+
+FPCOMUM_DEFINE_AJUSTES(driver, kCampos, ajusta_item, ajusta_subtotal)

@@ -115,6 +115,7 @@ constexpr int kEstadoCupomFechando = 7;
 enum : int32_t { CNF_SANGRIA = 1, CNF_SUPRIMENTO = 2 };
 
 Bloco &bloco();
+extern const fpcomum::CamposDoBloco kCampos;   // the kept arguments and the document, for the shared entries
 void marca_alterado();   // sets the changed bit of ECFIF_nvmem
 void muda_documento(uint8_t documento);
 void muda_jornada(uint8_t situacao);

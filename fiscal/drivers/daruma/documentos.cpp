@@ -39,12 +39,8 @@ void reinicia_cnf() {
 }
 
 void fecha_cnf() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.soma_cnf = 0;
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  bloco().soma_cnf = 0;
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 int abre_comprovante() {
@@ -288,32 +284,11 @@ using namespace daruma;
 extern "C" {
 
 int ECFIF_inicia_cnf(unsigned int forma) {
-  log(LOG_ENTRADA, "inicia_cnf(%u)...", forma);
-  zera_repeticao();
-  bloco().forma_cnf = static_cast<int32_t>(forma);
-  marca_alterado();
-  int r = 0;
-  if (!cnf_de_caixa(static_cast<int32_t>(forma))) r = abre_comprovante();
-  if (r == 0) {
-    limpa_consumidor();
-    reinicia_cnf();
-  }
-  log(LOG_RESULTADO, "inicia_cnf(%u)=%d.", forma, r);
-  if (r != 0) marca_repeticao(REP_INICIA_CNF);
-  return r;
+  return fpcomum::inicia_cnf(driver, kCampos, forma, &cnf_de_caixa, &abre_comprovante, &reinicia_cnf);
 }
 
 int ECFIF_registra_em_cnf(unsigned int forma, const char *valor) {
-  log(LOG_ENTRADA, "registra_em_cnf(%u,%s)...", forma, ou_null(valor));
-  zera_repeticao();
-  Bloco &b = bloco();
-  b.forma_cnf = static_cast<int32_t>(forma);
-  copia_limitado(b.valor_operacao, valor, 12);
-  marca_alterado();
-  const int r = registra_em_cnf(forma, valor);
-  log(LOG_RESULTADO, "registra_em_cnf()=%d.", r);
-  if (r != 0) marca_repeticao(REP_REGISTRA_EM_CNF);
-  return r;
+  return fpcomum::registra_em_cnf(driver, kCampos, forma, valor, &registra_em_cnf);
 }
 
 int ECFIF_fim_cnf(void) {

@@ -76,7 +76,6 @@ constexpr bool tabela_de_erros_sem_repeticao() {
 }
 static_assert(tabela_de_erros_sem_repeticao(), "framework error table: 161 pairs, each number once");
 
-constexpr int kTentativasItens = 15;
 constexpr int kEsperaItens = 10;
 constexpr int kEsperaLigacao = 5;
 constexpr int kRespostaMaxima = 4096;   // room for any framework answer (the longest is index 140)
@@ -91,20 +90,6 @@ int32_t g_guilhotina = 0;
 int32_t relatorio_padrao() { return ECFDARUMA2_tipo_relger; }
 int32_t maximo_opcao() { return opcoes().maximo_de_itens; }
 
-void bytes_de_estado(unsigned *documento, unsigned *dia) {
-  *documento = bloco().documento_aberto;
-  *dia = bloco().situacao_jornada;
-}
-
-char *campo_consumidor(int campo) {
-  switch (campo) {
-    case 1: return bloco().consumidor.documento;
-    case 2: return bloco().consumidor.nome;
-    default: return bloco().consumidor.endereco;
-  }
-}
-
-char *linhas_relatorio() { return bloco().linhas_relatorio; }
 
 // The binding is dropped and the framework loaded again by the next call.
 void termina() {
@@ -161,11 +146,14 @@ fpcomum::Driver driver = {
     "DRM1", kSlots, "libDarumaFramework.so", kArquivoCoo, kCodBarras, static_cast<int32_t>(sizeof(Linha)),
     LOG_FRAMEWORK, LOG_LIGACAO, LOG_CHAMADA, LOG_ESPERA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
-    &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,
-    &consulta_estado, &le_sensores_status, &grava_coo_inicial, &campo_consumidor, &relatorio_padrao,
+    &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado,
+    &fpcomum::bytes_de_estado<Bloco, &bloco>,
+    &consulta_estado, &le_sensores_status, &grava_coo_inicial,
+    &fpcomum::campo_consumidor<Bloco, &bloco>, &relatorio_padrao,
     &le_numero_de_itens, &maximo_opcao, &multiplicacao, &pode_reduzir_uma_vez, &rz_pendente,
     2, nullptr,
-    &linhas_relatorio, kTamLinhasRelatorio, 719, 24, 0, &imprime_linhas, false,
+    &fpcomum::linhas_relatorio<Bloco, &bloco>, kTamLinhasRelatorio,
+    719, 24, 0, &imprime_linhas, false,
     &ajusta_verao,
     kTamLinhasRelatorio + 1, true,
 };
@@ -408,27 +396,12 @@ int le_casas_decimais() {
 }
 
 int le_numero_de_itens(int *numero_item) {
-  log(LOG_ENTRADA, "le_numero_de_itens()...");
-  int r = 0;
-  for (int tentativa = 1; tentativa <= kTentativasItens; ++tentativa) {
-    r = conecta();
-    if (r == 0) {
-      char texto[8];
-      r = le_informacao(texto, 4, 58, -1);
-      if (r == 0) {
-        *numero_item = static_cast<int>(numero(texto));
-        break;
-      }
-    }
-    log(LOG_ENTRADA, "executa_retentando[%d/%d]=%d.", tentativa, kTentativasItens, r);
-    if (tentativa < kTentativasItens) {
-      ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo num. itens");
-      espera_segundos(kEsperaItens);
-    }
-  }
-  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-  log(LOG_RESULTADO, "le_numero_de_itens()=%d.", r);
-  return r;
+  return fpcomum::le_numero_de_itens(driver, numero_item, kEsperaItens, &conecta, [](int *n) {
+    char texto[8];
+    const int r = le_informacao(texto, 4, 58, -1);
+    if (r == 0) *n = static_cast<int>(numero(texto));
+    return r;
+  }, false);
 }
 
 void filtra_texto(char *saida, const char *origem, int n) {

@@ -309,18 +309,7 @@ int responde(int codigo, std::string *s) {
 }
 
 int le_info_uma_vez(char *texto, int codigo, int modo) {
-  int r = conecta();
-  if (r != 0) return r;
-  if (modo != 0) libera_cache();
-  if (texto != nullptr) texto[0] = '\0';
-  if (codigo == 0) return 0;
-  if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
-  std::string s;
-  r = responde(codigo, &s);
-  const size_t n = s.size() < kMaiorResposta ? s.size() : kMaiorResposta;
-  std::memcpy(texto, s.data(), n);
-  texto[n] = '\0';
-  return r;
+  return fpcomum::le_info_respondida(texto, codigo, modo, &conecta, &libera_cache, &responde);
 }
 
 // Positions 0 to 15 from index 125 (kept in the cache when asked), the fixed totalizers after them.

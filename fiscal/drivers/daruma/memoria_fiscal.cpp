@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "daruma_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace daruma {
@@ -189,23 +190,7 @@ int ECFIF_AC1704_por_coo(const char *arquivo, int *saida, ECFIF_PFUNC_PROGRESSO,
   return r;
 }
 
-// Readings handed to the application character by character are not offered by this framework.
-int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO) { return ECFIF_NAO_SUPORTADO; }
-
-int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
 }  // extern "C"
+
+// Readings handed to the application character by character are not offered by this framework.
+FPCOMUM_DEFINE_SEM_DISCO

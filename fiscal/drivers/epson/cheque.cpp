@@ -56,35 +56,11 @@ void espera_impressora_livre() {
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
 }
 
-// What follows a station operation: on success its notice, the ejection and the success line; on a printer failure
-// "ImpressoraFalhou" and the ejection (the results in silenciosos need neither); then the wait until the printer is
-// free, and a failure logged as treated.
+// What follows a station operation; then the wait until the printer is free.
 int conclui(const char *nome, int r, const char *aviso_ok, int segundos_ok, std::initializer_list<int> silenciosos,
-            const char *sucesso) {
-  bool silencioso = false;
-  for (int s : silenciosos) silencioso = silencioso || r == s;
-  if (r == 0) {
-    aviso(ECFIF_AVISO_TEXTO, aviso_ok, segundos_ok);
-    ECFCHQ_cancela_cheque();
-    log(LOG_RESULTADO, "%s", sucesso);
-  } else if (!silencioso) {
-    aviso(ECFIF_AVISO_TEXTO, "ImpressoraFalhou", 5);
-    ECFCHQ_cancela_cheque();
-  }
-  espera_impressora_livre();
-  if (r != 0) log(LOG_RESULTADO, "%s()=%d, tratado como OK.", nome, r);
-  return 0;
-}
-
-// The date DDMMYYYY as it stands, DDMMYY with the century "20" inserted.
-void data_do_cheque(char *saida, const char *data) {
-  const char *d = data != nullptr ? data : "";
-  const size_t n = std::strlen(d);
-  if (n == 8) {
-    std::snprintf(saida, 9, "%.8s", d);
-  } else {
-    std::snprintf(saida, 9, "%.4s20%.2s", d, n > 4 ? d + 4 : "");
-  }
+            const char *sucesso = nullptr) {
+  return fpcomum::conclui_estacao(driver, nome, r, aviso_ok, segundos_ok, silenciosos, &espera_impressora_livre,
+                                  sucesso);
 }
 
 // The extra texts joined (each character folded), 40 characters at most, trailing blanks cut; answer byte k tells
@@ -127,7 +103,7 @@ int imprime(const char *texto1, const char *texto2, const char *data, const char
   std::snprintf(numero_, sizeof numero_, "%d", static_cast<int>(numero(numero_texto)));
   fpcomum::copia_texto_ajustado(t1, texto1, 40);
   fpcomum::copia_texto_ajustado(t2, texto2, 30);
-  data_do_cheque(d, data);
+  fpcomum::data_do_cheque(d, data);
   junta_extras(extra, extras);
   const unsigned casas = static_cast<unsigned>(casas_preco());
   log(LOG_ENTRADA, "EPSON_Cheque_ImprimirEX(%s;%s;%u;%s;%s;%s;%s)...", numero_, montante, casas, t1, t2, d, extra);
@@ -208,8 +184,7 @@ int ECFCHQ_imprime_cheque(const char *texto1, const char *texto2, const char *da
     const char *const extras[3] = {extra1, extra2, extra3};
     r = imprime(texto1, texto2, data, numero_, valor, extras);
   }
-  return conclui("imprime_cheque", r, "ImprimindoCheque", 10, {FALHA_DECIMAIS, FALHA_ARGUMENTO, kSemEstacao},
-                 "imprime_cheque()=0.");
+  return conclui("imprime_cheque", r, "ImprimindoCheque", 10, {FALHA_DECIMAIS, FALHA_ARGUMENTO, kSemEstacao});
 }
 
 int ECFCHQ_cancela_cheque(void) {
@@ -245,7 +220,7 @@ int ECFIF_autenticacao(const char *texto) {
       r = endossa(filtrado);
     }
   }
-  return conclui("autenticacao", r, "Autenticando doc", 2, {FALHA_ARGUMENTO, kSemEstacao}, "autenticacao()=0.");
+  return conclui("autenticacao", r, "Autenticando doc", 2, {FALHA_ARGUMENTO, kSemEstacao});
 }
 
 int ECFIF_le_cmc7(char *texto, int tamanho) { return fpcomum::le_cmc7(driver, texto, tamanho, &le_micr); }

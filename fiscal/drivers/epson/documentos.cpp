@@ -27,12 +27,8 @@ void reinicia_cnf() {
 }
 
 void fecha_cnf() {
-  Bloco &b = bloco();
-  fpcomum::limpa_linhas(driver, reinterpret_cast<uint8_t *>(b.publicidade), 8);
-  b.valor_operacao[0] = '\0';
-  b.total_cnf = 0;
-  b.documento_aberto = DOC_NENHUM;
-  marca_alterado();
+  bloco().total_cnf = 0;
+  fpcomum::limpa_fechamento(driver, kCampos);
 }
 
 // The block's consumer laid out, the address split in two lines of 40 and 39 characters for the first family;
@@ -310,32 +306,11 @@ using namespace epson;
 extern "C" {
 
 int ECFIF_inicia_cnf(unsigned int tipo) {
-  log(LOG_ENTRADA, "inicia_cnf(%u)...", tipo);
-  zera_repeticao();
-  bloco().tipo_cnf = static_cast<int32_t>(tipo);
-  marca_alterado();
-  int r = 0;
-  if (!cnf_de_caixa(static_cast<int32_t>(tipo))) r = abre_comprovante();
-  if (r == 0) {
-    limpa_consumidor();
-    reinicia_cnf();
-  }
-  log(LOG_RESULTADO, "inicia_cnf(%u)=%d.", tipo, r);
-  if (r != 0) marca_repeticao(REP_INICIA_CNF);
-  return r;
+  return fpcomum::inicia_cnf(driver, kCampos, tipo, &cnf_de_caixa, &abre_comprovante, &reinicia_cnf);
 }
 
 int ECFIF_registra_em_cnf(unsigned int tipo, const char *valor) {
-  log(LOG_ENTRADA, "registra_em_cnf(%u,%s)...", tipo, ou_null(valor));
-  zera_repeticao();
-  Bloco &b = bloco();
-  b.tipo_cnf = static_cast<int32_t>(tipo);
-  copia_limitado(b.valor_operacao, valor, 13);
-  marca_alterado();
-  const int r = registra_em_cnf(tipo, valor);
-  log(LOG_RESULTADO, "registra_em_cnf()=%d.", r);
-  if (r != 0) marca_repeticao(REP_REGISTRA_EM_CNF);
-  return r;
+  return fpcomum::registra_em_cnf(driver, kCampos, tipo, valor, &registra_em_cnf);
 }
 
 int ECFIF_fim_cnf(void) {

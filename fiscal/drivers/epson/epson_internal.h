@@ -113,6 +113,7 @@ enum : int32_t { CNF_SANGRIA = 1, CNF_FUNDO_TROCO = 2 };
 constexpr int kMaxPagamentosCcd = 20;
 
 Bloco &bloco();
+extern const fpcomum::CamposDoBloco kCampos;   // the kept arguments and the document, for the shared entries
 void marca_alterado();   // sets the changed bit of ECFIF_nvmem
 void muda_documento(uint8_t documento);
 void muda_jornada(uint8_t situacao);

@@ -77,7 +77,6 @@ static_assert(sizeof kCodigos / sizeof kCodigos[0] == 186, "vendor-code table");
 
 constexpr int kMaxColunas = 51;
 constexpr int kColunasPadrao = 50;
-constexpr int kTentativasItens = 15;
 constexpr int kEsperaItens = 20;
 
 int32_t g_porta_aberta = 0;
@@ -89,20 +88,6 @@ char g_dados[1024];   // the printer-data answer of the last model detection
 int32_t relatorio_padrao() { return ECFEPSON2_tipo_relger; }
 int32_t maximo_opcao() { return opcoes().maximo_de_itens; }
 
-void bytes_de_estado(unsigned *documento, unsigned *dia) {
-  *documento = bloco().documento_aberto;
-  *dia = bloco().situacao_jornada;
-}
-
-char *campo_consumidor(int campo) {
-  switch (campo) {
-    case 1: return bloco().consumidor.documento;
-    case 2: return bloco().consumidor.nome;
-    default: return bloco().consumidor.endereco;
-  }
-}
-
-char *linhas_relatorio() { return bloco().linhas_relatorio; }
 
 // The first n decimal digits of a text (fewer when a non-digit comes first).
 int32_t digitos_iniciais(const char *texto, int n) {
@@ -120,11 +105,14 @@ fpcomum::Driver driver = {
     "EPS1", kSlots, "libInterfaceEpson.so.4", kArquivoCoo, kCodBarras, static_cast<int32_t>(sizeof(Linha)),
     LOG_FORNECEDOR, LOG_LIGACAO, LOG_CHAMADA, LOG_ESPERA, LOG_RESULTADO, LOG_ENTRADA,
     nullptr,
-    &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado, &bytes_de_estado,
-    &le_estado_uma_vez, &le_sensores_uma_vez, &grava_coo_inicial, &campo_consumidor, &relatorio_padrao,
+    &colunas, &zera_repeticao, &marca_repeticao, &marca_alterado,
+    &fpcomum::bytes_de_estado<Bloco, &bloco>,
+    &le_estado_uma_vez, &le_sensores_uma_vez, &grava_coo_inicial,
+    &fpcomum::campo_consumidor<Bloco, &bloco>, &relatorio_padrao,
     &le_numero_de_itens, &maximo_opcao, &arredondamento, &pode_reduzir_uma_vez, &rz_pendente,
     3, "|",
-    &linhas_relatorio, kTamLinhasRelatorio, kTamLinhasRelatorio + 100, 0, 1, &imprime_linhas, false,
+    &fpcomum::linhas_relatorio<Bloco, &bloco>, kTamLinhasRelatorio,
+    kTamLinhasRelatorio + 100, 0, 1, &imprime_linhas, false,
     &ajusta_verao,
 };
 
@@ -286,30 +274,15 @@ int le_contadores_scu(std::unique_ptr<char[]> *trabalho) {
 }
 
 int le_numero_de_itens(int *numero) {
-  log(LOG_ENTRADA, "le_numero_de_itens()...");
-  int r = 0;
-  for (int tentativa = 1; tentativa <= kTentativasItens; ++tentativa) {
-    r = abre_porta();
-    if (r == 0) {
-      char texto[64];
-      std::memset(texto, 0, sizeof texto);
-      r = chama(fn::NumeroUltimoItem, texto);
-      texto[sizeof texto - 1] = '\0';
-      log(LOG_CHAMADA, "EPSON_Obter_Numero_Ultimo_Item(%s)=%d.", texto, r);
-      if (r == 0) {
-        *numero = digitos_iniciais(texto, 3);
-        break;
-      }
-    }
-    log(LOG_ENTRADA, "executa_retentando[%d/%d]=%d.", tentativa, kTentativasItens, r);
-    if (tentativa < kTentativasItens) {
-      ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo num. itens");
-      espera_segundos(kEsperaItens);
-    }
-  }
-  ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-  log(LOG_RESULTADO, "le_numero_de_itens()=%d.", *numero);
-  return r;
+  return fpcomum::le_numero_de_itens(driver, numero, kEsperaItens, &abre_porta, [](int *n) {
+    char texto[64];
+    std::memset(texto, 0, sizeof texto);
+    const int r = chama(fn::NumeroUltimoItem, texto);
+    texto[sizeof texto - 1] = '\0';
+    log(LOG_CHAMADA, "EPSON_Obter_Numero_Ultimo_Item(%s)=%d.", texto, r);
+    if (r == 0) *n = digitos_iniciais(texto, 3);
+    return r;
+  }, true);
 }
 
 int verifica_papel(int estrito) {

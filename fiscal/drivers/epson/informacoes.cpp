@@ -508,19 +508,7 @@ int responde(int codigo, std::string *s) {
 }
 
 int le_info(char *texto, int codigo, int renova) {
-  int r = abre_porta();
-  if (r != 0) return r;
-  if (renova != 0) libera_cache();
-  if (texto != nullptr) texto[0] = '\0';
-  if (codigo == 0) return 0;
-  if (texto == nullptr) return ECFIF_ERRO_ARGUMENTO;
-  // A failed read may still leave an answer (the first COO of the day from its file).
-  std::string s;
-  r = responde(codigo, &s);
-  const size_t n = s.size() < kMaiorResposta ? s.size() : kMaiorResposta;
-  std::memcpy(texto, s.data(), n);
-  texto[n] = '\0';
-  return r;
+  return fpcomum::le_info_respondida(texto, codigo, renova, &abre_porta, &libera_cache, &responde);
 }
 
 }  // namespace

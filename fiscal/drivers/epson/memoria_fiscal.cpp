@@ -9,6 +9,7 @@
 #include <new>
 
 #include "epson_internal.h"
+#include "fpcomum_exporta.h"
 #include "pvfpbase.h"
 
 namespace epson {
@@ -285,23 +286,7 @@ int ECFIF_le_chave_de_busca_cfe_por_coo(const char *coo, char *chave) {
   return r;
 }
 
-// No reading of the memories is delivered to the application line by line.
-int ECFIF_mf_em_disco(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO) { return ECFIF_NAO_SUPORTADO; }
-
-int ECFIF_mf_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mf_em_disco_por_reducao(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *, int) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mfd_em_disco_por_coo(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
-int ECFIF_mfd_em_disco_por_data(ECFIF_PFUNC_CARACTER, ECFIF_PFUNC_PROGRESSO, const char *) {
-  return ECFIF_NAO_SUPORTADO;
-}
-
 }  // extern "C"
+
+// No reading of the memories is delivered to the application line by line.
+FPCOMUM_DEFINE_SEM_DISCO

@@ -36,18 +36,6 @@ void unidade_do_item(char *saida, const char *unidade) {
   std::snprintf(saida, 4, "%-3.3s", u);
 }
 
-void guarda_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
-                 const char *preco, const char *tributo) {
-  ArgsItem &a = bloco().args_item;
-  copia_limitado(a.codigo, codigo, 14);
-  copia_limitado(a.descricao, descricao, 233);
-  copia_limitado(a.quantidade, quantidade, 7);
-  copia_limitado(a.unidade, unidade, 3);
-  copia_limitado(a.preco, preco, 13);
-  copia_limitado(a.tributo, tributo, 3);
-  marca_alterado();
-}
-
 int vende(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
           const char *preco, const char *tributo) {
   if (colunas() == 0 || std::strlen(preco) > 8) return FALHA_ARGUMENTO;
@@ -225,7 +213,7 @@ int ECFEPSON2_registra_item(const char *codigo, const char *descricao, const cha
   log(LOG_ENTRADA, "registra_item(%s,%s,%s,%s,%s,%s)...", ou_null(codigo), ou_null(descricao), ou_null(quantidade),
       ou_null(unidade), ou_null(preco), ou_null(tributo));
   zera_repeticao();
-  guarda_item(codigo, descricao, quantidade, unidade, preco, tributo);
+  fpcomum::guarda_item(driver, kCampos, codigo, descricao, quantidade, unidade, preco, tributo);
   bool registrado = false;
   const int r = registra_item(codigo, descricao, quantidade, unidade, preco != nullptr ? preco : "", tributo,
                               &registrado);

@@ -1,6 +1,7 @@
 // Fuzz target: any bytes as an archive (zlib reads a file that is not gzip as it is, so the records are reached
 // directly), listed and then extracted into a scratch folder that nothing may leave.
 #include "pvarchive.h"
+#include "pvtest_pasta_fuzz.h"
 
 #include <dirent.h>
 #include <ftw.h>
@@ -24,23 +25,16 @@ int remove_um(const char *caminho, const struct stat *, int, struct FTW *) { ret
 
 void remove_tudo(const std::string &caminho) { nftw(caminho.c_str(), remove_um, 16, FTW_DEPTH | FTW_PHYS); }
 
-const Area &area();
-
-void remove_area() { remove_tudo(area().raiz); }
-
-// Never destroyed, so that the exit handler still finds it.
+// In memory where the system allows.
 const Area &area() {
-    static const Area *a = [] {
-        char modelo[] = "/tmp/pvarchive_fuzz.XXXXXX";
-        if (mkdtemp(modelo) == nullptr) std::abort();
-        auto *nova = new Area;
-        nova->raiz = modelo;
-        nova->arquivo = nova->raiz + "/entrada.gz";
-        nova->destino = nova->raiz + "/saida";
-        std::atexit(remove_area);
+    static const Area a = [] {
+        Area nova;
+        nova.raiz = pvtest::pasta_de_fuzz("pvarchive_fuzz");
+        nova.arquivo = nova.raiz + "/entrada.gz";
+        nova.destino = nova.raiz + "/saida";
         return nova;
     }();
-    return *a;
+    return a;
 }
 
 // Entries of the root besides the archive and the destination: a file that escaped.

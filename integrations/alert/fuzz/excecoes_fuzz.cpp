@@ -2,6 +2,7 @@
 // "EXCECOES.TXT". The file and the table files live in a folder of their own.
 #include "pvalert.h"
 #include "pvtabfile.h"
+#include "pvtest_pasta_fuzz.h"
 
 #include <unistd.h>
 
@@ -12,22 +13,16 @@
 
 namespace {
 
-char g_pasta[64];
-char g_diretorio[64];
-
-void apaga_pasta() { std::system((std::string("rm -rf '") + g_pasta + "'").c_str()); }
-
-// A folder of its own for the file and the tables (made at the first call, removed at the end).
+// A folder of its own for the file and the tables, in memory where the system allows (made at the first call,
+// removed at the end).
 const char *pasta() {
-    if (g_pasta[0] == '\0') {
-        std::snprintf(g_pasta, sizeof g_pasta, "/tmp/pvalert_fuzz.XXXXXX");
-        if (mkdtemp(g_pasta) == nullptr) std::snprintf(g_pasta, sizeof g_pasta, ".");
-        std::snprintf(g_diretorio, sizeof g_diretorio, "%s/", g_pasta);
-        TABARQ_diretorio = g_diretorio;
+    static std::string diretorio;
+    if (diretorio.empty()) {
+        diretorio = std::string(pvtest::pasta_de_fuzz("pvalert_fuzz")) + "/";
+        TABARQ_diretorio = &diretorio[0];
         TABARQ_flags = TABARQ_FL_SO_FFLUSH;  // nothing forced to the disk: the tables are thrown away
-        std::atexit(apaga_pasta);
     }
-    return g_pasta;
+    return pvtest::pasta_de_fuzz("pvalert_fuzz");
 }
 
 }  // namespace

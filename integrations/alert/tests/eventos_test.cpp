@@ -244,9 +244,10 @@ TEST_F(Eventos, ASendThatFailsGivesTheStepsCodeAndKeepsWhatCameBefore) {
 
 TEST_F(Eventos, AConnectionResetInAFrameClearsTheManualControlsReceipt) {
     inicia({});
-    auto sonda = [] {
+    // Polls a while for "nothing came"; given a count, waits that many polls for what must come.
+    auto sonda = [](int vezes = 50) {
         int r = 2;
-        for (int i = 0; i < 50 && r == 2; ++i) {
+        for (int i = 0; i < vezes && r == 2; ++i) {
             r = ZPALERT_VerificarControleManual(nullptr, kPdv);
             if (r == 2) usleep(1000);
         }
@@ -261,7 +262,7 @@ TEST_F(Eventos, AConnectionResetInAFrameClearsTheManualControlsReceipt) {
     ASSERT_EQ(servidor().pede("controle " + pvtest::para_hex(liga.substr(5))), "OK");
     EXPECT_EQ(sonda(), 2) << "the rest of the frame alone is no command";
     ASSERT_EQ(servidor().pede("controle " + pvtest::para_hex(liga)), "OK");
-    EXPECT_EQ(sonda(), 0);
+    EXPECT_EQ(sonda(60000), 0);
     EXPECT_EQ(bits(), b(0) | b(1));
 }
 

@@ -32,10 +32,10 @@ protected:
     }
     void TearDown() override { ZPALERT_EncerrarVigilon(); }
 
-    // Polls the manual control until it gives something other than 2 (or about two seconds pass).
+    // Polls the manual control until it gives something other than 2 (giving up after about a minute).
     static int sonda() {
         int r = 2;
-        for (int i = 0; i < 2000 && r == 2; ++i) {
+        for (int i = 0; i < 60000 && r == 2; ++i) {
             r = ZPALERT_VerificarControleManual(nullptr, kPdv);
             if (r == 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

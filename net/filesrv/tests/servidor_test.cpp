@@ -39,7 +39,7 @@ void grava(const std::string &caminho, const std::string &texto) {
 bool existe(const std::string &caminho) { return access(caminho.c_str(), F_OK) == 0; }
 
 template <typename C>
-bool espera(C cond, double segundos = 10.0) {
+bool espera(C cond, double segundos = 60.0) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (!cond()) {
         if (std::chrono::steady_clock::now() >= fim) return false;

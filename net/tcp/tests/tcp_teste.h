@@ -25,7 +25,7 @@ inline void bomba() { ZTCP_escalador(); }
 
 // Runs the scheduler about every millisecond until cond holds, for at most segundos; whether it held.
 template <typename C>
-bool bombeia_ate(C cond, double segundos = 5.0) {
+bool bombeia_ate(C cond, double segundos = 60.0) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     for (;;) {
         ZTCP_escalador();

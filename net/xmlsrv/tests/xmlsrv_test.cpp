@@ -24,7 +24,7 @@ using pvtest::pede;
 const bool par_pronto = pvtest::ParTcp::global().ativo();
 
 template <typename C>
-bool espera(C cond, double segundos = 10.0) {
+bool espera(C cond, double segundos = 60.0) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     while (!cond()) {
         if (std::chrono::steady_clock::now() >= fim) return false;

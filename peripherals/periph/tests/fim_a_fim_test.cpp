@@ -148,13 +148,20 @@ TEST(FimAFim, PointOfSaleLoop) {
         EXPECT_EQ(c.chama("v9_texto 1"), "ITEM%20A");
         EXPECT_EQ(c.encerra(), 0);
     }
+    apresentacao.fecha();  // the presentation closes its end once the terminal went
 
     // A restart: the application reads the saved block back and redraws the windows.
     Console c(opcoes());
     janelas(c);
     EXPECT_EQ(c.chama("v9_le"), "2560");
     ASSERT_EQ(c.chama("V9_inidsp 3"), "1");
-    ASSERT_TRUE(apresentacao.aceita());
+    // The terminal connects from the port of its last connection, which the system may hold a while after the
+    // old connection ended: the terminal tries again until the presentation takes it.
+    ASSERT_TRUE(pvtest::espera([&] {
+        if (apresentacao.aceita(std::chrono::milliseconds(100))) return true;
+        c.chama("KIGZ_conecta");
+        return false;
+    }));
     EXPECT_EQ(c.chama("V9_restaura"), "3");
     EXPECT_EQ(c.chama("v9_buffer"), bloco_salvo);
     const pvtest::Tela t = c.tela();

@@ -36,10 +36,11 @@ inline std::vector<int> teclas() {
     return r;
 }
 
-// Runs the serial layer (and the sender's steps) until the condition holds, for at most two seconds.
+// Runs the serial layer (and the sender's steps) until the condition holds; gives up after about a minute, a
+// time that only a condition that never comes reaches.
 template <typename F>
 bool ate(F condicao) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         SERIPC_escalador();
         if (condicao()) return true;
         usleep(1000);

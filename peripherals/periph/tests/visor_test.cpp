@@ -21,12 +21,13 @@ std::string tela(const std::string &l1, const std::string &l2) {
 // Runs the serial layer until the keyboard has n commands.
 bool bombeia(TecladoPdv &teclado, size_t n) {
     for (int i = 0; i < 500 && teclado.comandos().size() < n; ++i) SERIPC_escalador();
-    return teclado.espera_comandos(n, 2000);
+    return teclado.espera_comandos(n, 60000);
 }
 
-// Runs the serial layer until the keyboard's screen shows this (the last bytes may still wait in the ring).
+// Runs the serial layer until the keyboard's screen shows this (the last bytes may still wait in the ring), for
+// about a minute at most.
 bool mostra(TecladoPdv &teclado, const std::string &esperada) {
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 60000; ++i) {
         SERIPC_escalador();
         if (teclado.tela() == esperada) return true;
         usleep(1000);
@@ -34,14 +35,15 @@ bool mostra(TecladoPdv &teclado, const std::string &esperada) {
     return false;
 }
 
-// Runs the serial layer until the keyboard has had nothing new for a while.
+// Runs the serial layer until the keyboard has read every byte sent and had nothing new for a while.
 void sossega(TecladoPdv &teclado) {
     size_t antes = teclado.comandos().size();
-    for (int quietos = 0, i = 0; quietos < 25 && i < 2000; ++i) {
+    for (int quietos = 0, i = 0; quietos < 25 && i < 30000; ++i) {
         SERIPC_escalador();
         usleep(2000);
         const size_t agora = teclado.comandos().size();
-        quietos = agora == antes && nSERIALstatusTX(ZVIS_porta) == 0 ? quietos + 1 : 0;
+        const bool tudo_lido = nSERIALstatusTX(ZVIS_porta) == 0 && teclado.dispositivo().a_ler() == 0;
+        quietos = agora == antes && tudo_lido ? quietos + 1 : 0;
         antes = agora;
     }
 }

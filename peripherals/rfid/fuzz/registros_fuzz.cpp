@@ -12,27 +12,22 @@
 #include <string>
 
 #include "rfid_internal.h"
+#include "pvtest_pasta_fuzz.h"
 
 namespace {
 
 constexpr const char *kArquivo = "TAG00100W.RFI";
 
-char g_pasta[] = "/tmp/pvrfidfuzz.XXXXXX";
+void fecha_arquivo() { rfid::fecha_arquivo(); }
 
-int remove_um(const char *caminho, const struct stat *, int, struct FTW *) { return std::remove(caminho); }
-
-void apaga_pasta() {
-    rfid::fecha_arquivo();
-    nftw(g_pasta, remove_um, 8, FTW_DEPTH | FTW_PHYS);
-}
-
-// The table file lives in the working folder: a folder of this run's own, removed at the end.
+// The table file lives in the working folder: a folder of this run's own, in memory where the system allows,
+// removed at the end (after the file is closed).
 void prepara_pasta() {
     static bool feito = false;
     if (feito) return;
     feito = true;
-    if (mkdtemp(g_pasta) == nullptr || chdir(g_pasta) != 0) std::abort();
-    std::atexit(apaga_pasta);
+    if (chdir(pvtest::pasta_de_fuzz("pvrfidfuzz")) != 0) std::abort();
+    std::atexit(fecha_arquivo);
     rfid::nivel_log(0);
 }
 

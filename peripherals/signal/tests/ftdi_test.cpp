@@ -84,12 +84,13 @@ TEST_F(Ftdi, EspacamentoLimitadoA5000) {
 }
 
 TEST_F(Ftdi, SemRetardoNaoEspera) {
-    std::ofstream("faketime.rc") << "+0 x100\n";
+    // The clock held still: a command that waited would never end, one that does not finds no time passed.
+    std::ofstream("faketime.rc") << "2026-03-02 10:00:00.000\n";
     configura("RETARDO=-3\n");
     ASSERT_EQ(ZSINALIZ_iniciou(1), 1);
     EXPECT_EQ(ZSINALIZ_executou(1, Y, ON), 1);
     EXPECT_EQ(ZSINALIZ_executou(1, Y, OFF), 1);
-    for (long long ms : intervalos()) EXPECT_LT(ms, 1000);
+    for (long long ms : intervalos()) EXPECT_EQ(ms, 0);
 }
 
 // No device: the start fails, and so does every command after it.

@@ -1,8 +1,8 @@
 // Fuzz target: a run of commands through KTRCB_executa_comando on a prepared state (a memory image with the day
 // open, mode 2 selected) in a folder of its own. The input is split at 0xFF bytes; each piece is one command: its
 // first byte picks the code (the special codes, the free lines and the native codes), the rest is the argument.
-// Every answer must fit the answer area; the journal the commands may switch on is emptied after each input.
-#include <dirent.h>
+// Every answer must fit the answer area. Every input starts from the same state, the library's and the folder's,
+// copied once after the preparation, so that an input replays to the same outcome.
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,28 +12,50 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nucleo.h"
 #include "pvktrcb.h"
+#include "pvtest_pasta_fuzz.h"
 
 namespace {
 
-void esvazia(const char *pasta) {
-  if (DIR *d = opendir(pasta)) {
-    while (dirent *e = readdir(d)) {
-      if (e->d_name[0] == '.') continue;
-      unlink((std::string(pasta) + "/" + e->d_name).c_str());
-    }
-    closedir(d);
+// The prepared state: the library's record, and the folder's subfolders (parents first) and files (path
+// relative to it, contents).
+ktrcb::Nucleo nucleo_inicial;
+std::vector<std::string> pastas_iniciais;
+std::vector<std::pair<std::string, std::string>> arquivos_iniciais;
+
+int guarda_um(const char *caminho, const struct stat *st, int tipo, struct FTW *ftw) {
+  if (tipo == FTW_D && ftw->level > 0) pastas_iniciais.emplace_back(caminho);
+  if (tipo != FTW_F || !S_ISREG(st->st_mode)) return 0;
+  std::string conteudo;
+  if (std::FILE *f = std::fopen(caminho, "rb")) {
+    char bloco[4096];
+    for (size_t n; (n = std::fread(bloco, 1, sizeof bloco, f)) > 0;) conteudo.append(bloco, n);
+    std::fclose(f);
   }
+  arquivos_iniciais.emplace_back(caminho, std::move(conteudo));
+  return 0;
 }
 
-char pasta[] = "/tmp/fuzz_rcpt_XXXXXX";
+// Everything below the folder, the folder itself kept.
+int apaga_conteudo(const char *caminho, const struct stat *, int, struct FTW *ftw) {
+  return ftw->level == 0 ? 0 : std::remove(caminho);
+}
 
-int remove_um(const char *caminho, const struct stat *, int, struct FTW *) { return std::remove(caminho); }
-
-// The folder goes with the process.
-void remove_pasta() { nftw(pasta, remove_um, 8, FTW_DEPTH | FTW_PHYS); }
+void restaura_estado() {
+  nftw(".", apaga_conteudo, 8, FTW_DEPTH | FTW_PHYS);
+  for (const std::string &p : pastas_iniciais) mkdir(p.c_str(), 0777);
+  for (const auto &a : arquivos_iniciais) {
+    if (std::FILE *f = std::fopen(a.first.c_str(), "wb")) {
+      std::fwrite(a.second.data(), 1, a.second.size(), f);
+      std::fclose(f);
+    }
+  }
+  ktrcb::nucleo = nucleo_inicial;
+}
 
 int codigo(uint8_t b) {
   static const int kEspeciais[] = {KTRCB_MODO_1, KTRCB_MODO_2, KTRCB_SUBCOMANDO, KTRCB_MODO_1B, 0, -1, 300};
@@ -44,8 +66,8 @@ int codigo(uint8_t b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (mkdtemp(pasta) == nullptr || chdir(pasta) != 0) std::abort();
-  std::atexit(remove_pasta);
+  // The state's files are written back for every input: in memory where the system allows.
+  if (chdir(pvtest::pasta_de_fuzz("fuzz_rcpt")) != 0) std::abort();
   uint8_t imagem[ktrcb::img::kTamanho] = {};
   imagem[ktrcb::img::kNumeroEcf + 1] = 0x01;
   imagem[ktrcb::img::kDecimais] = 2;
@@ -57,10 +79,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::fclose(f);
   }
   KTRCB_executa_comando(KTRCB_MODO_2, "", nullptr, nullptr);
+  ktrcb::jornal::fecha();
+  nucleo_inicial = ktrcb::nucleo;
+  nftw(".", guarda_um, 8, FTW_PHYS);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
+  restaura_estado();
   std::string texto;
   for (size_t i = 0; i <= tamanho; ++i) {
     if (i < tamanho && dados[i] != 0xFF) {
@@ -79,12 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
     }
     texto.clear();
   }
-  // The next input starts from a closed journal and the mode that the inputs may have changed back.
+  // The journal an input opened is closed before its state is dropped.
   ktrcb::jornal::fecha();
-  ktrcb::jornal::liga_jornal(false);
-  ktrcb::jornal::liga_impressao(true);
-  esvazia("ZFDET");
-  std::remove("KT7V_CONFIG.TXT");
-  KTRCB_executa_comando(KTRCB_MODO_2, "", nullptr, nullptr);
   return 0;
 }

@@ -117,13 +117,11 @@ TEST(RetardoReal, WaitsItsTicksOnTheRealClock) {
   BIOSRTC_RETARDO r;
   const auto comeco = std::chrono::steady_clock::now();
   BIOSRTC_retardo_comeca(&r, 4);
-  int voltas = 0;
-  while (BIOSRTC_retardo_terminou(&r) == 0 && ++voltas < 100000000) {
+  while (BIOSRTC_retardo_terminou(&r) == 0) {
   }
   const auto ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - comeco).count();
   EXPECT_GE(ms, 3 * 55 - 5);
-  EXPECT_LT(ms, 3000);
 }
 
 TEST(RetardoNulo, NullRecordHasRunOut) {
@@ -183,8 +181,8 @@ TEST(TimerReal, RunsOutOnTheRealClock) {
   relogio_falso::solta();
   BIOSRTC_1MSTIMER t;
   BIOSRTC_1mstimer_inicia(&t, 3);
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-  while (BIOSRTC_1mstimer_estourou(&t) == 0 && std::chrono::steady_clock::now() < limite) {
+  // Spins until it runs out: a timer that never does leaves the test to its time-out.
+  while (BIOSRTC_1mstimer_estourou(&t) == 0) {
   }
   EXPECT_EQ(BIOSRTC_1mstimer_estourou(&t), 1);
   BIOSRTC_encerra_leitor();

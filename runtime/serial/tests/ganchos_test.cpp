@@ -114,7 +114,7 @@ TEST_F(Serial, AHookMayCallTheLayerBecauseItRunsWithoutTheLock) {
     pvganchos_ecoa_em(2);
     ASSERT_TRUE(teclado.envia("ping"));
     std::string devolvidos;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (devolvidos.size() < 4 && std::chrono::steady_clock::now() < limite) {
         SERIPC_escalador();
         devolvidos += teclado.recebe(4 - devolvidos.size(), 1);

@@ -179,10 +179,9 @@ TEST(Conexao, ConnectThatNeverCompletesTimesOut) {
     const auto inicio = pvtest::Relogio::now();
     ASSERT_EQ(ZSQT_dispara_conexao(r.z(), &a, 2, nullptr), ZSQT_OK);
     EXPECT_EQ(ZSQT_ve_se_conectou(r.z()), ZSQT_OK);
-    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_conectou(r.z()); }, ZSQT_OK, 4.0), ZSQT_PRAZO);
-    const auto decorrido = pvtest::Relogio::now() - inicio;
-    EXPECT_GE(decorrido, std::chrono::milliseconds(900));
-    EXPECT_LT(decorrido, std::chrono::milliseconds(3500));
+    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_conectou(r.z()); }, ZSQT_OK), ZSQT_PRAZO);
+    // Not before its deadline (a loaded machine may only make it later).
+    EXPECT_GE(pvtest::Relogio::now() - inicio, std::chrono::milliseconds(900));
     EXPECT_EQ(ZSQT_ve_se_conectou(r.z()), ZSQT_ERRO);  // closed at the deadline
     close(enchimento);
 }
@@ -193,7 +192,7 @@ TEST(Conexao, ValidationHoldsUntilItsDeadline) {
     EXPECT_EQ(pvtest::conecta(r.z(), ouvinte.porta()), ZSQT_FEITO);
     EXPECT_EQ(ZSQT_dispara_validacao(r.z(), 2), ZSQT_OK);
     EXPECT_EQ(ZSQT_ve_se_revalidou(r.z()), ZSQT_FEITO);
-    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_revalidou(r.z()); }, ZSQT_FEITO, 4.0), ZSQT_PRAZO);
+    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_revalidou(r.z()); }, ZSQT_FEITO), ZSQT_PRAZO);
     EXPECT_EQ(ZSQT_dispara_validacao(r.z(), 0), ZSQT_OK);  // no deadline
     EXPECT_EQ(ZSQT_ve_se_revalidou(r.z()), ZSQT_FEITO);
 }
@@ -259,7 +258,7 @@ TEST(Conexao, DisconnectDeliversWhatIsStillQueued) {
     EXPECT_EQ(ZSQT_ve_se_conectou(cliente.z()), ZSQT_ERRO);
 
     std::vector<uint8_t> recebidos(enviados + 1);
-    const int total = pvtest::recebe_ate(aceito.z(), recebidos.data(), static_cast<int>(recebidos.size()), 10.0);
+    const int total = pvtest::recebe_ate(aceito.z(), recebidos.data(), static_cast<int>(recebidos.size()));
     ASSERT_EQ(static_cast<size_t>(total), enviados);
     for (size_t i = 0; i < enviados; ++i) ASSERT_EQ(recebidos[i], padrao(i)) << i;
     EXPECT_EQ(ZSQT_continua_conectado(aceito.z()), ZSQT_PERDIDA);  // the end of the stream closed it

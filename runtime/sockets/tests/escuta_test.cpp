@@ -64,8 +64,7 @@ TEST(Escuta, NothingAcceptedBeforeTheDeadlineGives3) {
     escuta(servidor.z(), 0, nullptr, nullptr, 2);
     Registro c;
     EXPECT_EQ(ZSQT_ve_se_listen_acabou(servidor.z(), c.z()), ZSQT_OK);
-    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_listen_acabou(servidor.z(), c.z()); }, ZSQT_OK, 4.0),
-              ZSQT_PRAZO);
+    EXPECT_EQ(pvtest::espera([&] { return ZSQT_ve_se_listen_acabou(servidor.z(), c.z()); }, ZSQT_OK), ZSQT_PRAZO);
 }
 
 TEST(Escuta, ListenFailuresByStep) {
@@ -115,7 +114,7 @@ void eco(ZTHREAD *thread, ZSQT *conexao, void *dados, void *) {
     e->com_thread = thread != nullptr;
     std::vector<char> buf(32768);
     int total = 0;
-    const auto limite = pvtest::Relogio::now() + std::chrono::seconds(10);
+    const auto limite = pvtest::Relogio::now() + std::chrono::duration<double>(pvtest::kSeguranca);
     while (total < e->tamanho && pvtest::Relogio::now() < limite) {
         ZTHREAD_escalador(thread);
         int lidos = 0;
@@ -144,7 +143,7 @@ TEST(Escuta, WorkerPoolEchoesALargeMessageSentInBlocks) {
     std::vector<uint8_t> volta(mensagem.size());
     int enviados = 0;
     int recebidos = 0;
-    const auto limite = pvtest::Relogio::now() + std::chrono::seconds(15);
+    const auto limite = pvtest::Relogio::now() + std::chrono::duration<double>(pvtest::kSeguranca);
     while (recebidos < e.tamanho && pvtest::Relogio::now() < limite) {
         int n = 0;
         if (enviados < e.tamanho) {
@@ -177,7 +176,7 @@ struct Segura {
 void segura(ZTHREAD *, ZSQT *conexao, void *dados, void *) {
     auto *s = static_cast<Segura *>(dados);
     s->entraram.fetch_add(1);
-    pvtest::espera_que([&] { return s->solta.load(); }, 5.0);
+    pvtest::espera_que([&] { return s->solta.load(); });
     ZSQT_envia_um_byte(conexao, 'S');
     fecha_com_calma(conexao);
     s->sairam.fetch_add(1);
@@ -202,10 +201,15 @@ TEST(Escuta, ConnectionAcceptedWhileEveryWorkerIsBusyIsClosed) {
     EXPECT_EQ(pvtest::espera([&] { return ZSQT_recebe_um_byte(a.z(), &byte); }, ZSQT_FEITO), ZSQT_OK);
     EXPECT_EQ(byte, 'S');
     ASSERT_TRUE(pvtest::espera_que([&] { return s.sairam.load() == 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Registro c;
-    ASSERT_EQ(pvtest::conecta(c.z(), porta), ZSQT_FEITO);
-    EXPECT_EQ(pvtest::espera([&] { return ZSQT_recebe_um_byte(c.z(), &byte); }, ZSQT_FEITO), ZSQT_OK);
+    // The worker is marked free just after its body returns: a connection that comes before is closed unserved,
+    // so the client tries again until one is served.
+    int servido = ZSQT_ERRO;
+    for (int vez = 0; vez < 1000 && servido == ZSQT_ERRO; ++vez) {
+        Registro c;
+        ASSERT_EQ(pvtest::conecta(c.z(), porta), ZSQT_FEITO);
+        servido = pvtest::espera([&] { return ZSQT_recebe_um_byte(c.z(), &byte); }, ZSQT_FEITO);
+    }
+    EXPECT_EQ(servido, ZSQT_OK);
     EXPECT_EQ(byte, 'S');
     EXPECT_EQ(s.entraram.load(), 2);
 }
@@ -218,18 +222,21 @@ struct Sentinela {
 struct Laco {
     std::atomic<bool> entrou{false};
     std::atomic<bool> saiu{false};
+    std::atomic<bool> desistiu{false};  // left on its own, not stopped
 };
 
-// Serves until it is stopped at its heartbeat.
+// Serves until it is stopped at its heartbeat; gives up only after a minute, so that a listener that never
+// stops it cannot hang the test.
 void ate_parar(ZTHREAD *thread, ZSQT *, void *dados, void *) {
     auto *l = static_cast<Laco *>(dados);
     Sentinela sentinela{&l->saiu};
     l->entrou = true;
-    const auto limite = pvtest::Relogio::now() + std::chrono::seconds(10);
+    const auto limite = pvtest::Relogio::now() + std::chrono::seconds(60);
     while (pvtest::Relogio::now() < limite) {
         ZTHREAD_escalador(thread);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    l->desistiu = true;
 }
 
 TEST(Escuta, EncerraStopsTheWorkersAndClosesTheirConnections) {
@@ -241,10 +248,11 @@ TEST(Escuta, EncerraStopsTheWorkersAndClosesTheirConnections) {
     ASSERT_EQ(pvtest::conecta(cliente.z(), porta), ZSQT_FEITO);
     ASSERT_TRUE(pvtest::espera_que([&] { return l.entrou.load(); }));
 
-    const auto inicio = pvtest::Relogio::now();
     EXPECT_EQ(ZSQT_encerra(servidor), ZSQT_OK);
-    EXPECT_LT(pvtest::Relogio::now() - inicio, std::chrono::seconds(2));
-    EXPECT_TRUE(l.saiu);
+    // Stopped at its heartbeat: it ends without having run out its own time. A loaded machine may take longer
+    // than encerra waits, so the test waits for the worker itself.
+    EXPECT_TRUE(pvtest::espera_que([&] { return l.saiu.load(); }, 90.0));
+    EXPECT_FALSE(l.desistiu);
     uint8_t byte;
     EXPECT_EQ(pvtest::espera([&] { return ZSQT_recebe_um_byte(cliente.z(), &byte); }, ZSQT_FEITO), ZSQT_ERRO);
 }

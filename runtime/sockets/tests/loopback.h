@@ -1,4 +1,5 @@
-// Helpers of the socket tests: records in test storage, loopback addresses, free ports and bounded polling.
+// Helpers of the socket tests: records in test storage, loopback addresses, free ports and polling. The polls
+// give up only after a time no loaded machine reaches (kSeguranca), so that a fault ends the test, not a slow peer.
 #ifndef PVSOCKETS_TESTS_LOOPBACK_H
 #define PVSOCKETS_TESTS_LOOPBACK_H
 
@@ -18,6 +19,8 @@
 namespace pvtest {
 
 using Relogio = std::chrono::steady_clock;
+
+constexpr double kSeguranca = 60.0;
 
 // A record in zeroed storage of ZSQT_TAM_CTRL bytes, ended when the test leaves it.
 class Registro {
@@ -61,7 +64,7 @@ inline int porta_de(ZSQT *z) {
 
 // Calls f every millisecond while it returns enquanto, for at most segundos; returns its last result.
 template <typename F>
-int espera(F f, int enquanto, double segundos = 3.0) {
+int espera(F f, int enquanto, double segundos = kSeguranca) {
     const auto limite = Relogio::now() + std::chrono::duration<double>(segundos);
     int r = f();
     while (r == enquanto && Relogio::now() < limite) {
@@ -73,7 +76,7 @@ int espera(F f, int enquanto, double segundos = 3.0) {
 
 // Polls until cond holds, for at most segundos.
 template <typename C>
-bool espera_que(C cond, double segundos = 3.0) {
+bool espera_que(C cond, double segundos = kSeguranca) {
     const auto limite = Relogio::now() + std::chrono::duration<double>(segundos);
     while (!cond()) {
         if (Relogio::now() >= limite) return false;
@@ -91,7 +94,7 @@ inline int conecta(ZSQT *z, int porta) {
 }
 
 // Sends n bytes by polling, for at most segundos; true when all went.
-inline bool envia_tudo(ZSQT *z, const void *dados, int n, double segundos = 5.0) {
+inline bool envia_tudo(ZSQT *z, const void *dados, int n, double segundos = kSeguranca) {
     const auto *p = static_cast<const char *>(dados);
     int total = 0;
     const auto limite = Relogio::now() + std::chrono::duration<double>(segundos);
@@ -106,7 +109,7 @@ inline bool envia_tudo(ZSQT *z, const void *dados, int n, double segundos = 5.0)
 }
 
 // Receives until n bytes came, the connection ended or segundos passed; returns the count received.
-inline int recebe_ate(ZSQT *z, void *buffer, int n, double segundos = 5.0) {
+inline int recebe_ate(ZSQT *z, void *buffer, int n, double segundos = kSeguranca) {
     auto *p = static_cast<char *>(buffer);
     int total = 0;
     const auto limite = Relogio::now() + std::chrono::duration<double>(segundos);

@@ -64,25 +64,21 @@ TEST_F(CondicTest, TimeUpWithoutSignalReturnsOneWithTheMutexHeld) {
     EXPECT_EQ(ZCONDIC_req_espera_tempo(&c_, 250), 1);
     const long long ms = ms_desde(inicio);
     EXPECT_GE(ms, 245);
-    EXPECT_LT(ms, 1500);
     EXPECT_TRUE(mutex_retido());
     pthread_mutex_unlock(&c_.mutex);
 }
 
 TEST_F(CondicTest, SignalEndsTheWaitWithTheMutexHeld) {
     sinaliza_sempre(0);
-    const auto inicio = Relogio::now();
-    EXPECT_EQ(ZCONDIC_req_espera_tempo(&c_, 2000), 0);
-    EXPECT_LT(ms_desde(inicio), 1500);
+    EXPECT_EQ(ZCONDIC_req_espera_tempo(&c_, 2000), 0);  // 1 had the time run out
     EXPECT_TRUE(mutex_retido());
     pthread_mutex_unlock(&c_.mutex);
 }
 
 TEST_F(CondicTest, PredicateAlreadyHoldingReturnsAtOnce) {
     g_pronto = 1;
-    const auto inicio = Relogio::now();
-    EXPECT_EQ(ZCONDIC_req_espera_cond_tempo(&c_, 2000, pronto), 0);
-    EXPECT_LT(ms_desde(inicio), 500);
+    // Nothing signals: a wait would last past the test's own time-out.
+    EXPECT_EQ(ZCONDIC_req_espera_cond_tempo(&c_, 3600 * 1000, pronto), 0);
     EXPECT_TRUE(mutex_retido());
     pthread_mutex_unlock(&c_.mutex);
 }

@@ -12,10 +12,10 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Polls cond every millisecond for up to two seconds.
+// Polls cond every millisecond; gives up after a minute, which only a condition that never comes reaches.
 template <typename Cond>
 bool espera_que(Cond cond) {
-    const auto limite = Relogio::now() + std::chrono::seconds(2);
+    const auto limite = Relogio::now() + std::chrono::seconds(60);
     while (!cond()) {
         if (Relogio::now() > limite) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

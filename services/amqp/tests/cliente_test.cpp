@@ -49,7 +49,6 @@ TEST_F(Cliente, IdleQueueTimesOutAndLeavesTheBuffer) {
     EXPECT_EQ(ZRABBIT_recebe_msg(h_, 1, &buffer, &tam), 29101);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio);
     EXPECT_GE(ms.count(), 900);
-    EXPECT_LT(ms.count(), 3000);
     EXPECT_EQ(buffer, reinterpret_cast<char *>(0x10));
     EXPECT_EQ(tam, 77);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -71,7 +72,12 @@ std::string dados_em_quadros(char letra, const std::string &dados) {
 
 class CodecDataregis : public simecf::Codec {
  public:
-  CodecDataregis() { g_codec = this; }
+  // Each printer starts from its switched-on settings, so that one test's model or dump ending does not reach
+  // the next.
+  CodecDataregis() {
+    config() = Config();
+    g_codec = this;
+  }
   ~CodecDataregis() override {
     if (g_codec == this) g_codec = nullptr;
   }
@@ -84,6 +90,11 @@ class CodecDataregis : public simecf::Codec {
     cmc7_aberto_ = false;
     polls_ = 0;
     e.ecf.documento = SIMECF_DOC_NENHUM;
+    // The printer's own serial number and programmed rates: 18% and 7% of ICMS, 5% of ISS and an ICMS rate of 0.
+    std::strcpy(e.ecf.numero_serie, "1234567");
+    e.ecf.n_aliquotas = 4;
+    const SIMECF_ALIQUOTA aliquotas[4] = {{"01", 1800, 0, 0}, {"02", 700, 0, 0}, {"03", 500, 1, 0}, {"04", 0, 0, 0}};
+    std::memcpy(e.ecf.aliquotas, aliquotas, sizeof aliquotas);
   }
 
   simecf::Decodificado recebe(uint8_t b, simecf::Quadro *q) override {
@@ -174,20 +185,90 @@ class CodecDataregis : public simecf::Codec {
     return s;
   }
 
-  // The tax table: entries of 33 bytes (type letter, rate in four digits, accumulated value in 14 digits).
-  static std::string aliquotas() {
-    static const char *const kEntradas[] = {"T1800", "T0700", "S0500", "F0000", "I0000", "I0000", "T0000"};
+  // The tax table: entries of 33 bytes (type letter, rate in four digits, the day's accumulated value in 14
+  // digits): the programmed rates, then the fixed totalizers of substitution and exemption of ICMS and the
+  // exemption of ISS.
+  static std::string aliquotas(const simecf::Estado &e) {
     std::string t;
-    long acumulado = 100;
-    for (const char *a : kEntradas) {
-      char v[16];
-      std::snprintf(v, sizeof v, "%014ld", acumulado);
-      acumulado += 100;
-      std::string r = std::string(a) + v;
+    auto entrada = [&t](char letra, int percentual, int64_t total) {
+      std::string r = std::string(1, letra) + digitos(percentual, 4) + digitos(total, 14);
       r.resize(33, ' ');
       t += r;
+    };
+    for (int i = 0; i < e.ecf.n_aliquotas && i < SIMECF_MAX_ALIQUOTAS; ++i) {
+      const SIMECF_ALIQUOTA &a = e.ecf.aliquotas[i];
+      entrada(a.issqn != 0 ? 'S' : 'T', a.percentual, a.total);
     }
+    entrada('F', 0, e.ecf.leituras.fixos[SIMECF_F]);
+    entrada('I', 0, e.ecf.leituras.fixos[SIMECF_I]);
+    entrada('i', 0, e.ecf.leituras.fixos[SIMECF_IS]);
     return t;
+  }
+
+  // Where an item's amount accumulates for its tax code: a programmed rate by its number, a fixed totalizer by its
+  // letter; null for none.
+  static int64_t *acumulador(simecf::Estado &e, const char *tributo) {
+    for (int i = 0; i < e.ecf.n_aliquotas && i < SIMECF_MAX_ALIQUOTAS; ++i) {
+      if (std::strncmp(e.ecf.aliquotas[i].codigo, tributo, 2) == 0) return &e.ecf.aliquotas[i].total;
+    }
+    switch (tributo[0]) {
+      case 'F': return &e.ecf.leituras.fixos[SIMECF_F];
+      case 'I': return &e.ecf.leituras.fixos[SIMECF_I];
+      case 'N': return &e.ecf.leituras.fixos[SIMECF_N];
+      default: return nullptr;
+    }
+  }
+
+  // The items of the receipt (the open one, or the last one closed) go into the day's tax totals, or come out of
+  // them again when the closed receipt is cancelled.
+  static void lanca_itens(simecf::Estado &e, int sinal) {
+    for (int i = 0; i < e.ecf.n_itens && i < SIMECF_MAX_ITENS; ++i) {
+      const SIMECF_ITEM &it = e.ecf.itens[i];
+      int64_t *total = acumulador(e, it.aliquota);
+      if (total != nullptr) *total += sinal * (it.total - it.desconto);
+    }
+  }
+
+  // The receipt's amount after its discounts.
+  static int64_t liquido(const simecf::Estado &e) { return e.ecf.subtotal - e.ecf.desconto_subtotal; }
+
+  // The totalizers record: the grand total at the start of the day (the one of the last reduction) and now, 16
+  // digits each; the day's cancellations, surcharges and discounts, 14 digits each, from offset inicio on.
+  static void totalizadores(const simecf::Estado &e, std::string *t, size_t gt, size_t inicio) {
+    const SIMECF_LEITURAS &l = e.ecf.leituras;
+    t->replace(gt, 16, digitos(l.ultima.grande_total, 16));
+    t->replace(gt + 16, 16, digitos(e.ecf.grande_total, 16));
+    t->replace(inicio, 14, digitos(e.ecf.cancelamentos + l.cancelamentos_iss, 14));
+    t->replace(inicio + 14, 14, digitos(e.ecf.acrescimos + l.acrescimos_iss, 14));
+    t->replace(inicio + 28, 14, digitos(e.ecf.descontos + l.descontos_iss, 14));
+  }
+
+  // The store data: terminal number, serial number, firmware, the owner's header lines, CNPJ and IE, at the
+  // offsets of each record family.
+  struct Loja {
+    size_t tamanho, versao, caixa, serie, cabecalho, cnpj;
+  };
+  static std::string loja(const simecf::Estado &e, const Loja &o) {
+    std::string v(o.tamanho, ' ');
+    auto poe = [&v](size_t pos, const std::string &texto, size_t largura) {
+      std::string c = texto.substr(0, largura);
+      c.resize(largura, ' ');
+      v.replace(pos, largura, c);
+    };
+    poe(o.versao, dois(config().modelo) + "." + dois(config().versao), 5);
+    const std::string caixa = e.ecf.numero_caixa;
+    poe(o.caixa, caixa.size() > 3 ? caixa.substr(caixa.size() - 3) : caixa, 3);
+    poe(o.serie, e.ecf.numero_serie, 7);
+    // The first line of the header, then the next two, 40 characters each.
+    std::string cliche = e.ecf.leituras.cliche;
+    for (size_t linha = 0; linha < 3; ++linha) {
+      const size_t fim = cliche.find('\n');
+      poe(o.cabecalho + 40 * linha, cliche.substr(0, fim), 40);
+      cliche = fim == std::string::npos ? "" : cliche.substr(fim + 1);
+    }
+    poe(o.cnpj, e.ecf.leituras.cnpj, 20);
+    poe(o.cnpj + 20, e.ecf.leituras.ie, 20);
+    return v;
   }
 
   void abre(simecf::Estado &e, int documento) {
@@ -218,8 +299,15 @@ class CodecDataregis : public simecf::Codec {
         const int64_t preco = numero(arg.substr(fim - 13, 9));
         const int64_t desc = numero(arg.substr(fim - 4, 4));
         if (!aberto) abre(e, numero(tributo) >= 90 ? SIMECF_DOC_CNF : SIMECF_DOC_CUPOM);
-        ++e.ecf.n_itens;
-        e.ecf.subtotal += qtd * preco / (letra == 'a' ? 1000 : 1000) - desc;
+        if (e.ecf.n_itens >= SIMECF_MAX_ITENS) return 'b';
+        SIMECF_ITEM &it = e.ecf.itens[e.ecf.n_itens++];
+        std::memset(&it, 0, sizeof it);
+        std::snprintf(it.aliquota, sizeof it.aliquota, "%s", tributo.c_str());
+        it.quantidade = qtd;
+        it.total = qtd * preco / 1000;
+        it.desconto = desc;
+        e.ecf.subtotal += it.total - desc;
+        if (e.ecf.documento == SIMECF_DOC_CUPOM) e.ecf.venda_bruta += it.total;
         return 0;
       }
       case 'b':
@@ -246,7 +334,14 @@ class CodecDataregis : public simecf::Codec {
         if (e.ecf.n_itens == 0 && valor == 0) return 0;  // the cancelling payment
         ++e.ecf.n_pagamentos;
         e.ecf.pago += valor;
-        if (e.ecf.pago >= e.ecf.subtotal - e.ecf.desconto_subtotal) {
+        if (e.ecf.pago >= liquido(e)) {
+          if (e.ecf.documento == SIMECF_DOC_CUPOM) {  // the receipt's sale enters the day and the grand total
+            e.ecf.venda.coo_ultimo_cupom = e.ecf.coo;
+            lanca_itens(e, 1);
+            e.ecf.descontos += e.ecf.desconto_subtotal;
+            for (int i = 0; i < e.ecf.n_itens && i < SIMECF_MAX_ITENS; ++i) e.ecf.descontos += e.ecf.itens[i].desconto;
+            e.ecf.grande_total += liquido(e);
+          }
           e.ecf.documento = SIMECF_DOC_NENHUM;
           ++e.ecf.ccf;
         }
@@ -258,6 +353,15 @@ class CodecDataregis : public simecf::Codec {
           *bytes = quadro_de_dados('F', config().cmc7, true);
           return 0;
         }
+        // The open receipt, or the last one while no document followed it, is cancelled; another document ends.
+        if (e.ecf.documento == SIMECF_DOC_CUPOM || e.ecf.documento == SIMECF_DOC_NENHUM) {
+          const bool fechado = e.ecf.documento == SIMECF_DOC_NENHUM;
+          if (simnucleo::cancela_cupom(true, true, -1) != simnucleo::Recusa::nenhuma) return 'c';
+          if (fechado) {  // the closed receipt's sale leaves the day's tax totals for its cancellations
+            lanca_itens(e, -1);
+            e.ecf.cancelamentos += liquido(e);
+          }
+        }
         e.ecf.documento = SIMECF_DOC_NENHUM;
         return 0;
       case 'E':
@@ -268,15 +372,15 @@ class CodecDataregis : public simecf::Codec {
         if (aberto) return 'c';
         ++e.ecf.coo;
         if (arg == "SN") {  // the X reading that answers: counters, then the tax table from byte 229
-          *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas());
+          *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas(e));
         }
         return 0;
       case 'p':
-        *bytes = dados_em_quadros('p', aliquotas());
+        *bytes = dados_em_quadros('p', aliquotas(e));
         return 0;
       case 'Q': {  // the older tax table: type letter and rate, from byte 2
         std::string t = "00";
-        const std::string a = aliquotas();
+        const std::string a = aliquotas(e);
         for (size_t i = 0; i + 33 <= a.size(); i += 33) t += a.substr(i, 5);
         *bytes = dados_em_quadros('Q', t);
         return 0;
@@ -293,9 +397,9 @@ class CodecDataregis : public simecf::Codec {
         *bytes = dados_em_quadros(letra, t);
         return 0;
       }
-      case 'V': {
+      case 'V': {  // totalizers: the grand totals from 0, the day's cancellations, surcharges, discounts from 48
         std::string t(160, '0');
-        t.replace(0, 16, "1234567890123456");
+        totalizadores(e, &t, 0, 48);
         *bytes = dados_em_quadros('V', t);
         return 0;
       }
@@ -308,12 +412,9 @@ class CodecDataregis : public simecf::Codec {
       case 'q': case 'X':
         *bytes = dados_em_quadros(letra, std::string(letra == 'q' ? 48 : 88, ' '));
         return 0;
-      case 'H': case 'h':  // the Z reduction, a document of its own
+      case 'H': case 'h':  // the Z reduction, a document of its own; the next day starts at the next COO
         if (aberto) return 'c';
-        e.ecf.z_feita = 1;
-        e.ecf.z_pendente = 0;
-        ++e.ecf.crz;
-        ++e.ecf.coo;
+        simnucleo::reduz_o_dia();
         if (letra == 'h') abre(e, SIMECF_DOC_RELATORIO);
         return 0;
       case 'J':
@@ -348,17 +449,15 @@ class CodecDataregis : public simecf::Codec {
         return arg.empty() || arg[0] != 'N' ? 'b' : 0;
       case 'M': case 'N': case 'U':
         return 0;
-      case 'l': {  // store data: model and version bytes at 38-39 and 41-42, serial number at 31
-        std::string v = dois(1) + "/" + dois(2) + "/" + dois(3) + "      1" + dois(4) + std::string(14, ' ');
-        v += "1234567" + dois(config().modelo) + "." + dois(config().versao);
-        v.resize(254, ' ');
+      case 'l': {  // store data: terminal number at 14, serial number at 31, model and version at 38-42
+        std::string v = loja(e, {254, 38, 14, 31, 43, 194});
+        v.replace(0, 8, dois(1) + "/" + dois(2) + "/" + dois(3));
         *bytes = dados_em_quadros('l', v);
         return 0;
       }
       case 'P': {  // the older store data
         if (arg != "S") return 'b';
-        std::string v = dois(config().modelo) + "." + dois(config().versao) + "        1234567";
-        v.resize(210, ' ');
+        const std::string v = loja(e, {210, 0, 6, 13, 20, 140});
         *bytes = dados_em_quadros('P', v);
         return 0;
       }
@@ -377,18 +476,27 @@ class CodecDataregis : public simecf::Codec {
         *bytes = dados_em_quadros('d', t);
         return 0;
       }
-      case 'o': {  // counters: CRO (three digits) and CRZ (four), the COO at 43-48, reductions left at 49-52
+      case 'o': {  // counters: CRO (three digits), CRZ (four), cancelled receipts at 13-16, the day's first COO at
+                   // 37-42, the COO at 43-48, reductions left at 49-52
         std::string t = digitos(e.ecf.cro, 3) + digitos(e.ecf.crz, 4);
-        t.resize(43, '0');
+        t.resize(13, '0');
+        t += digitos(e.ecf.venda.cupons_cancelados, 4);
+        t.resize(37, '0');
+        t += digitos(e.ecf.leituras.coo_inicial, 6);
         t += digitos(e.ecf.coo, 6);
         t += digitos(kReducoesDaMemoria - e.ecf.crz, 4);
         *bytes = dados_em_quadros('o', t);
         return 0;
       }
-      case 'g': {  // the older counters
+      case 'g': {  // the older counters: CRZ at 87, the day's first COO at 93, the COO at 99, cancelled receipts at
+                   // 111, then the totalizers
         if (arg != "SN") return 'b';
         std::string t(228, '0');
         t.replace(87, 4, digitos(e.ecf.crz, 4));
+        t.replace(93, 6, digitos(e.ecf.leituras.coo_inicial, 6));
+        t.replace(99, 6, digitos(e.ecf.coo, 6));
+        t.replace(111, 6, digitos(e.ecf.venda.cupons_cancelados, 6));
+        totalizadores(e, &t, 117, 163);
         *bytes = dados_em_quadros('g', t);
         return 0;
       }

@@ -1,6 +1,8 @@
 // The Dataregis fiscal printer of the tests: the codec "dataregis" of the serial simulator (simecf.h) over its shared
 // state, registered from here. Its firmware and model, the status it keeps and the lines of its fiscal-memory
-// dump are set through the functions below while the simulator runs (under its lock).
+// dump are set through the functions below while the simulator runs (under its lock); each new simulator's printer
+// starts again from model 375-EP, firmware 05, the default dump lines ended by the last frame and the default CMC-7
+// line.
 #ifndef PVSIMDATAREGIS_H
 #define PVSIMDATAREGIS_H
 

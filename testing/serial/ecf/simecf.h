@@ -155,8 +155,9 @@ class Simulador {
   int quadros() const;     // frames decoded since switched on
 
   // True when the printer waits only for the host or for the faked clock (nothing to send now, nothing of the
-  // host's unread); false when it is still working after prazo_ms of real time.
-  bool ocioso(int prazo_ms = 200);
+  // host's unread); false when it is still working after prazo_ms of real time. It returns as soon as the printer
+  // is idle: the default time only ends the wait on a printer that never is.
+  bool ocioso(int prazo_ms = 60000);
 
   // One control line (the standalone program's protocol; see programa.cpp): the answer, "ok" or "erro ..." or
   // lines ended by ".".

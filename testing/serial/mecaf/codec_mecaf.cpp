@@ -41,26 +41,91 @@ std::string digitos(int64_t v, int n) {
   return std::string(t).substr(std::strlen(t) - static_cast<size_t>(n));
 }
 
-// The parameters that tell the printer's counters: the COO (six digits), the CRZ and the CRO (four).
+int64_t numero(const std::string &t, bool *valido = nullptr) {
+  int64_t v = 0;
+  bool ok = !t.empty();
+  for (char c : t) {
+    if (c >= '0' && c <= '9') v = v * 10 + (c - '0');
+    else ok = false;
+  }
+  if (valido != nullptr) *valido = ok;
+  return v;
+}
+
+// The open document's amount with its adjustments (parameter 96), and what is left to pay of it (97).
+int64_t devido_total(const simecf::Estado &e) {
+  const int d = e.ecf.documento;
+  if (d != SIMECF_DOC_CUPOM && d != SIMECF_DOC_CNF) return 0;
+  return e.ecf.subtotal - e.ecf.desconto_subtotal + e.ecf.acrescimo_subtotal;
+}
+
+// The parameters that tell the printer's state: the rates of its tax positions and their kind, the COO (six
+// digits), the CRZ and the CRO (four), the day's surcharges and gross sales, the open document's amount and what is
+// left to pay of it.
 bool parametro_do_estado(int n, const simecf::Estado &e, std::string *valor) {
+  const SIMECF_ESTADO &m = e.ecf;
+  if (n >= 16 && n < 32) {
+    const int p = n - 16;
+    *valor = digitos(p < m.n_aliquotas ? m.aliquotas[p].percentual : 0, 4);
+    return true;
+  }
   switch (n) {
-    case 41: *valor = digitos(e.ecf.coo, 6); return true;
-    case 42: *valor = digitos(e.ecf.crz, 4); return true;
-    case 43: *valor = digitos(e.ecf.cro, 4); return true;
+    case 86: {  // the service-tax positions: a hexadecimal digit for each four, from the last character back
+      int bits[4] = {0, 0, 0, 0};
+      for (int p = 0; p < m.n_aliquotas && p < 16; ++p) {
+        if (m.aliquotas[p].issqn != 0) bits[p / 4] |= 1 << (p % 4);
+      }
+      *valor = "00" + hexa(bits[3] * 16 + bits[2]) + hexa(bits[1] * 16 + bits[0]);
+      return true;
+    }
+    case 37: *valor = digitos(m.acrescimos + m.leituras.acrescimos_iss, 15); return true;
+    case 40: *valor = digitos(m.venda_bruta, 19); return true;
+    case 41: *valor = digitos(m.coo, 6); return true;
+    case 42: *valor = digitos(m.crz, 4); return true;
+    case 43: *valor = digitos(m.cro, 4); return true;
+    case 96: *valor = digitos(devido_total(e), 15); return true;
+    case 97: {
+      const int64_t falta = devido_total(e) - m.pago;
+      *valor = digitos(falta > 0 ? falta : 0, 15);
+      return true;
+    }
     default: return false;
+  }
+}
+
+// The query record: terminal number, COO, grand total, the day's total of each tax position, of the substitution,
+// exemption and non-incidence totalizers, the day's discounts and cancellations, then the counters of cancelled
+// receipts, interventions and reductions.
+std::string consulta(const simecf::Estado &e) {
+  const SIMECF_ESTADO &m = e.ecf;
+  const SIMECF_LEITURAS &l = m.leituras;
+  std::string t = digitos(numero(m.numero_caixa), 6) + digitos(m.coo, 6) + digitos(m.grande_total, 19);
+  for (int p = 0; p < 16; ++p) t += digitos(p < m.n_aliquotas ? m.aliquotas[p].total : 0, 15);
+  t += digitos(l.fixos[SIMECF_F] + l.fixos[SIMECF_FS], 15);
+  t += digitos(l.fixos[SIMECF_I] + l.fixos[SIMECF_IS], 15);
+  t += digitos(l.fixos[SIMECF_N] + l.fixos[SIMECF_NS], 15);
+  t += digitos(m.descontos + l.descontos_iss, 15);
+  t += digitos(m.cancelamentos + l.cancelamentos_iss, 15);
+  t += "0000";  // not a field this printer fills
+  t += digitos(m.venda.cupons_cancelados, 4) + digitos(m.cro, 4) + digitos(m.crz, 4);
+  return t;
+}
+
+// The printer's error number for a refusal of the state model.
+int erro_de(simnucleo::Recusa r) {
+  switch (r) {
+    case simnucleo::Recusa::nenhuma: return 0;
+    case simnucleo::Recusa::argumento: return 3;
+    case simnucleo::Recusa::sem_documento: return 6;
+    default: return 5;
   }
 }
 
 // The printer's other parameters as switched on.
 std::string parametro_padrao(int n) {
-  static const char *const kTaxas[] = {"1800", "0700", "1200", "0000", "2500"};
-  if (n >= 16 && n < 21) return kTaxas[n - 16];
-  if (n >= 21 && n < 32) return "0000";
   if (n >= 50 && n < 65) return n == 50 ? "DINHEIRO        " : "FORMA " + std::to_string(n - 50) + "          ";
   if (n >= 66 && n < 81) return "DOCUMENTO " + std::to_string(n - 66) + "      ";
   switch (n) {
-    case 37: return "000000000000777";
-    case 40: return "0000000000000000100";
     case 83: return "010203";
     case 46: return "02";
     case 47: return "FCP-500";
@@ -68,9 +133,6 @@ std::string parametro_padrao(int n) {
     case 49: return "0012345678";
     case 84: return "00";
     case 85: return "   MECAF FCP-500";
-    case 86: return "000204";
-    case 96: return "000000000001000";
-    case 97: return "000000000000250";
     default: return "0";
   }
 }
@@ -154,10 +216,44 @@ class CodecMecaf : public simecf::Codec {
   }
 
   void abre(simecf::Estado &e, int documento) {
+    simnucleo::novo_documento();
     e.ecf.documento = documento;
+    e.ecf.fase = SIMECF_FASE_ITENS;
     e.ecf.n_itens = 0;
     e.ecf.n_pagamentos = 0;
-    ++e.ecf.coo;
+    e.ecf.subtotal = e.ecf.desconto_subtotal = e.ecf.acrescimo_subtotal = e.ecf.pago = 0;
+  }
+
+  // An item: [form], quantity in thousandths (seven digits on version 1.00, six on 0.8), unit price in cents (11),
+  // tax code (3: "T" and the position, or F00, I00, N00), "%0000", unit (2), code (13), the count of text lines and
+  // the lines of 38 characters, the first being the description.
+  int vende(const std::string &arg) {
+    size_t i = !arg.empty() && (arg[0] == 'E' || arg[0] == 'G' || arg[0] == '-') ? 1 : 0;
+    const size_t q = config().versao.compare(0, 3, "100") == 0 ? 7 : 6;
+    if (arg.size() < i + q + 35 + 38) return 3;
+    bool ok_q, ok_p;
+    const int64_t quantidade = numero(arg.substr(i, q), &ok_q);
+    const int64_t preco = numero(arg.substr(i + q, 11), &ok_p);
+    const std::string tributo = arg.substr(i + q + 11, 3);
+    if (!ok_q || !ok_p) return 3;
+    std::string aliquota = tributo.substr(0, 1);  // the fixed totalizers by their letter
+    if (tributo[0] == 'T') aliquota = std::to_string(numero(tributo.substr(1)) + 1);
+    const std::string codigo = arg.substr(i + q + 21, 13);
+    std::string descricao = arg.substr(i + q + 35, 38);
+    descricao.erase(descricao.find_last_not_of(' ') + 1);
+    const int r =
+        erro_de(simnucleo::vende(codigo.c_str(), descricao.c_str(), aliquota.c_str(), quantidade, preco * 10));
+    // The grand total grows with every item sold, as the day's gross sales do: their difference is the grand total
+    // at the start of the day.
+    SIMECF_ESTADO &m = simnucleo::estado();
+    if (r == 0) m.grande_total += m.itens[m.n_itens - 1].total;
+    return r;
+  }
+
+  // The closing of a receipt: its items into the totals of their tax positions.
+  void fecha_cupom(simecf::Estado &e) {
+    simecf::apura_cupom(e);
+    e.ecf.venda.coo_ultimo_cupom = e.ecf.coo;
   }
 
   // The command acted upon: 0, or the printer's error number; the answer in *bytes.
@@ -167,17 +263,15 @@ class CodecMecaf : public simecf::Codec {
       case 15:  // the X reading, a document of its own
         if (arg != "0" && arg != "1") return 3;
         config().lx = false;
-        ++e.ecf.coo;
+        simnucleo::novo_documento();
         break;
-      case 16:  // the Z reduction, a document of its own
+      case 16:  // the Z reduction, a document of its own: the day's totals go to the fiscal memory
         if (config().reduzido) return 28;
         config().reduzido = true;
-        e.ecf.z_feita = 1;
-        ++e.ecf.crz;
-        ++e.ecf.coo;
+        simnucleo::reduz_o_dia();
         break;
       case 31:
-        *bytes = resposta('+', std::string(362, '0'));
+        *bytes = resposta('+', consulta(e));
         return 0;
       case 32:
         *bytes = resposta('S', status(e, 0));
@@ -204,29 +298,58 @@ class CodecMecaf : public simecf::Codec {
       case 39:
         *bytes = resposta('+', config().versao);
         return 0;
-      case 5:  // the total
+      case 5:  // the total: no more items
         if (e.ecf.documento != SIMECF_DOC_CUPOM) return 22;
+        simnucleo::totaliza(SIMECF_DOC_CUPOM, true);
         break;
       case 10:
         if (e.ecf.documento != SIMECF_DOC_NENHUM) return 4;
         abre(e, SIMECF_DOC_CUPOM);
         break;
-      case 11: case 9: case 6: case 12:
+      case 11: case 9: case 6: case 12: {
         if (e.ecf.documento != SIMECF_DOC_CUPOM) return 5;
-        if (comando == 11) ++e.ecf.n_itens;
+        if (comando == 11) {
+          const int r = vende(arg);
+          if (r != 0) return r;
+          break;
+        }
+        bool valido = false;
+        if (comando == 12) {  // the item's number in three digits
+          const int64_t n = numero(arg, &valido);
+          const int r = erro_de(simnucleo::cancela_item(valido ? static_cast<int>(n) : 0));
+          if (r != 0) return r;
+          break;
+        }
+        // A discount: '&', 15 digits in cents, then '#' and its text when it has one; on the last item (9) or on
+        // the subtotal (6).
+        const int64_t valor = arg.size() >= 16 && arg[0] == '&' ? numero(arg.substr(1, 15), &valido) : 0;
+        const int r = erro_de(comando == 9 ? simnucleo::ajusta_item(e.ecf.n_itens, true, valor, valido)
+                                           : simnucleo::ajusta_subtotal('D', valor, valido, SIMECF_FASE_TOTALIZADO));
+        if (r != 0) return r;
         break;
-      case 7:
+      }
+      case 7: {  // a payment: the form less one (2 digits), the amount in cents (15), then its messages
         if (e.ecf.documento != SIMECF_DOC_CUPOM && e.ecf.documento != SIMECF_DOC_CNF) return 5;
+        bool valido = false;
+        const int64_t valor = arg.size() >= 17 ? numero(arg.substr(2, 15), &valido) : 0;
+        if (!valido) return 3;
         ++e.ecf.n_pagamentos;
+        e.ecf.pago += valor;
         break;
+      }
       case 8: {  // the closing: 'S', the count of what follows in three digits, the text
         if (e.ecf.documento == SIMECF_DOC_NENHUM) return 6;
         const int seguem = static_cast<int>(arg.size()) - 4;
         if (arg.size() < 4 || arg[0] != 'S' || std::atoi(arg.substr(1, 3).c_str()) != seguem) return 3;
+        if (e.ecf.documento == SIMECF_DOC_CUPOM) fecha_cupom(e);
         e.ecf.documento = SIMECF_DOC_NENHUM;
         break;
       }
-      case 14:
+      case 14:  // the open receipt, or the last one while no document followed it; any other document ends
+        if (e.ecf.documento == SIMECF_DOC_CUPOM || e.ecf.documento == SIMECF_DOC_NENHUM) {
+          const int r = erro_de(simnucleo::cancela_cupom(true, true, -1));
+          if (r != 0) return r;
+        }
         e.ecf.documento = SIMECF_DOC_NENHUM;
         break;
       case 20:
@@ -267,7 +390,11 @@ class CodecMecaf : public simecf::Codec {
   Decodificador dec_;
 };
 
-std::unique_ptr<simecf::Codec> cria() { return std::unique_ptr<simecf::Codec>(new CodecMecaf()); }
+// A printer switched on for the first time: none of a former test's settings.
+std::unique_ptr<simecf::Codec> cria() {
+  config() = Config();
+  return std::unique_ptr<simecf::Codec>(new CodecMecaf());
+}
 
 }  // namespace
 

@@ -8,12 +8,13 @@
 #include <string>
 
 #include "fpserial_configuracao.h"
+#include "pvtest_pasta_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   if (tamanho < 4) return 0;
   const char banco[4] = {static_cast<char>(dados[0]), static_cast<char>(dados[1]), static_cast<char>(dados[2]), 0};
   const int maximo = dados[3];
-  static const std::string arquivo = "/tmp/layout_fuzz." + std::to_string(::getpid());
+  static const std::string arquivo = std::string(pvtest::pasta_de_fuzz("layout_fuzz")) + "/BTMFDBAN.CFG";
   if (std::FILE *f = std::fopen(arquivo.c_str(), "wb")) {
     std::fwrite(dados + 4, 1, tamanho - 4, f);
     std::fclose(f);

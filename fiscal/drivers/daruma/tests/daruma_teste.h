@@ -8,19 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "fpcomum_teste.h"
 #include "darumasim.h"
 #include "pvfpdaruma.h"
-#include "pvfplog.h"
-#include "pvtest_aplicacao.h"
-#include "pvtest_conteudo.h"
-#include "pvtest_diario.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
 
 namespace darumatest {
 
@@ -90,61 +82,14 @@ struct Simulador {
   }
 };
 
-inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
-inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
+using fpteste::conteudo;
+using fpteste::em_ordem;
+using fpteste::nome_do_modelo;
+using fpteste::ocorrencias;
+using fpteste::texto_do_log;
 
-using pvtest::em_ordem;
-
-// How many times a text occurs in another.
-inline int ocorrencias(const std::string &texto, const std::string &procurado) {
-  int n = 0;
-  for (size_t pos = texto.find(procurado); pos != std::string::npos; pos = texto.find(procurado, pos + 1)) ++n;
-  return n;
-}
-
-class Daruma : public ::testing::Test {
+class Daruma : public fpteste::BancadaCom<Simulador, DARUMASIM_ESTADO> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(sim().reinicia, nullptr) << dlerror();
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0;
-    sim().reinicia();
-    // 10 December 2026, 09:30 local time: the simulated printer's clock; a second more at every wait.
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_escalador();
-    app_->ao_esperar([this] { relogio_->avanca(); });
-  }
-
-  void TearDown() override {
-    app_.reset();
-    relogio_.reset();
-  }
-
-  // The printer of the model with its version read by the driver, the journal, the waits and the notices cleared.
-  void pronto(const char *modelo) {
-    sim().modelo(modelo);
-    ECFIF_versao_firmware = 0;
-    ASSERT_EQ(ECFIF_versao(), 0);
-    sim().limpa_diario();
-    app_->esquece();
-    inicio_ = relogio_->passados();
-  }
-
-  // pronto, and the working day opened.
-  void dia_aberto(const char *modelo) {
-    pronto(modelo);
-    ASSERT_EQ(ECFIF_abre(), 0);
-    sim().limpa_diario();
-    app_->esquece();
-    inicio_ = relogio_->passados();
-  }
-
-  static Simulador &sim() { return Simulador::carrega(); }
-  static DARUMASIM_ESTADO &impressora() { return *sim().estado(); }
-  static std::string diario() { return sim().diario(); }
-  static int chamadas(const char *funcao) { return sim().chamadas(funcao); }
   // The reads of an information index in the journal.
   static int leituras(int indice) {
     return ocorrencias(diario(), "rRetornarInformacao_ECF_Daruma(\"" + std::to_string(indice) + "\",&)");
@@ -165,41 +110,10 @@ class Daruma : public ::testing::Test {
     const char *v = sim().configuracao(chave);
     return v != nullptr ? v : "(ausente)";
   }
-
-  static uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
-  static std::string texto_do_bloco(int offset) { return reinterpret_cast<const char *>(bloco() + offset); }
-  static uint64_t u64(int offset) {
-    uint64_t v = 0;
-    std::memcpy(&v, bloco() + offset, sizeof v);
-    return v;
-  }
-  static int32_t i32(int offset) {
-    int32_t v = 0;
-    std::memcpy(&v, bloco() + offset, sizeof v);
-    return v;
-  }
-
-  // The notices as "code" or "code:text", in order.
-  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
-
-  // Seconds the driver waited since the test's printer was made ready.
-  int segundos_esperados() const { return relogio_->passados() - inicio_; }
-
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
-  int inicio_ = 0;
 };
 
 // The same on each of the three models.
 class DarumaModelos : public Daruma, public ::testing::WithParamInterface<const char *> {};
-
-inline std::string nome_do_modelo(const ::testing::TestParamInfo<const char *> &info) {
-  std::string n = info.param;
-  for (char &c : n) {
-    if (c == ' ' || c == '-') c = '_';
-  }
-  return n;
-}
 
 }  // namespace darumatest
 

@@ -1,5 +1,4 @@
-// The document station of the FS2100T (authentication, cheque, ejection, the waits on its sensor) and the bar codes
-// in a report.
+// The document station of the FS2100T: authentication, cheque, ejection, the waits on its sensor.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -149,70 +148,6 @@ TEST_F(Daruma, LeituraCmc7NaoSuportadaRespondeZero) {
   EXPECT_EQ(ECFIF_le_cmc7(texto, sizeof texto), 0);
   EXPECT_STREQ(texto, "");
   EXPECT_THAT(texto_do_log(), HasSubstr("le_cmc7()=69, tratado como OK."));
-}
-
-struct CasoCodigo {
-  const char *nome;
-  int tipo;
-  const char *codigo;
-  int resultado;
-  const char *chamada;   // the framework call, or null when none is made
-};
-
-class CodigoDeBarras : public Daruma, public ::testing::WithParamInterface<CasoCodigo> {};
-
-TEST_P(CodigoDeBarras, TipoComprimentoECaracteres) {
-  const CasoCodigo &c = GetParam();
-  dia_aberto(kMach2);
-  ASSERT_EQ(ECFIF_c85_abrir_relatorio(1), 0);
-  EXPECT_EQ(ECFIF_imprime_codbarras(c.tipo, c.codigo, "texto"), c.resultado);
-  if (c.chamada != nullptr) {
-    EXPECT_THAT(diario(), HasSubstr(c.chamada));
-  } else {
-    EXPECT_EQ(chamadas("iImprimirCodigoBarras_ECF_Daruma"), 0);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tipos, CodigoDeBarras,
-    ::testing::Values(
-        CasoCodigo{"Ean8", 1, "1234567", 0, "(\"2\",\"2\",\"60\",\"0\",\"1234567\",\"h\",\"1234567\")=1"},
-        CasoCodigo{"Ean8ComDigito", 1, "12345670", 0, "(\"2\",\"2\",\"60\",\"0\",\"1234567\",\"h\",\"12345670\")=1"},
-        CasoCodigo{"Ean13ComDigito", 2, "7891234567895", 0,
-                   "(\"1\",\"2\",\"60\",\"0\",\"789123456789\",\"h\",\"7891234567895\")=1"},
-        CasoCodigo{"Ean13Curto", 2, "78912345678", 2, nullptr},
-        CasoCodigo{"Ean13ComLetra", 2, "78912345678A", 2, nullptr},
-        CasoCodigo{"Code39", 3, "ABC-123456", 0, "(\"6\",\"2\",\"60\",\"0\",\"ABC-123456\",\"h\",\"ABC-123456\")=1"},
-        CasoCodigo{"Code39Longo", 3, "ABCDEFGHIJKLMNOP", 2, nullptr},
-        CasoCodigo{"Code128", 4, "abc", 0, "(\"5\",\"2\",\"60\",\"0\",\"abc\",\"h\",\"abc\")=1"},
-        CasoCodigo{"Codabar", 5, "A123B", 0, "(\"9\",\"2\",\"60\",\"0\",\"A123B\",\"h\",\"A123B\")=1"},
-        CasoCodigo{"ItfImpar", 6, "1234567", 0, "(\"4\",\"2\",\"60\",\"0\",\"1234567\",\"h\",\"1234567\")=1"},
-        CasoCodigo{"ItfComLetra", 6, "12A4", 2, nullptr},
-        CasoCodigo{"TipoDesconhecido", 7, "123", 2, nullptr},
-        CasoCodigo{"CodigoVazio", 3, "", 2, nullptr}),
-    [](const ::testing::TestParamInfo<CasoCodigo> &info) { return std::string(info.param.nome); });
-
-TEST_F(Daruma, CodigoDeBarrasSoEmRelatorioOuVinculado) {
-  dia_aberto(kMach2);
-  EXPECT_EQ(ECFIF_imprime_codbarras(3, "ABC", ""), 24);
-  EXPECT_EQ(chamadas("iImprimirCodigoBarras_ECF_Daruma"), 0);
-}
-
-TEST_F(Daruma, OpcoesDoCodigoDeBarras) {
-  app_->passa_argumentos({"ECFDARUMA_TIPO_CODBAR=3", "ECFDARUMA_ALTURA_CODBAR=120", "ECFDARUMA_LARGURA_CODBAR=9"});
-  dia_aberto(kMach2);
-  ASSERT_EQ(ECFIF_c85_abrir_relatorio(1), 0);
-  EXPECT_EQ(ECFIF_imprime_codbarras(0, "ABC", ""), 0);
-  EXPECT_THAT(diario(), HasSubstr("iImprimirCodigoBarras_ECF_Daruma(\"6\",\"2\",\"120\",\"0\",\"ABC\""))
-      << "the type of the option, the height taken, the width out of range given its default";
-}
-
-TEST_F(Daruma, CodigoDeBarrasProibido) {
-  app_->passa_argumentos({"ECFDARUMA_PROIBE_CODBAR"});
-  dia_aberto(kMach2);
-  EXPECT_EQ(ECFIF_permite_imprimir_codbarras(), 15);
-  EXPECT_EQ(ECFIF_imprime_codbarras(3, "ABC", ""), 15);
-  EXPECT_EQ(chamadas("iImprimirCodigoBarras_ECF_Daruma"), 0);
 }
 
 }  // namespace

@@ -42,10 +42,6 @@ class Cheques : public Dataregis {
     ASSERT_EQ(ECFIF_pega_configuracao(), 0);
     sim().limpa_registros();
   }
-  void TearDown() override {
-    simdataregis::define_modelo(2, 5);
-    Dataregis::TearDown();
-  }
   std::string moeda() {
     std::string s = EXTENSO_txt_moeda_sing + 1, p = EXTENSO_txt_moeda_plur + 1;
     s.resize(30, ' ');

@@ -93,7 +93,6 @@ TEST_F(Dia, ModeloForaDaTabelaOuVersaoCurta) {
   EXPECT_EQ(ECFIF_cfg[5], 40);
   EXPECT_EQ(ECFIF_cfg[8], '-');
   EXPECT_EQ(ECFDREG_eh_versao_05(), 0);
-  simdataregis::define_modelo(2, 5);
 }
 
 TEST_F(Dia, ArgumentosDeItens) {
@@ -250,7 +249,6 @@ TEST_F(Dia, ModoV03) {
   EXPECT_EQ(std::count(d.begin(), d.end(), std::string("T(A)=0")), 1);
   ECFDREGAUX_versaofw = 0;
   ECFDREG_tipo_unidade = 126;
-  simdataregis::define_modelo(2, 5);
 }
 
 }  // namespace

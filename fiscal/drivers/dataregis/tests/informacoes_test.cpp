@@ -24,6 +24,12 @@ class Informacoes : public Dataregis {
 TEST_F(Informacoes, Codigos) {
   com_estado([](simecf::Estado &e) {
     e.ecf.cro = 102;
+    // The day's totals of the printer's rates (18% and 7% of ICMS, 5% of ISS, 0% of ICMS) and fixed totalizers.
+    const int64_t totais[] = {100, 200, 300, 700};
+    for (int i = 0; i < 4; ++i) e.ecf.aliquotas[i].total = totais[i];
+    e.ecf.leituras.fixos[SIMECF_F] = 400;
+    e.ecf.leituras.fixos[SIMECF_I] = 500;
+    e.ecf.leituras.ultima.grande_total = 1234567890123456;
     return e.ecf.crz = 304;
   });
   pronto();
@@ -69,7 +75,7 @@ TEST_F(Informacoes, Tributacao) {
     int indice;
     int tipo;
     const char *aliquota;
-  } casos[] = {{0, 0, "18.00"}, {2, 20, "05.00"}, {3, 4, "00.00"}, {6, 'c', "00.00"}};
+  } casos[] = {{0, 0, "18.00"}, {2, 20, "05.00"}, {3, 'c', "00.00"}, {4, 4, "00.00"}, {6, 25, "00.00"}};
   for (const Caso &c : casos) {
     uint8_t r[10];
     ASSERT_EQ(ECFIF_le_tributacao(c.indice, r), 0) << c.indice;
@@ -100,6 +106,7 @@ TEST_F(Informacoes, FormasENomes) {
 
 TEST_F(Informacoes, NomesFixosNoFirmware03) {
   simdataregis::define_modelo(2, 3);
+  com_estado([](simecf::Estado &e) { return e.ecf.aliquotas[1].total = 200; });
   pronto();
   uint8_t cnf[14];
   ASSERT_EQ(ECFIF_le_cnf(0, cnf), 0);
@@ -109,7 +116,6 @@ TEST_F(Informacoes, NomesFixosNoFirmware03) {
   ASSERT_EQ(ECFIF_le_info_modo(t, 201, 1), 0);
   EXPECT_STREQ(t, "00000000000200");
   EXPECT_EQ(sim().diario().back(), "G(SN)=0");
-  simdataregis::define_modelo(2, 5);
 }
 
 }  // namespace

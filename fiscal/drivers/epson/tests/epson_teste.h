@@ -8,19 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <string>
-#include <vector>
 
+#include "fpcomum_teste.h"
 #include "epsonsim.h"
 #include "pvfpepson.h"
-#include "pvfplog.h"
-#include "pvtest_aplicacao.h"
-#include "pvtest_conteudo.h"
-#include "pvtest_diario.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
 
 namespace epsontest {
 
@@ -79,52 +71,14 @@ struct Simulador {
   }
 };
 
-inline std::string conteudo(const char *arquivo) { return pvtest::conteudo(arquivo); }
-inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
+using fpteste::conteudo;
+using fpteste::em_ordem;
+using fpteste::nome_do_modelo;
+using fpteste::ocorrencias;
+using fpteste::texto_do_log;
 
-using pvtest::em_ordem;
-
-class Epson : public ::testing::Test {
+class Epson : public fpteste::BancadaCom<Simulador, EPSONSIM_ESTADO> {
  protected:
-  void SetUp() override {
-    ASSERT_NE(sim().reinicia, nullptr) << dlerror();
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0;
-    sim().reinicia();
-    // 10 December 2026, 09:30 local time: the simulated printer's clock; a second more at every wait.
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_escalador();
-    app_->ao_esperar([this] { relogio_->avanca(); });
-  }
-
-  void TearDown() override {
-    app_.reset();
-    relogio_.reset();
-  }
-
-  // The printer of the model with its version read by the driver, the journal and the notices cleared.
-  void pronto(const char *modelo) {
-    sim().modelo(modelo);
-    ECFIF_versao_firmware = 0;
-    ASSERT_EQ(ECFIF_versao(), 0);
-    sim().limpa_diario();
-    app_->esquece();
-  }
-
-  // pronto, and the fiscal day opened.
-  void dia_aberto(const char *modelo) {
-    pronto(modelo);
-    ASSERT_EQ(ECFIF_abre(), 0);
-    sim().limpa_diario();
-    app_->esquece();
-  }
-
-  static Simulador &sim() { return Simulador::carrega(); }
-  static EPSONSIM_ESTADO &impressora() { return *sim().estado(); }
-  static std::string diario() { return sim().diario(); }
-  static int chamadas(const char *funcao) { return sim().chamadas(funcao); }
   static void falha(const char *funcao, int vezes, int resultado, const char *erro) {
     sim().falha_simples(funcao, vezes, resultado, erro);
   }
@@ -138,44 +92,12 @@ class Epson : public ::testing::Test {
     sim().falha(funcao, 1, &f);
   }
 
-  static uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
-  static std::string texto_do_bloco(int offset) { return reinterpret_cast<const char *>(bloco() + offset); }
-  static uint64_t u64(int offset) {
-    uint64_t v = 0;
-    std::memcpy(&v, bloco() + offset, sizeof v);
-    return v;
-  }
-  static int32_t i32(int offset) {
-    int32_t v = 0;
-    std::memcpy(&v, bloco() + offset, sizeof v);
-    return v;
-  }
-
-  // The notices as "code" or "code:text", in order.
-  std::vector<std::string> avisos() const {
-    std::vector<std::string> v;
-    for (const pvtest::Aviso &a : app_->avisos()) {
-      v.push_back(a.com_texto ? std::to_string(a.codigo) + ":" + a.texto : std::to_string(a.codigo));
-    }
-    return v;
-  }
-
+  // Seconds the driver waited since the test began.
   int segundos_esperados() const { return relogio_->passados(); }
-
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
 };
 
 // The same on each of the three families.
 class EpsonModelos : public Epson, public ::testing::WithParamInterface<const char *> {};
-
-inline std::string nome_do_modelo(const ::testing::TestParamInfo<const char *> &info) {
-  std::string n = info.param;
-  for (char &c : n) {
-    if (c == ' ' || c == '-') c = '_';
-  }
-  return n;
-}
 
 }  // namespace epsontest
 

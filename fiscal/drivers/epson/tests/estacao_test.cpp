@@ -1,5 +1,5 @@
-// The document station of the TM-H6000 printers (cheque, ejection, authentication, CMC-7 line) and the bar codes in
-// a report: what the library receives, the notices shown, the results logged and the answer the application sees.
+// The document station of the TM-H6000 printers (cheque, ejection, authentication, CMC-7 line): what the library
+// receives, the notices shown, the results logged and the answer the application sees.
 #include <gmock/gmock.h>
 
 #include <fstream>
@@ -169,65 +169,6 @@ TEST_F(Estacao, Cmc7QueNaoCabeRespondeZeroSemTexto) {
   EXPECT_THAT(diario(), HasSubstr("EPSON_Cheque_Ler_MICR(&)=0"));
   EXPECT_THAT(texto_do_log(), HasSubstr("le_cmc7()=2, tratado como OK."));
   EXPECT_EQ(ECFIF_le_cmc7(nullptr, 10), 2);
-}
-
-struct CasoCodigo {
-  const char *nome;
-  int tipo;
-  const char *codigo;
-  int resultado;
-  const char *chamada;   // null: the library is not called
-};
-
-class CodigoDeBarras : public Epson, public ::testing::WithParamInterface<CasoCodigo> {};
-
-TEST_P(CodigoDeBarras, TipoComprimentoECaracteres) {
-  const CasoCodigo &c = GetParam();
-  dia_aberto(kPrimeira);
-  ASSERT_EQ(ECFIF_c85_abrir_relatorio(1), 0);
-  EXPECT_EQ(ECFIF_imprime_codbarras(c.tipo, c.codigo, "texto"), c.resultado);
-  if (c.chamada != nullptr) {
-    EXPECT_THAT(diario(), HasSubstr(std::string("EPSON_NaoFiscal_Imprimir_Codigo_Barras(") + c.chamada + ")=0"));
-  } else {
-    EXPECT_EQ(chamadas("EPSON_NaoFiscal_Imprimir_Codigo_Barras"), 0);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tipos, CodigoDeBarras,
-    ::testing::Values(CasoCodigo{"Ean8", 1, "1234567", 0, "3,64,2,2,1,\"1234567\""},
-                      CasoCodigo{"Ean13DozeDigitos", 2, "789123456789", 0, "2,64,2,2,1,\"789123456789\""},
-                      CasoCodigo{"Ean13OnzeDigitos", 2, "78912345678", 2, nullptr},
-                      CasoCodigo{"Ean13ComLetra", 2, "78912345678X", 2, nullptr},
-                      CasoCodigo{"Code39Longo", 3, "ABCDEFGHIJKLMNOP", 2, nullptr},
-                      CasoCodigo{"Code128", 4, "abc", 0, "73,64,2,2,1,\"{Babc\""},
-                      CasoCodigo{"Codabar", 5, "A123B", 0, "6,64,2,2,1,\"A123B\""},
-                      CasoCodigo{"ItfImpar", 6, "1234567", 0, "5,64,2,2,1,\"01234567\""},
-                      CasoCodigo{"ItfComLetra", 6, "12A4", 2, nullptr},
-                      CasoCodigo{"TipoDesconhecido", 9, "123", 2, nullptr},
-                      CasoCodigo{"Vazio", 3, "", 2, nullptr}),
-    [](const ::testing::TestParamInfo<CasoCodigo> &info) { return std::string(info.param.nome); });
-
-TEST_F(Epson, CodigoDeBarrasForaDeRelatorio) {
-  dia_aberto(kPrimeira);
-  EXPECT_EQ(ECFIF_imprime_codbarras(3, "ABC", ""), 24);
-  EXPECT_EQ(chamadas("EPSON_NaoFiscal_Imprimir_Codigo_Barras"), 0);
-}
-
-TEST_F(Epson, OpcoesDoCodigoDeBarras) {
-  app_->passa_argumentos({"ECFEPSON_TIPO_CODBAR=3", "ECFEPSON_ALTURA_CODBAR=100", "ECFEPSON_LARGURA_CODBAR=9"});
-  dia_aberto(kPrimeira);
-  ASSERT_EQ(ECFIF_c85_abrir_relatorio(1), 0);
-  EXPECT_EQ(ECFIF_imprime_codbarras(1, "ABC", ""), 0);
-  EXPECT_THAT(diario(), HasSubstr("EPSON_NaoFiscal_Imprimir_Codigo_Barras(4,100,2,2,1,\"ABC\")=0"));
-}
-
-TEST_F(Epson, CodigoDeBarrasProibido) {
-  app_->passa_argumentos({"ECFEPSON_PROIBE_CODBAR"});
-  dia_aberto(kPrimeira);
-  EXPECT_EQ(ECFIF_permite_imprimir_codbarras(), 15);
-  EXPECT_EQ(ECFIF_imprime_codbarras(3, "ABC", ""), 15);
-  EXPECT_EQ(chamadas("EPSON_NaoFiscal_Imprimir_Codigo_Barras"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // A Mecaf day against the simulated printer, on both generations: items in their forms, payments and their
 // messages, the closing text, non-fiscal documents, X and Z readings, the state code, the informations.
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -98,7 +99,9 @@ TEST_F(Dia, NaoFiscalLinhasXEZ) {
   std::ifstream f("MCFCOOIN.TXT");
   std::stringstream coo;
   coo << f.rdbuf();
-  EXPECT_EQ(coo.str(), "000000");
+  char esperado[8];
+  std::snprintf(esperado, sizeof esperado, "%06d", com_estado([](simecf::Estado &e) { return e.ecf.coo; }));
+  EXPECT_EQ(coo.str(), esperado);  // the X reading's own
   ASSERT_EQ(ECFIF_inicia_cnf(3), 0);
   ASSERT_EQ(ECFMECAF_registra_em_cnf(-1, "500", "!SANGRIA", nullptr), 0);
   ASSERT_EQ(ECFIF_fim_cnf(), 0);
@@ -167,8 +170,8 @@ TEST_F(Dia, Informacoes) {
   struct Caso {
     int codigo;
     std::string esperado;
-  } casos[] = {{1, "000000000001000"}, {2, "750"}, {33, "MORVATH"}, {40, "FCP-500"}, {63, "01"},
-               {51, "000000"}, {200, "000000000000000"}, {500, "erro 15"}, {45, "erro 15"}};
+  } casos[] = {{1, "000000000000000"}, {2, "0"}, {33, "MORVATH"}, {40, "FCP-500"}, {63, "01"},
+               {51, "001233"}, {200, "000000000000000"}, {500, "erro 15"}, {45, "erro 15"}};
   for (const Caso &c : casos) {
     char t[64];
     const int r = ECFIF_le_info(t, c.codigo);

@@ -157,7 +157,9 @@ TEST_F(Daruma, TransfersTheTapeMemoryInAcknowledgedBlocks) {
   std::vector<std::string> blocos;
   bool coincidencia = false;
   for (int i = 0; i < 40; ++i) {
+    // Each block comes after the host's acknowledgement, however long that takes; it ends with a pause.
     std::string b;
+    for (int k = 0; k < 1000 && b.empty(); ++k) b = host_->recebe(60);
     for (;;) {
       const std::string mais = host_->recebe(60);
       if (mais.empty()) break;

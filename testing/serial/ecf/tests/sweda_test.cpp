@@ -196,9 +196,11 @@ TEST_F(Sweda, HoldsDsrOffWhilePrinting) {
   }
   EXPECT_NE(host_->linhas() & TIOCM_DSR, 0);
   EXPECT_EQ(comando("13", "N"), "+0000");
+  EXPECT_TRUE(sim().ocioso());  // the answer may reach the host before the printer's step that lowers DSR ends
   EXPECT_EQ(host_->linhas() & TIOCM_DSR, 0);
   relogio_->avanca(6);
-  sim().ocioso(1000);
+  // The printer raises DSR at the first of its steps that sees the moved clock.
+  EXPECT_TRUE(sim().ocioso());
   host_->recebe(20);
   EXPECT_NE(host_->linhas() & TIOCM_DSR, 0);
 }
