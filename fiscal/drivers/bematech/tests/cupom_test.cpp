@@ -22,8 +22,8 @@ class CupomCompleto : public Venda, public ::testing::WithParamInterface<CasoCup
  protected:
   // What the application does after every call: save the block if changed; then a restart that puts it back.
   void reinicia() {
-    app_.salva_se_alterado();
-    ASSERT_EQ(app_.reinicia_e_restaura(), 0);
+    app_->salva_se_alterado();
+    ASSERT_EQ(app_->reinicia_e_restaura(), 0);
   }
 
   // The step's vendor command refuses once; after the restart the replay completes it, and nothing is left
@@ -54,8 +54,6 @@ class CupomCompleto : public Venda, public ::testing::WithParamInterface<CasoCup
     }
     return saida;
   }
-
-  pvtest::Aplicacao app_;
 };
 
 TEST_P(CupomCompleto, VendeTotalizaPagaFechaECancela) {

@@ -26,8 +26,8 @@ class Documentos : public Venda {
  protected:
   // What the application does after each step: save the block when changed, then (a restart) read it back.
   void reinicia() {
-    app_.salva_se_alterado();
-    ASSERT_EQ(app_.reinicia_e_restaura(), 0);
+    app_->salva_se_alterado();
+    ASSERT_EQ(app_->reinicia_e_restaura(), 0);
   }
 
   // The journal without the status reads that follow every command.
@@ -53,8 +53,6 @@ class Documentos : public Venda {
     std::strcpy(reinterpret_cast<char *>(e + 36), coo);
     ++b[kPagamentos];
   }
-
-  pvtest::Aplicacao app_;
 };
 
 // ---- Non-fiscal receipts --------------------------------------------------------------------------------

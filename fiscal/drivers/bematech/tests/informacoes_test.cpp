@@ -153,7 +153,7 @@ TEST_F(Informacoes, SemBufferRespondeNaHora) {
   EXPECT_EQ(ECFIF_le_info(nullptr, 21), 2);
   EXPECT_EQ(ECFIF_le_info_modo(nullptr, 21, 0), 2);
   EXPECT_EQ(quantas("Bematech_FI_GrandeTotal"), 0);
-  EXPECT_TRUE(app_.avisos().empty());
+  EXPECT_TRUE(app_->avisos().empty());
 }
 
 TEST_F(Informacoes, RepeteAteAImpressoraResponder) {
@@ -163,11 +163,11 @@ TEST_F(Informacoes, RepeteAteAImpressoraResponder) {
   EXPECT_EQ(le(31, &r), "0001");
   EXPECT_EQ(r, 0);
   EXPECT_EQ(quantas("Bematech_FI_NumeroCaixa"), 3);
-  ASSERT_EQ(app_.avisos().size(), 3u);
-  EXPECT_EQ(app_.avisos()[0].texto, "Lendo informacao");
-  EXPECT_EQ(app_.avisos()[1].texto, "Lendo informacao");
-  EXPECT_EQ(app_.avisos()[2].codigo, 0);
-  EXPECT_GE(app_.esperas(), 10) << "five seconds between tries";
+  ASSERT_EQ(app_->avisos().size(), 3u);
+  EXPECT_EQ(app_->avisos()[0].texto, "Lendo informacao");
+  EXPECT_EQ(app_->avisos()[1].texto, "Lendo informacao");
+  EXPECT_EQ(app_->avisos()[2].codigo, 0);
+  EXPECT_GE(app_->esperas(), 10) << "five seconds between tries";
 }
 
 TEST_F(Informacoes, CacheDosTotalizadoresParciaisServeOLote) {
@@ -304,10 +304,10 @@ TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
   ECFLOG_modo = 0x10;
   const std::pair<const char *, int> casos[] = {{"0", 999}, {"5000", 999}, {"300", 300}, {"999", 999}, {"1", 1}};
   for (const auto &c : casos) {
-    app_.passa_argumentos({std::string("ECFBEMATECH_MAXIMO_DE_ITENS=") + c.first});
+    app_->passa_argumentos({std::string("ECFBEMATECH_MAXIMO_DE_ITENS=") + c.first});
     EXPECT_EQ(ECFIF_maximo_de_itens(), c.second) << c.first;
   }
-  app_.passa_argumentos({"ECFBEMATECH_MAXIMO_DE_ITENS=300"});
+  app_->passa_argumentos({"ECFBEMATECH_MAXIMO_DE_ITENS=300"});
   for (int i = 0; i < 3; ++i) ECFIF_maximo_de_itens();
   EXPECT_EQ(ocorrencias(texto_do_log(), "maximo_de_itens()=300."), 2) << "logged once each time the answer changed to it";
 }
@@ -315,7 +315,7 @@ TEST_F(Leituras, MaximoDeItensFicaEntreUmE999) {
 TEST_F(Leituras, ModoDeMultiplicacao) {
   const std::pair<const char *, int> casos[] = {{"0", 0}, {"1", 0}, {"2", 1}, {"3", 2}, {"4", 0}};
   for (const auto &c : casos) {
-    app_.passa_argumentos({std::string("ECFBEMATECH_MULTIPLIC=") + c.first});
+    app_->passa_argumentos({std::string("ECFBEMATECH_MULTIPLIC=") + c.first});
     EXPECT_EQ(ECFIF_modo_multiplicacao(), c.second) << c.first;
   }
 }

@@ -72,7 +72,7 @@ class PapelDaLeituraX : public Leituras, public ::testing::WithParamInterface<Ca
 
 TEST_P(PapelDaLeituraX, RigorDoPapelDecide) {
   const CasoPapel &c = GetParam();
-  app_.passa_argumentos({std::string("ECFBEMATECH_PAPEL=") + c.papel});
+  app_->passa_argumentos({std::string("ECFBEMATECH_PAPEL=") + c.papel});
   impressora().st1_permanente = c.st1;
   EXPECT_EQ(ECFIF_leitura_x(), c.resultado);
   EXPECT_EQ(quantas("Bematech_FI_LeituraX"), c.lida ? 1 : 0);

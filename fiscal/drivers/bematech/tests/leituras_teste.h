@@ -1,18 +1,16 @@
 // Fixture of the reading, reduction and information tests: a simulated printer of the chosen model, the
-// application's callbacks, the driver's block, and a terminal clock held by libfaketime that moves
+// application's callbacks, the driver's block, and a terminal clock a test sets, held by libfaketime, that moves
 // on by one second at every call of the application's waiting hook.
 #ifndef BEMATECH_TESTS_LEITURAS_TESTE_H
 #define BEMATECH_TESTS_LEITURAS_TESTE_H
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "pvtest_aplicacao.h"
 #include "simulador.h"
 
 namespace bematest {
@@ -30,15 +28,16 @@ constexpr std::size_t kValor = 3950;
 constexpr std::size_t kDocumento = 3965;
 constexpr std::size_t kDia = 3966;
 
+using pvtest::ocorrencias;
+
 class Leituras : public Bematech {
  protected:
+  Leituras() { ganchos_ = pvtest::kAviso | pvtest::kEnvelope | pvtest::kEscalador | pvtest::kAssinatura; }
+
   void SetUp() override {
     Bematech::SetUp();
-    app_.instala_ganchos();
     ECFIF_modo_reducao = 0;
   }
-
-  void TearDown() override { std::remove("faketime.rc"); }
 
   // The printer's model, its port closed, the journal empty.
   void usa_modelo(const char *texto) {
@@ -75,14 +74,10 @@ class Leituras : public Bematech {
   void relogio(const std::string &quando) {
     std::tm local{};
     ASSERT_NE(strptime(quando.c_str(), "%Y-%m-%d %H:%M:%S", &local), nullptr) << quando;
+    relogio_ = std::make_unique<pvtest::RelogioFixo>(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                                                     local.tm_hour, local.tm_min, local.tm_sec);
     local.tm_isdst = -1;
-    agora_ = std::mktime(&local);
-    fixa_relogio();
-    ASSERT_EQ(std::time(nullptr), agora_) << "the clock is not faked: is libfaketime preloaded?";
-    app_.ao_esperar([this] {
-      ++agora_;
-      fixa_relogio();
-    });
+    ASSERT_EQ(std::time(nullptr), std::mktime(&local)) << "the clock is not faked: is libfaketime preloaded?";
   }
 
   // The journal lines of one vendor function, oldest first.
@@ -95,29 +90,6 @@ class Leituras : public Bematech {
     return linhas;
   }
   int quantas(const std::string &funcao) const { return static_cast<int>(chamadas(funcao).size()); }
-
-  static int ocorrencias(const std::string &texto, const std::string &trecho) {
-    int n = 0;
-    for (std::size_t p = texto.find(trecho); p != std::string::npos; p = texto.find(trecho, p + 1)) ++n;
-    return n;
-  }
-
-  pvtest::Aplicacao app_;
-
- private:
-  void fixa_relogio() {
-    std::tm local{};
-    localtime_r(&agora_, &local);
-    char texto[40];
-    std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M:%S", &local);
-    // libfaketime reads the seconds as a floating-point number: half a millisecond more keeps them whole.
-    if (FILE *f = std::fopen("faketime.rc", "w")) {
-      std::fprintf(f, "%s.0005\n", texto);
-      std::fclose(f);
-    }
-  }
-
-  std::time_t agora_ = 0;
 };
 
 }  // namespace bematest

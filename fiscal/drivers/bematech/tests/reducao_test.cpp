@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Grupos, ReducaoPorGrupo, ::testing::Values(kPrimeiraGer
 
 TEST_F(Reducao, TransmissaoSefazVaiAoComandoDaMp4200) {
   usa_modelo(kMp4200);
-  app_.passa_argumentos({"ECFBEMATECH_ATIVA_TRANSMISSAO_SEFAZ"});
+  app_->passa_argumentos({"ECFBEMATECH_ATIVA_TRANSMISSAO_SEFAZ"});
   EXPECT_EQ(ECFIF_reducao_z(), 0);
   EXPECT_EQ(chamadas("Bematech_FI_ReducaoZCV0909"),
             std::vector<std::string>{"Bematech_FI_ReducaoZCV0909(\"\",\"\",1)=1"});
@@ -86,7 +86,7 @@ TEST_F(Reducao, TransmissaoSefazVaiAoComandoDaMp4200) {
 }
 
 TEST_F(Reducao, FechamentoDoDiaSoNosModelosMfd) {
-  app_.passa_argumentos({"ECFBEMATECH_EMITE_RELAT_TIPO_60_MESTRE"});
+  app_->passa_argumentos({"ECFBEMATECH_EMITE_RELAT_TIPO_60_MESTRE"});
   struct Caso {
     const char *modelo;
     const char *comando;
@@ -118,7 +118,7 @@ class AjusteDoRelogio : public Reducao, public ::testing::WithParamInterface<Cas
 
 TEST_P(AjusteDoRelogio, ComandoRecebeORelogioCorrigido) {
   const CasoRelogio &c = GetParam();
-  app_.passa_argumentos({"ECFBEMATECH_ACERTA_RELOGIO"});
+  app_->passa_argumentos({"ECFBEMATECH_ACERTA_RELOGIO"});
   relogio(c.terminal);
   std::strcpy(impressora().data, c.data);
   std::strcpy(impressora().hora, c.hora);
@@ -130,14 +130,14 @@ TEST_P(AjusteDoRelogio, ComandoRecebeORelogioCorrigido) {
   const long esperou = static_cast<long>(std::time(nullptr) - antes);
   if (c.espera == 0) {
     EXPECT_LT(esperou, 5);
-    EXPECT_TRUE(app_.avisos().empty());
+    EXPECT_TRUE(app_->avisos().empty());
   } else {
     EXPECT_GE(esperou, c.espera);
     EXPECT_LT(esperou, c.espera + 5);
-    ASSERT_EQ(app_.avisos().size(), 2u);
-    EXPECT_EQ(app_.avisos()[0].codigo, 3);
-    EXPECT_EQ(app_.avisos()[0].texto, "AjustandoRelogio");
-    EXPECT_EQ(app_.avisos()[1].codigo, 0);
+    ASSERT_EQ(app_->avisos().size(), 2u);
+    EXPECT_EQ(app_->avisos()[0].codigo, 3);
+    EXPECT_EQ(app_->avisos()[0].texto, "AjustandoRelogio");
+    EXPECT_EQ(app_->avisos()[1].codigo, 0);
   }
   EXPECT_STREQ(impressora().data, c.data_enviada) << "the printer takes the clock sent with the reduction";
   EXPECT_STREQ(impressora().hora, c.hora_enviada);
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CasoRelogio> &i) { return std::string(i.param.nome); });
 
 TEST_F(Reducao, RelogioIlegivelImpedeAReducao) {
-  app_.passa_argumentos({"ECFBEMATECH_ACERTA_RELOGIO"});
+  app_->passa_argumentos({"ECFBEMATECH_ACERTA_RELOGIO"});
   recusa("Bematech_FI_DataHoraImpressora", 3);
   EXPECT_EQ(ECFIF_reducao_z(), 1);
   EXPECT_EQ(quantas("Bematech_FI_ReducaoZ"), 0);

@@ -1,5 +1,5 @@
 // The simulated vendor library as the driver tests reach it: its control functions found with dlsym in the
-// copy the driver loads, and the test fixture that starts each test on a fresh printer and driver.
+// copy the driver loads, and the shared driver fixture that starts each test on a fresh printer and driver.
 #ifndef BEMATECH_TESTS_SIMULADOR_H
 #define BEMATECH_TESTS_SIMULADOR_H
 
@@ -20,7 +20,8 @@
 
 #include "bemafiscal_sim.h"
 #include "pvfpbematech.h"
-#include "pvfplog.h"
+#include "pvtest_carregada.h"
+#include "pvtest_driver.h"
 #include "pvtest_filho.h"
 
 namespace bematest {
@@ -41,42 +42,22 @@ struct Simulador {
       Simulador x{};
       void *h = dlopen("libbemafiscal.so.7", RTLD_NOW);
       if (h == nullptr) return x;
-      x.reinicia = reinterpret_cast<void (*)()>(dlsym(h, "BEMASIM_reinicia"));
-      x.modelo = reinterpret_cast<void (*)(const char *)>(dlsym(h, "BEMASIM_modelo"));
-      x.estado = reinterpret_cast<BEMASIM_ESTADO *(*)()>(dlsym(h, "BEMASIM_estado"));
-      x.falha = reinterpret_cast<void (*)(const char *, int, const BEMASIM_FALHA *)>(dlsym(h, "BEMASIM_falha"));
-      x.falha_simples =
-          reinterpret_cast<void (*)(const char *, int, int, int, int, int, int)>(dlsym(h, "BEMASIM_falha_simples"));
-      x.diario = reinterpret_cast<const char *(*)()>(dlsym(h, "BEMASIM_diario"));
-      x.chamadas = reinterpret_cast<int (*)(const char *)>(dlsym(h, "BEMASIM_chamadas"));
-      x.limpa_diario = reinterpret_cast<void (*)()>(dlsym(h, "BEMASIM_limpa_diario"));
+      pvtest::liga(h, x.reinicia, "BEMASIM_reinicia");
+      pvtest::liga(h, x.modelo, "BEMASIM_modelo");
+      pvtest::liga(h, x.estado, "BEMASIM_estado");
+      pvtest::liga(h, x.falha, "BEMASIM_falha");
+      pvtest::liga(h, x.falha_simples, "BEMASIM_falha_simples");
+      pvtest::liga(h, x.diario, "BEMASIM_diario");
+      pvtest::liga(h, x.chamadas, "BEMASIM_chamadas");
+      pvtest::liga(h, x.limpa_diario, "BEMASIM_limpa_diario");
       return x;
     }();
     return s;
   }
 };
 
-// The whole content of a file ("" when it cannot be read).
-inline std::string conteudo(const char *arquivo) {
-  std::ifstream f(arquivo, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// What the driver wrote to its log (the log folder is the test's working folder).
-inline std::string texto_do_log() {
-  ECFLOG_flush();
-  std::string tudo;
-  if (DIR *d = opendir(".")) {
-    while (dirent *e = readdir(d)) {
-      const std::string nome = e->d_name;
-      if (nome.size() > 4 && nome.compare(nome.size() - 4, 4, ".ZL1") == 0) tudo += conteudo(nome.c_str());
-    }
-    closedir(d);
-  }
-  return tudo;
-}
+using pvtest::conteudo;
+inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
 // The clock runs a thousand times faster from now on (the test set is preloaded with libfaketime), so that
 // the driver's 5-second waits take a few milliseconds.
@@ -91,13 +72,17 @@ using pvtest::no_filho;
 using pvtest::roda_filho;
 
 // A fresh simulated printer of the given model and a driver with its port closed, block zeroed and no
-// firmware version read; the log goes to the test's folder, off until a test sets ECFLOG_modo.
-class Bematech : public ::testing::Test {
+// firmware version read; the log goes to the test's folder, off until a test sets ECFLOG_modo. The clock is the
+// wall clock and no hook of the application is set.
+class Bematech : public pvtest::TesteDeBiblioteca<pvtest::DiarioCarregado<Simulador>> {
  protected:
-  void SetUp() override {
+  Bematech() {
+    relogio_fixo_ = false;
+    ganchos_ = 0;
+  }
+
+  void monta() override {
     ASSERT_NE(sim().reinicia, nullptr) << dlerror();
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0;
     ECFIF_fim_protocolo();
     sim().reinicia();
     std::memset(ECFIF_nvmem.bloco, 0, ECFIF_nvmem.tamanho);
@@ -105,6 +90,10 @@ class Bematech : public ::testing::Test {
     ECFIF_versao_firmware = 0;
     ECFIF_inicio_dia_com_lx = 0;
     ECFBEMAT2_colunas_ecf = 0;
+  }
+  // A clock the case stood takes its file away with it.
+  void desmonta() override {
+    if (relogio_) std::remove("faketime.rc");
   }
 
   // A printer of the model whose driver port is open (model detected).
@@ -118,7 +107,6 @@ class Bematech : public ::testing::Test {
   }
   static Simulador &sim() { return Simulador::carrega(); }
   static BEMASIM_ESTADO &impressora() { return *sim().estado(); }
-  static std::string diario() { return sim().diario(); }
 };
 
 }  // namespace bematest

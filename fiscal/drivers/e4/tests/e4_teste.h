@@ -1,6 +1,5 @@
-// The simulated E4 library as the driver tests reach it (linked, as the driver links it) and the fixture that
-// starts each test on a fresh printer with the application's notice and waiting hooks, under a faked clock that
-// moves one second at every wait.
+// The E4 driver's tests: the shared driver fixture over the simulated E4 library (linked, as the driver links
+// it), with the application's notice and waiting hooks, the clock moving a second at every wait.
 #ifndef E4_TESTS_E4_TESTE_H
 #define E4_TESTS_E4_TESTE_H
 
@@ -12,18 +11,14 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "e4sim.h"
 #include "pvfpe4.h"
 #include "pvfplog.h"
-#include "pvtest_aplicacao.h"
 #include "pvtest_conteudo.h"
-#include "pvtest_diario.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
+#include "pvtest_driver.h"
 
 namespace e4test {
 
@@ -39,38 +34,27 @@ inline std::vector<std::string> linhas_do_log() { return pvtest::linhas_do_log_f
 using pvtest::em_ordem;
 using pvtest::ocorrencias;
 
-class E4 : public ::testing::Test {
+// The simulated library's journal as the shared fixture reaches it.
+struct E4Simulada {
+  static void reinicia() { E4SIM_reinicia(); }
+  static std::string diario() { return E4SIM_diario(); }
+  static void limpa_diario() { E4SIM_limpa_diario(); }
+  static int chamadas(const char *funcao) { return E4SIM_chamadas(funcao); }
+};
+
+class E4 : public pvtest::TesteDeBiblioteca<E4Simulada> {
  protected:
-  void SetUp() override {
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0;
-    E4SIM_reinicia();
-    // 10 December 2026, 09:30 local time; a second more at every wait of the driver.
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_escalador();
-    app_->ao_esperar([this] { relogio_->avanca(); });
-  }
-
-  void TearDown() override {
-    app_.reset();
-    relogio_.reset();
-  }
-
   // The printer of the model with its version read by the driver, the journal, the waits and notices cleared.
   void pronto(const char *modelo = kInfoway) {
     E4SIM_modelo(modelo);
     ECFIF_versao_firmware = 0;
-    ASSERT_EQ(ECFIF_versao(), 0);
-    limpa();
+    identificada();
   }
 
   // pronto, and the fiscal day opened by the driver.
   void dia_aberto(const char *modelo = kInfoway) {
     pronto(modelo);
-    ASSERT_EQ(ECFIF_abre(), 0);
-    limpa();
+    com_dia_aberto();
   }
 
   // A receipt with one item of 10,00 under tax 01, open.
@@ -79,34 +63,12 @@ class E4 : public ::testing::Test {
     ASSERT_EQ(ECFITA_registra_item("1", "ARROZ", "1000", "UN", "1000", "01"), 0);
   }
 
-  void limpa() {
-    E4SIM_limpa_diario();
-    app_->esquece();
-    inicio_ = relogio_->passados();
-  }
-
-  void confere(const std::vector<std::string> &linhas) {
-    std::string falta;
-    EXPECT_TRUE(em_ordem(diario(), linhas, &falta)) << "missing: " << falta << "\njournal:\n" << diario();
-    E4SIM_limpa_diario();
-  }
-
   static E4SIM_ESTADO &impressora() { return *E4SIM_estado(); }
-  static std::string diario() { return E4SIM_diario(); }
-  static int chamadas(const char *funcao) { return E4SIM_chamadas(funcao); }
   static void falha(const char *funcao, int vezes, int resultado) { E4SIM_falha(funcao, vezes, resultado, 0); }
   static void falha_executando(const char *funcao, int resultado) { E4SIM_falha(funcao, 1, resultado, 1); }
 
   static uint8_t *bloco() { return reinterpret_cast<uint8_t *>(&ITALOCAL_d); }
   static std::string texto_do_bloco(int offset) { return reinterpret_cast<const char *>(bloco() + offset); }
-
-  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
-  // Seconds the driver waited since the test's printer was made ready.
-  int segundos_esperados() const { return relogio_->passados() - inicio_; }
-
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
-  int inicio_ = 0;
 };
 
 // The second generation's entries that answer a constant, with the name the newer build logs for each (bit

@@ -1,29 +1,20 @@
-// The Epson serial driver's tests: the application harness over the driver, the simulated Epson printer on port 1 of
-// the serial bench (in this process, on the same faked clock), and a waiting hook that moves that clock a second
-// whenever the driver is waiting with nothing to read or to send and the printer has nothing left to do but wait.
+// The Epson serial driver's tests: the shared serial driver fixture over the simulated Epson printer, its clock
+// moving only while the driver waits with nothing to read or to send, and the driver's block offsets.
 #ifndef EPSONSER_TESTS_EPSONSER_TESTE_H
 #define EPSONSER_TESTS_EPSONSER_TESTE_H
 
 #include <gmock/gmock.h>
 
-#include <cstring>
-#include <functional>
 #include <initializer_list>
-#include <utility>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "epson_quadro.h"
-#include "pvbancada.h"
 #include "pvfpepsonser.h"
-#include "pvfplog.h"
 #include "pvserial.h"
-#include "pvtest_aplicacao.h"
 #include "pvtest_conteudo.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
-#include "simecf.h"
+#include "pvtest_driver_serial.h"
 
 namespace epsontest {
 
@@ -42,36 +33,17 @@ constexpr int kDiaAberto = 2265;
 // Bytes the driver has read from its port so far (the test program's nSERIALleRX counts them).
 long bytes_lidos();
 
-class Epson : public ::testing::Test {
+class Epson : public pvtest::TesteSerial {
  protected:
-  void SetUp() override {
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0x03;
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    sim_ = std::make_unique<simecf::Simulador>("epson", "/dev/ttyS0");
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_envelope();
-    app_->instala_escalador();
-    app_->ao_esperar([this] { espera(); });
-    veloc_ao_carregar_ = ECFIF_veloc_serial;
-    ECFIF_veloc_serial = 11;
-  }
+  Epson() : TesteSerial("epson") {}
 
-  void TearDown() override {
-    if (HasFailure()) {
-      const std::string l = pvtest::texto_do_log_fiscal();
-      std::printf("LOG %s\n", l.substr(l.size() > 4000 ? l.size() - 4000 : 0).c_str());
-      std::printf("DIARIO\n");
-      for (const std::string &d : sim_->diario()) std::printf("  %s\n", d.c_str());
-    }
-    app_.reset();
-    sim_.reset();
-    relogio_.reset();
+  void SetUp() override {
+    veloc_ao_carregar_ = ECFIF_veloc_serial;
+    TesteSerial::SetUp();
   }
 
   // The faked clock stands while the driver reads or sends, and while the printer still works in real time.
-  void espera() {
+  void espera() override {
     const long lidos = bytes_lidos();
     if (lidos != lidos_) {
       lidos_ = lidos;
@@ -99,12 +71,6 @@ class Epson : public ::testing::Test {
     ASSERT_EQ(ECFIF_fim_venda(), 0);
   }
 
-  simecf::Simulador &sim() { return *sim_; }
-  uint8_t *bloco() { return static_cast<uint8_t *>(ECFIF_nvmem.bloco); }
-  std::string texto_do_bloco(int posicao) { return reinterpret_cast<const char *>(bloco() + posicao); }
-
-  // The commands the printer took, as its journal lists them: "0A02(0000|...)=0000".
-  std::vector<std::string> diario() { return sim().diario(); }
   // Only the command codes of the journal.
   std::vector<std::string> codigos() {
     std::vector<std::string> v;
@@ -115,12 +81,9 @@ class Epson : public ::testing::Test {
   std::vector<simecf::epson::Comando> enviados() {
     std::vector<simecf::epson::Comando> v;
     simecf::epson::Decodificador d;
-    for (const simecf::Troca &t : sim().trocas()) {
-      if (t.sentido != '>') continue;
-      for (unsigned char b : t.bytes) {
-        simecf::epson::Comando c;
-        if (d.recebe(b, &c) == simecf::epson::Leitura::quadro) v.push_back(c);
-      }
+    for (unsigned char b : enviado()) {
+      simecf::epson::Comando c;
+      if (d.recebe(b, &c) == simecf::epson::Leitura::quadro) v.push_back(c);
     }
     return v;
   }
@@ -133,21 +96,6 @@ class Epson : public ::testing::Test {
     return r;
   }
 
-  void falha(simecf::TipoFalha tipo, const std::string &comando, int codigo = 0, int64_t ms = 0) {
-    simecf::Falha f;
-    f.tipo = tipo;
-    f.comando = comando;
-    f.codigo = codigo;
-    f.ms = ms;
-    sim().falha(f);
-  }
-
-  template <typename F>
-  auto com_estado(F f) {
-    auto trava = sim().trava();
-    return f(sim().estado());
-  }
-
   // The tape memory of the printer (its documents' text).
   std::string fita() {
     std::string t;
@@ -158,10 +106,6 @@ class Epson : public ::testing::Test {
     return t;
   }
 
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<simecf::Simulador> sim_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
-  std::function<void()> ao_esperar_;
   long lidos_ = -1;
   int32_t veloc_ao_carregar_ = 0;
 };

@@ -1,24 +1,18 @@
-// The simulated IBM libraries as the driver tests reach them (linked, as the driver links them) and the fixture
-// that starts each test on a fresh printer with the application's notice and waiting hooks, under a faked clock
-// that moves one second at every turn of a wait.
+// The IBM driver's tests: the shared driver fixture over the simulated IBM libraries (linked, as the driver links
+// them), with the application's notice and waiting hooks, the clock moving a second at every turn of a wait.
 #ifndef IBM_TESTS_IBM_TESTE_H
 #define IBM_TESTS_IBM_TESTE_H
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ibmsim.h"
 #include "pvfpbase.h"
 #include "pvfpibm.h"
-#include "pvfplog.h"
-#include "pvtest_aplicacao.h"
-#include "pvtest_diario.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
+#include "pvtest_driver.h"
 
 namespace ibmtest {
 
@@ -30,26 +24,19 @@ using pvtest::ocorrencias;
 
 inline std::string texto_do_log() { return pvtest::texto_do_log_fiscal(); }
 
-class Ibm : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0;
+// The simulated serial library's journal as the shared fixture reaches it (the memory library made fresh too).
+struct IbmSimulada {
+  static void reinicia() {
     IBMSIM_reinicia();
     IBM1SIM_reinicia();
-    // 10 December 2026, 09:30 local time; a second more at every turn of a wait.
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_escalador();
-    app_->ao_esperar([this] { relogio_->avanca(); });
   }
+  static std::string diario() { return IBMSIM_diario(); }
+  static void limpa_diario() { IBMSIM_limpa_diario(); }
+  static int chamadas(const char *funcao) { return IBMSIM_chamadas(funcao); }
+};
 
-  void TearDown() override {
-    app_.reset();
-    relogio_.reset();
-  }
-
+class Ibm : public pvtest::TesteDeBiblioteca<IbmSimulada> {
+ protected:
   // A day's counters, totals and tables on the printer, for the information and record tests.
   static void movimento_do_dia() {
     IBMSIM_ESTADO &e = impressora();
@@ -83,8 +70,7 @@ class Ibm : public ::testing::Test {
   void pronto(const char *modelo = kKj4) {
     IBMSIM_modelo(modelo);
     ECFIF_versao_firmware = 0;
-    ASSERT_EQ(ECFIF_versao(), 0);
-    limpa();
+    identificada();
   }
 
   // A receipt open with one item of 10,00 under tax 01.
@@ -101,21 +87,7 @@ class Ibm : public ::testing::Test {
     ASSERT_EQ(ECFIF_fim_venda(), 0);
   }
 
-  void limpa() {
-    IBMSIM_limpa_diario();
-    app_->esquece();
-    inicio_ = relogio_->passados();
-  }
-
-  void confere(const std::vector<std::string> &linhas) {
-    std::string falta;
-    EXPECT_TRUE(em_ordem(diario(), linhas, &falta)) << "missing: " << falta << "\njournal:\n" << diario();
-    IBMSIM_limpa_diario();
-  }
-
   static IBMSIM_ESTADO &impressora() { return *IBMSIM_estado(); }
-  static std::string diario() { return IBMSIM_diario(); }
-  static int chamadas(const char *funcao) { return IBMSIM_chamadas(funcao); }
   static int trocas() { return IBMSIM_chamadas("iWriteReadFiscalPrinter"); }
   // The journal line of an exchange: command, modifier, argument bytes in hexadecimal, frame length, result.
   static std::string troca(int comando, int modificador, const std::string &hexa, int tamanho, int resultado = 0) {
@@ -138,14 +110,6 @@ class Ibm : public ::testing::Test {
     const uint8_t *s = IBMLOCAL_d.pagamentos[i].sequencia;
     return s[0] | s[1] << 8 | s[2] << 16 | static_cast<uint32_t>(s[3]) << 24;
   }
-
-  std::vector<std::string> avisos() const { return app_->avisos_em_texto(); }
-  // Seconds the driver waited since the last limpa.
-  int segundos_esperados() const { return relogio_->passados() - inicio_; }
-
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
-  int inicio_ = 0;
 };
 
 }  // namespace ibmtest

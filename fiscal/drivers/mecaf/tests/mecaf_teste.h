@@ -1,66 +1,30 @@
-// The Mecaf driver's tests: the application harness over the driver and the simulated Mecaf printer on port 1 of the
-// serial bench (in this process, on the same faked clock), with a waiting hook that moves that clock a second
-// whenever the printer has nothing left to do but wait.
+// The Mecaf driver's tests: the shared serial driver fixture over the simulated Mecaf printer (its codec registered
+// first), with only the application's waiting hook, the driver's log left as it is.
 #ifndef MECAF_TESTS_MECAF_TESTE_H
 #define MECAF_TESTS_MECAF_TESTE_H
 
 #include <gmock/gmock.h>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "pvfpmecaf.h"
 #include "pvsimmecaf.h"
-#include "pvtest_aplicacao.h"
-#include "pvtest_relogio.h"
-#include "simecf.h"
+#include "pvtest_driver_serial.h"
 
 namespace mecaftest {
 
-class Mecaf : public ::testing::Test {
+class Mecaf : public pvtest::TesteSerial {
  protected:
-  void SetUp() override {
-    simmecaf::registra_codec();
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    sim_ = std::make_unique<simecf::Simulador>("mecaf", "/dev/ttyS0");
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_escalador();
-    app_->ao_esperar([this] {
-      if (sim_->ocioso(1000)) relogio_->avanca(1);
-    });
-    ECFIF_veloc_serial = 11;
-  }
-  void TearDown() override {
-    app_.reset();
-    sim_.reset();
-    relogio_.reset();
-  }
-  simecf::Simulador &sim() { return *sim_; }
-  std::string enviado() {
-    sim().ocioso();
-    std::string s;
-    for (const simecf::Troca &t : sim().trocas()) {
-      if (t.sentido == '>') s += t.bytes;
-    }
-    return s;
-  }
-  void falha(simecf::TipoFalha tipo, const std::string &comando, int codigo = 0) {
-    simecf::Falha f;
-    f.tipo = tipo;
-    f.comando = comando;
-    f.codigo = codigo;
-    sim().falha(f);
-  }
-  template <typename F>
-  auto com_estado(F f) {
-    auto trava = sim().trava();
-    return f(sim().estado());
+  Mecaf() : TesteSerial("mecaf", &simmecaf::registra_codec) {
+    modo_log_ = -1;
+    ganchos_ = pvtest::kEscalador;
+    cauda_do_log_ = 0;
   }
 
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<simecf::Simulador> sim_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
+  std::string enviado() {
+    sim().ocioso();
+    return TesteSerial::enviado();
+  }
 };
 
 }  // namespace mecaftest

@@ -68,37 +68,32 @@ TEST(MensagensDoRedirecionador, CreatesThePresenceFileOnce) {
 
 // The driver with the redirector switched on, a redirector child process serving the directory "redir", and a
 // waiting hook that moves the faked clock a second only when a case expects a time-out.
-class Redirecionado : public ::testing::Test {
+class Redirecionado : public pvtest::TesteDeDriver {
  protected:
+  Redirecionado() {
+    modo_log_ = 0x03;
+    ganchos_ = pvtest::kAviso | pvtest::kEnvelope | pvtest::kEscalador;
+  }
   void SetUp() override {
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0x03;
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
-    mkdir("redir", 0777);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_envelope();
-    app_->instala_escalador();
-    app_->ao_esperar([this] {
-      usleep(500);
-      if (corre_) relogio_->avanca(1);
-    });
+    TesteDeDriver::SetUp();
     ASSERT_EQ(ECFIF_tratou_argumento("REDIRECIONA_ECF=1"), 1);
     ASSERT_EQ(ECFIF_tratou_argumento("LINUX.PATH_REDIRECIONADOR=redir"), 1);
     EXPECT_EQ(ECFIF_tratou_argumento("ECFCOMUM_X=1"), 0);
   }
+  void monta() override { mkdir("redir", 0777); }
+  void espera() override {
+    usleep(500);
+    if (corre_) relogio_->avanca(1);
+  }
   void TearDown() override {
     if (pid_ > 0) simnativa::termina_redirecionador("redir", pid_);
-    app_.reset();
-    relogio_.reset();
+    TesteDeDriver::TearDown();
   }
   void inicia(const std::vector<F> &falhas = {}, const simnativa::Configuracao &c = simnativa::Configuracao()) {
     pid_ = simnativa::inicia_redirecionador("redir", c, falhas);
     ASSERT_GT(pid_, 0);
   }
 
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
   bool corre_ = false;
   pid_t pid_ = -1;
 };

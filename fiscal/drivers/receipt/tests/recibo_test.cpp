@@ -9,13 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "pvfplog.h"
 #include "pvfpreceipt.h"
 #include "pvsimnativa.h"
-#include "pvtest_aplicacao.h"
 #include "pvtest_conteudo.h"
-#include "pvtest_log_fiscal.h"
-#include "pvtest_relogio.h"
+#include "pvtest_driver.h"
 #include "tests/dia_nativo.h"
 
 namespace {
@@ -40,30 +37,24 @@ std::vector<std::string> diario() {
   return v;
 }
 
-class Recibo : public ::testing::Test {
+class Recibo : public pvtest::TesteDeDriver {
  protected:
-  void SetUp() override {
-    std::strcpy(ECFLOG_path, ".");
-    ECFLOG_modo = 0x03;
-    relogio_ = std::make_unique<pvtest::RelogioFixo>(2026, 12, 10, 9, 30, 0);
+  Recibo() {
+    modo_log_ = 0x03;
+    ganchos_ = pvtest::kAviso | pvtest::kEnvelope | pvtest::kEscalador;
+  }
+  void monta() override {
     emulacao_ = simnativa::emulacao_direta();
     ASSERT_EQ(emulacao_->novo(), 0);
-    app_ = std::make_unique<pvtest::Aplicacao>();
-    app_->instala_aviso();
-    app_->instala_envelope();
-    app_->instala_escalador();
     ECFIF_porta_serial = 3;
   }
-  void TearDown() override {
-    app_.reset();
-    relogio_.reset();
-  }
+  // The clock stands through the driver's waits.
+  void espera() override {}
+
   // The library the driver binds: "rcpt_e1" (the emulation itself) or "demo" (the recording layer over it).
   void biblioteca(const std::string &nome) { grava(ECFRCB_ARQUIVO_CFG, "BIBLIOTECA=" + nome + "\n"); }
 
-  std::unique_ptr<pvtest::RelogioFixo> relogio_;
   std::unique_ptr<simnativa::Emulacao> emulacao_;
-  std::unique_ptr<pvtest::Aplicacao> app_;
 };
 
 TEST_F(Recibo, WorksTheDayOnTheEmulationLibrary) {
