@@ -190,7 +190,9 @@ TEST_F(Periferico, MillisecondWaitSpinsOnTheClock) {
     clock_gettime(CLOCK_REALTIME, &a);
     PERIFPDV_espera_em_milisegundos(500);
     clock_gettime(CLOCK_REALTIME, &b);
-    const long falso = (b.tv_sec - a.tv_sec) * 1000 + (b.tv_nsec - a.tv_nsec) / 1000000;
+    // Rounded to the millisecond: the faked clock's steps are sums of floating thousandths.
+    const long long ns = (b.tv_sec - a.tv_sec) * 1000000000LL + (b.tv_nsec - a.tv_nsec);
+    const long falso = static_cast<long>((ns + 500000) / 1000000);
     EXPECT_GE(falso, 500) << "half a second of the test's clock";
     PERIFPDV_espera_em_milisegundos(0);
     PERIFPDV_espera_em_milisegundos(-5);

@@ -1,6 +1,7 @@
 // The older build's SOAP providers over the socket transport: the server's configuration (TECHNIK's own texts
 // for one that cannot be read, 19 for the own service), the request line and body, the answers a server may
 // write (100 Continue, chunks with extensions, "Content-Length: 0", and faults), the proxy with credentials.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -178,13 +179,15 @@ TEST(Respostas, ANameIsResolvedAndAnAddressWithoutPortRefused) {
 TEST(Proxy, TheProxysCredentialsGoToTheProxyAlone) {
     pvtest::ProxyHttp proxy;
     ASSERT_TRUE(proxy.inicia("caixa", "s3nha"));
+    // The proxy refuses wrong credentials as soon as it has read the head and closes: the refusal is read (soap=1),
+    // unless the close resets the connection while the body is still on its way (soap=48, a failed send).
     struct Caso {
         const char *credenciais;
-        const char *exibicao;
+        std::vector<std::string> exibicoes;
     };
     const Caso casos[] = {
-        {"caixa:s3nha", "Liberado ate' 15/03/2024 18:30"},
-        {"caixa:errada", "Falha de comunicacao (soap=1)"},
+        {"caixa:s3nha", {"Liberado ate' 15/03/2024 18:30"}},
+        {"caixa:errada", {"Falha de comunicacao (soap=1)", "Falha de comunicacao (soap=48)"}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.credenciais);
@@ -193,7 +196,7 @@ TEST(Proxy, TheProxysCredentialsGoToTheProxyAlone) {
         limpo();
         Handle h(1);
         ASSERT_EQ(technik(h), 0);
-        EXPECT_STREQ(h.c().exibicao, c.exibicao);
+        EXPECT_THAT(c.exibicoes, testing::Contains(std::string(h.c().exibicao)));
         for (const pvtest::Pedido &p : servidor().pedidos()) EXPECT_FALSE(p.tem_cabecalho("Proxy-Authorization"));
     }
     const std::string log = teste::log_soap();
