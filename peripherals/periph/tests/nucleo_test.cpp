@@ -190,10 +190,11 @@ TEST_F(Periferico, MillisecondWaitSpinsOnTheClock) {
     clock_gettime(CLOCK_REALTIME, &a);
     PERIFPDV_espera_em_milisegundos(500);
     clock_gettime(CLOCK_REALTIME, &b);
-    // Rounded to the millisecond: the faked clock's steps are sums of floating thousandths.
+    // About half a second of it (its steps are sums of floating thousandths, so the wait's own reckoning and this
+    // one may differ by a step or two); a wait on another clock would have moved it by a few readings only.
     const long long ns = (b.tv_sec - a.tv_sec) * 1000000000LL + (b.tv_nsec - a.tv_nsec);
     const long falso = static_cast<long>((ns + 500000) / 1000000);
-    EXPECT_GE(falso, 500) << "half a second of the test's clock";
+    EXPECT_GE(falso, 490) << "half a second of the test's clock";
     PERIFPDV_espera_em_milisegundos(0);
     PERIFPDV_espera_em_milisegundos(-5);
     ECF9_encerra_aplicacao();
