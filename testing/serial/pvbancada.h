@@ -19,7 +19,7 @@
 // A typical scripted device:
 //     pvbancada::Dispositivo impressora("/dev/ttyS0");
 //     impressora.executa([](pvbancada::Dispositivo &d) {
-//         if (d.espera("\x1b@", 2000)) d.envia("\x06");
+//         if (d.espera("\x1b@", pvbancada::kSeguranca_ms)) d.envia("\x06");
 //     });
 //     ... drive the library under test ...
 //     impressora.termina();
@@ -45,6 +45,10 @@ namespace pvbancada {
 
 // True when libpvserial_pty.so is preloaded into this process (without it nothing is mapped).
 bool ativa();
+
+// The bound of a wait for something a test expects: the waits return as soon as it happens, so this only ends a
+// hung case, and no loaded machine (tests under qemu or the sanitizers, beside other jobs) reaches it.
+constexpr int kSeguranca_ms = 60000;
 
 // Faults on the bytes the device sends, counted over everything it sends from the moment they are set.
 struct Falhas {
@@ -89,7 +93,7 @@ class Dispositivo {
     // ---- Bytes from the device to the program.
     // Sends the bytes through the faults and the flow control; false (and an error noted) when the program
     // did not take them within prazo_ms or the body was told to stop.
-    bool envia(std::string_view bytes, int prazo_ms = 5000);
+    bool envia(std::string_view bytes, int prazo_ms = kSeguranca_ms);
     // Bytes sent but not read by the program yet, as its terminal counts them.
     size_t a_ler() const;
     // Waits until at least n bytes wait for the program; false when the time ran out.

@@ -16,6 +16,7 @@ namespace {
 
 using pvbancada::Dispositivo;
 using pvbancada::Falhas;
+using pvserial_teste::kSeguranca_ms;
 using pvserial_teste::le_porta;
 using pvserial_teste::Serial;
 using ::testing::ElementsAre;
@@ -45,7 +46,7 @@ TEST_F(Serial, BenchMapsAUsbPathOpenedAsAStream) {
     EXPECT_EQ(linhas, TIOCM_RTS | TIOCM_DTR);
     ASSERT_EQ(std::fputs("luz", f), 1);
     ASSERT_EQ(std::fflush(f), 0);
-    EXPECT_EQ(adaptador.recebe(3, 2000), "luz");
+    EXPECT_EQ(adaptador.recebe(3, kSeguranca_ms), "luz");
     std::fclose(f);
     EXPECT_FALSE(adaptador.aberto());
     EXPECT_EQ(adaptador.linhas_do_programa(), 0);
@@ -82,9 +83,9 @@ TEST_F(Serial, BenchRunsAScriptedDevice) {
     Dispositivo impressora("/dev/ttyS0");
     impressora.linhas(TIOCM_CTS | TIOCM_DSR);
     impressora.executa([](Dispositivo &d) {
-        if (!d.espera("\x05", 2000)) return;
+        if (!d.espera("\x05", kSeguranca_ms)) return;
         d.envia("\x06");
-        if (!d.espera("STATUS", 2000)) return;
+        if (!d.espera("STATUS", kSeguranca_ms)) return;
         d.pausa(20);
         d.linhas(TIOCM_DSR);
         d.envia("OK\r");
@@ -96,18 +97,18 @@ TEST_F(Serial, BenchRunsAScriptedDevice) {
     EXPECT_EQ(nSERIALblocoapl(1, pvserial_teste::u8("STATUS"), 6), 0);
     EXPECT_EQ(le_porta(1, 3), "OK\r");
     EXPECT_EQ(nSERIAL_CTSativo(1), 0);
-    EXPECT_TRUE(impressora.aguarda(2000));
+    EXPECT_TRUE(impressora.aguarda(kSeguranca_ms));
     impressora.termina();
     EXPECT_THAT(impressora.erros(), IsEmpty());
 }
 
 TEST_F(Serial, BenchNotesWhatTheDeviceDidNotExpect) {
     Dispositivo impressora("/dev/ttyS0");
-    impressora.executa([](Dispositivo &d) { d.espera("\x1b@", 2000); });
+    impressora.executa([](Dispositivo &d) { d.espera("\x1b@", kSeguranca_ms); });
     nSERIALconf(1, 7, 1, 0, 8, 0);
     EXPECT_EQ(nSERIALblocoapl(1, pvserial_teste::u8("\x1b!"), 2), 0);
     EXPECT_EQ(nSERIALstatusTX(1), 0);
-    EXPECT_TRUE(impressora.aguarda(2000));
+    EXPECT_TRUE(impressora.aguarda(kSeguranca_ms));
     impressora.termina();
     EXPECT_THAT(impressora.erros(), ElementsAre(HasSubstr("expected [1B 40], received [1B 21]")));
 }

@@ -10,6 +10,7 @@
 namespace {
 
 using pvbancada::Dispositivo;
+using pvserial_teste::kSeguranca_ms;
 using pvserial_teste::le_porta;
 using pvserial_teste::padrao;
 using pvserial_teste::Serial;
@@ -19,7 +20,7 @@ constexpr int kLinhas = TIOCM_RTS | TIOCM_DTR;
 // Sends the bytes and lets the main loop's pump take all of them into the ring.
 void entrega(Dispositivo &dispositivo, const std::string &bytes) {
     ASSERT_TRUE(dispositivo.envia(bytes));
-    ASSERT_TRUE(dispositivo.espera_a_ler(bytes.size(), 2000));
+    ASSERT_TRUE(dispositivo.espera_a_ler(bytes.size(), kSeguranca_ms));
     SERIPC_escalador();
     ASSERT_EQ(dispositivo.a_ler(), 0u);
 }
@@ -97,15 +98,15 @@ TEST_F(Serial, ADeviceThatObeysRtsLosesNothing) {
     std::atomic<bool> segue{false};
     dispositivo.fluxo(TIOCM_RTS);
     dispositivo.executa([&dados, &segue](Dispositivo &d) {
-        d.envia(dados.substr(0, 1000), 10000);
-        const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        d.envia(dados.substr(0, 1000));
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
         while (!segue && std::chrono::steady_clock::now() < limite) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        d.envia(dados.substr(1000), 10000);
+        d.envia(dados.substr(1000));
     });
 
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
     while ((dispositivo.linhas_do_programa() & TIOCM_RTS) != 0 && std::chrono::steady_clock::now() < limite) {
         SERIPC_escalador();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -11,6 +11,7 @@
 namespace {
 
 using pvbancada::Dispositivo;
+using pvserial_teste::kSeguranca_ms;
 using pvserial_teste::le_porta;
 using pvserial_teste::Serial;
 
@@ -29,7 +30,7 @@ std::vector<PVGANCHOS_CHAMADA> do_gancho(int gancho) {
 }
 
 // Runs the main loop's pump until the byte hook got n bytes or the time runs out.
-std::vector<PVGANCHOS_CHAMADA> espera_recebidos(size_t n, int prazo_ms = 3000) {
+std::vector<PVGANCHOS_CHAMADA> espera_recebidos(size_t n, int prazo_ms = kSeguranca_ms) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
     std::vector<PVGANCHOS_CHAMADA> recebidos;
     while ((recebidos = do_gancho(PVGANCHOS_RECEBIDO)).size() < n && std::chrono::steady_clock::now() < limite) {
@@ -114,7 +115,7 @@ TEST_F(Serial, AHookMayCallTheLayerBecauseItRunsWithoutTheLock) {
     pvganchos_ecoa_em(2);
     ASSERT_TRUE(teclado.envia("ping"));
     std::string devolvidos;
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
     while (devolvidos.size() < 4 && std::chrono::steady_clock::now() < limite) {
         SERIPC_escalador();
         devolvidos += teclado.recebe(4 - devolvidos.size(), 1);

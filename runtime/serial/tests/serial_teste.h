@@ -16,6 +16,8 @@
 
 namespace pvserial_teste {
 
+using pvbancada::kSeguranca_ms;
+
 // Every port closed and every setting as at load, so that tests run in one process do not meet.
 inline void restaura_tabela() {
     static constexpr uint16_t kIo[SERIPC_PORTAS] = {0x3F8, 0x3F8, 0x2F8, 0x3E8, 0x2E8, 0x2B8, 0x2D8};
@@ -48,7 +50,7 @@ class Serial : public ::testing::Test {
 };
 
 // Bytes read from the port (each read runs the pump) until n came or prazo_ms ran out.
-inline std::string le_porta(int porta, size_t n, int prazo_ms = 3000) {
+inline std::string le_porta(int porta, size_t n, int prazo_ms = kSeguranca_ms) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
     std::string lidos;
     while (lidos.size() < n && std::chrono::steady_clock::now() < limite) {

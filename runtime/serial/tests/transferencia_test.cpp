@@ -9,13 +9,14 @@
 namespace {
 
 using pvbancada::Dispositivo;
+using pvserial_teste::kSeguranca_ms;
 using pvserial_teste::le_porta;
 using pvserial_teste::padrao;
 using pvserial_teste::Serial;
 using pvserial_teste::u8;
 
 // Runs the pump until the transmit ring is empty or the time runs out.
-bool esvazia_tx(int porta, int prazo_ms = 3000) {
+bool esvazia_tx(int porta, int prazo_ms = kSeguranca_ms) {
     const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
     while (nSERIALstatusTX(porta) > 0) {
         if (std::chrono::steady_clock::now() >= limite) return false;
@@ -43,7 +44,7 @@ TEST_F(Serial, ABlockLargerThanTheTransmitRingArrivesWhole) {
     nSERIALconf(1, 7, 1, 0, 8, 0);
     const std::string bloco = padrao(5000);
     std::string recebidos;
-    std::thread leitor([&] { recebidos = impressora.recebe(bloco.size(), 5000); });
+    std::thread leitor([&] { recebidos = impressora.recebe(bloco.size(), kSeguranca_ms); });
     EXPECT_EQ(nSERIALblocoapl(1, u8(bloco), static_cast<int>(bloco.size())), 0);
     EXPECT_TRUE(esvazia_tx(1));
     leitor.join();
@@ -67,11 +68,12 @@ TEST_F(Serial, ABlockToADeviceThatTakesNothingFillsTheRingAndWaits) {
 
     impressora.retem(false);
     EXPECT_TRUE(esvazia_tx(1));
-    EXPECT_EQ(impressora.recebe(600, 2000), bloco.substr(0, 512));
+    EXPECT_EQ(impressora.recebe(512, kSeguranca_ms), bloco.substr(0, 512));
+    EXPECT_EQ(impressora.recebe(1, 20), "");
     EXPECT_EQ(nSERIALbloco(1, &dados, &tamanho), 0);
     EXPECT_EQ(tamanho, 0);
     EXPECT_TRUE(esvazia_tx(1));
-    EXPECT_EQ(impressora.recebe(88, 2000), bloco.substr(512));
+    EXPECT_EQ(impressora.recebe(88, kSeguranca_ms), bloco.substr(512));
 }
 
 TEST_F(Serial, EveryCallRunsThePump) {
@@ -81,7 +83,7 @@ TEST_F(Serial, EveryCallRunsThePump) {
     EXPECT_EQ(le_porta(1, 10), "P 1.250kg\r");
     ASSERT_EQ(nSERIALtransm(1, 0x05), 0);
     EXPECT_EQ(nSERIALstatusTX(1), 0);
-    EXPECT_EQ(balanca.recebe(1, 2000), "\x05");
+    EXPECT_EQ(balanca.recebe(1, kSeguranca_ms), "\x05");
 }
 
 TEST_F(Serial, WithFlagsBit1OnlyTheMainLoopMovesBytes) {
@@ -89,7 +91,7 @@ TEST_F(Serial, WithFlagsBit1OnlyTheMainLoopMovesBytes) {
     ASSERT_EQ(SERIPC_tratou_argumento("SERIPC_FLAGS=2"), 1);
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ASSERT_TRUE(balanca.envia("xyz"));
-    ASSERT_TRUE(balanca.espera_a_ler(3, 2000));
+    ASSERT_TRUE(balanca.espera_a_ler(3, kSeguranca_ms));
     EXPECT_EQ(nSERIALleRX(1), -1);
     ASSERT_EQ(nSERIALtransm(1, 'Q'), 0);
     EXPECT_EQ(nSERIALstatusTX(1), 1);
@@ -98,7 +100,7 @@ TEST_F(Serial, WithFlagsBit1OnlyTheMainLoopMovesBytes) {
 
     SERIPC_escalador();
     EXPECT_EQ(nSERIALstatusTX(1), 0);
-    EXPECT_EQ(balanca.recebe(1, 2000), "Q");
+    EXPECT_EQ(balanca.recebe(1, kSeguranca_ms), "Q");
     EXPECT_EQ(le_porta(1, 3), "xyz");
 }
 
@@ -110,13 +112,13 @@ TEST_F(Serial, WithFlagsBit0ThePumpServesTheReadyPorts) {
     nSERIALconf(2, 7, 1, 0, 8, 0);
     ASSERT_TRUE(um.envia("um"));
     ASSERT_TRUE(dois.envia("dois"));
-    ASSERT_TRUE(um.espera_a_ler(2, 2000));
-    ASSERT_TRUE(dois.espera_a_ler(4, 2000));
+    ASSERT_TRUE(um.espera_a_ler(2, kSeguranca_ms));
+    ASSERT_TRUE(dois.espera_a_ler(4, kSeguranca_ms));
     ASSERT_EQ(nSERIALtransm(2, '!'), 0);
     SERIPC_escalador();
     EXPECT_EQ(le_porta(1, 2), "um");
     EXPECT_EQ(le_porta(2, 4), "dois");
-    EXPECT_EQ(dois.recebe(1, 2000), "!");
+    EXPECT_EQ(dois.recebe(1, kSeguranca_ms), "!");
 }
 
 TEST_F(Serial, TheSelectPairMergesThePortsIntoTheCallersWait) {
@@ -131,7 +133,7 @@ TEST_F(Serial, TheSelectPairMergesThePortsIntoTheCallersWait) {
     EXPECT_EQ(ZSELECT_UMCONJ_pendente(&sel.conj[1], fd), 0);
 
     ASSERT_TRUE(balanca.envia("abc"));
-    ASSERT_TRUE(balanca.espera_a_ler(3, 2000));
+    ASSERT_TRUE(balanca.espera_a_ler(3, kSeguranca_ms));
     ASSERT_EQ(nSERIALtransm(2, 'z'), 0);
     ZSELECT_zera(&sel);
     SERIPC_monta_select(&sel);
@@ -139,7 +141,7 @@ TEST_F(Serial, TheSelectPairMergesThePortsIntoTheCallersWait) {
     ASSERT_EQ(ZSELECT_selecionou(&sel, 1, 0), 2);
     EXPECT_NE(SERIPC_tratou_select(&sel), 0);
     EXPECT_EQ(sel.prontos, 0);
-    EXPECT_EQ(balanca.recebe(1, 2000), "z");
+    EXPECT_EQ(balanca.recebe(1, kSeguranca_ms), "z");
     EXPECT_EQ(le_porta(2, 3), "abc");
 
     ZSELECT_zera(&sel);
@@ -153,7 +155,7 @@ TEST_F(Serial, BytesBeyondAFullReceiveRingWaitInTheSystem) {
     nSERIALconf(1, 7, 1, 0, 8, 0);
     const std::string dados = padrao(1500);
     ASSERT_TRUE(leitor.envia(dados));
-    ASSERT_TRUE(leitor.espera_a_ler(1500, 2000));
+    ASSERT_TRUE(leitor.espera_a_ler(1500, kSeguranca_ms));
     SERIPC_escalador();
     EXPECT_EQ(leitor.a_ler(), 1500u - SERIPC_TAM_RX);
     ZSELECT sel;
@@ -173,7 +175,7 @@ TEST_F(Serial, StartingTheRingsDropsWhatTheyHeld) {
     SERIPC_flags_select = SERIPC_SEM_BOMBA;
     nSERIALconf(1, 7, 1, 0, 8, 0);
     ASSERT_TRUE(dispositivo.envia("velho"));
-    ASSERT_TRUE(dispositivo.espera_a_ler(5, 2000));
+    ASSERT_TRUE(dispositivo.espera_a_ler(5, kSeguranca_ms));
     SERIPC_escalador();
     nSERIALiniciaRX(1);
     EXPECT_EQ(nSERIALleRX(1), -1);
@@ -194,15 +196,15 @@ TEST_F(Serial, CallsFromSeveralThreadsAreServedOneAtATime) {
     const std::string para_impressora = padrao(3000);
     const std::string da_balanca = padrao(2500).substr(500);
     std::string impresso;
-    std::thread leitor([&] { impresso = impressora.recebe(para_impressora.size(), 10000); });
-    balanca.executa([&da_balanca](Dispositivo &d) { d.envia(da_balanca, 10000); });
+    std::thread leitor([&] { impresso = impressora.recebe(para_impressora.size(), kSeguranca_ms); });
+    balanca.executa([&da_balanca](Dispositivo &d) { d.envia(da_balanca); });
     std::thread escritor([&] {
         for (unsigned char b : para_impressora) {
             while (nSERIALtransm(1, b) == 1) std::this_thread::yield();
         }
-        esvazia_tx(1, 10000);
+        esvazia_tx(1);
     });
-    const std::string pesado = le_porta(2, da_balanca.size(), 10000);
+    const std::string pesado = le_porta(2, da_balanca.size());
     escritor.join();
     leitor.join();
     balanca.termina();

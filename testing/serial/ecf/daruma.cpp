@@ -601,7 +601,9 @@ class Daruma : public Codec {
     r->bytes = bloco;
     if (!fim) {
       r->espera_host = "\x06";
-      r->prazo_host_ms = 5000;
+      // The host's ACK is always expected here: a bound that only a hung host reaches (it runs on the real
+      // clock, which a loaded machine stretches).
+      r->prazo_host_ms = 60000;
       r->continua = true;
     }
   }

@@ -68,7 +68,7 @@ class Host {
   template <typename Fim>
   std::string toma(Fim fim) {
     // Only a printer that never rests reaches this.
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(pvbancada::kSeguranca_ms);
     for (;;) {
       // Asked before the read: what the printer sent before it rested is readable now.
       const bool repousa = repousa_(50);
