@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <string>
 
 #include "pos4000_sim.h"
+#include "pvbancada.h"
 #include "pvbarcode.h"
 #include "pvperiph.h"
 #include "pvserial.h"
@@ -35,11 +37,26 @@ inline Cfg cfg(uint8_t flags = 0, uint8_t a = '\r', uint8_t b = '\r', uint16_t p
     return c;
 }
 
-// Polls as the application's loop does until a result (the end key) or about two seconds.
-inline bool resultado(int ms = 2000) {
-    for (int i = 0; i < ms; ++i) {
-        uint8_t tecla = 0;
-        if (CODBAR_escalador(&tecla) == 1) return tecla == CODBAR_tecla_fim;
+// Polls until the condition holds, a millisecond's pause between polls, giving up only on a hung case. The time-out
+// is on the monotonic clock: the faked clock of these tests runs fast, and its sleeps are short.
+template <typename F>
+bool ate_que(F condicao) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(pvbancada::kSeguranca_ms);
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() >= limite) return false;
+        usleep(1000);
+    }
+    return true;
+}
+
+// Polls as the application's loop does, a millisecond's pause between polls, until a result (the end key): until
+// one comes, or, given voltas, for that many polls only (a window in which none is expected).
+inline bool resultado(int voltas = 0) {
+    uint8_t tecla = 0;
+    const auto veio = [&tecla] { return CODBAR_escalador(&tecla) == 1; };
+    if (voltas <= 0) return ate_que(veio) && tecla == CODBAR_tecla_fim;
+    for (int i = 0; i < voltas; ++i) {
+        if (veio()) return tecla == CODBAR_tecla_fim;
         usleep(1000);
     }
     return false;

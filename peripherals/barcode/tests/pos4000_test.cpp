@@ -18,13 +18,9 @@ class Pos4000 : public Leitores {
         CODBAR_instala(nullptr);
         CODBAR_habilita();
     }
-    // Waits until the thread has taken every waiting read (giving up after about a minute).
+    // Waits until the thread has taken every waiting read.
     static bool lidos() {
-        for (int i = 0; i < 60000; ++i) {
-            if (K4SIM_pendentes(16) == 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        return leitor::ate_que([] { return K4SIM_pendentes(16) == 0; });
     }
 };
 

@@ -24,6 +24,11 @@ using pvbancada::Leitor;
 
 class Serial : public Leitores {
  protected:
+    // One pass of the main loop's pump; false, for the polls that run it until a condition holds.
+    static bool bombeia() {
+        SERIPC_escalador();
+        return false;
+    }
     // A scanner on port 1 ("/dev/ttyS0"), installed and enabled with this configuration.
     void liga(const leitor::Cfg &c) {
         CODBAR_canal = 1;
@@ -45,15 +50,9 @@ TEST_F(Serial, EnableAndDisableCommands) {
         Leitor scanner("/dev/ttyS0");
         liga(cfg(0, '\r', '\r', c.first));
         // The application's loop runs the port before the scanner is disabled.
-        for (int i = 0; i < 2000 && scanner.comandos().size() < (c.second.empty() ? 0u : 1u); ++i) {
-            SERIPC_escalador();
-            usleep(1000);
-        }
+        leitor::ate_que([&] { return scanner.comandos().size() >= (c.second.empty() ? 0u : 1u) || bombeia(); });
         CODBAR_desabilita();
-        for (int i = 0; i < 2000 && scanner.comandos().size() < c.second.size(); ++i) {
-            SERIPC_escalador();
-            usleep(1000);
-        }
+        leitor::ate_que([&] { return scanner.comandos().size() >= c.second.size() || bombeia(); });
         usleep(10000);
         EXPECT_EQ(scanner.comandos(), c.second) << c.first;
         EXPECT_EQ(scanner.habilitado(), c.second.empty()) << "a scanner without commands sends all the time";
@@ -70,10 +69,7 @@ TEST_F(Serial, RestoredLinkEnablesAgain) {
     EXPECT_EQ(CODBAR_religada(), 0);
     uint8_t tecla = 0;
     EXPECT_EQ(CODBAR_escalador(&tecla), 0) << "the pending code went with the reset";
-    for (int i = 0; i < 2000 && scanner.comandos().size() < 2; ++i) {
-        SERIPC_escalador();
-        usleep(1000);
-    }
+    leitor::ate_que([&] { return scanner.comandos().size() >= 2 || bombeia(); });
     EXPECT_EQ(scanner.comandos(), (std::vector<std::string>{"E", "E"}));
     EXPECT_EQ(codigo(scanner, "32\r"), "32");
     nSERIALencerra(1);
@@ -126,7 +122,7 @@ TEST_F(Serial, LineErrorsMakeAFailedRead) {
     Leitor scanner("/dev/ttyS0");
     liga(cfg());
     scanner.envia("123");
-    ASSERT_TRUE(scanner.espera_envio(2000));
+    ASSERT_TRUE(scanner.espera_envio(pvbancada::kSeguranca_ms));
     usleep(10000);
     SERIPC_tab_portas[1].erro = 0x04;  // a framing error on the line
     scanner.envia("4\r");

@@ -5,6 +5,7 @@
 
 #include <time.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,23 +57,36 @@ inline void cochila(int ms) {
     nanosleep(&t, nullptr);
 }
 
-// Waits (at most prazo_ms) until the stand-in's capture waits.
-inline bool espera_capturando(Simulador &s, int prazo_ms = 5000) {
-    for (int i = 0; i < prazo_ms; ++i) {
-        if (s.capturando()) return true;
+// The bound of the waits below, which return as soon as what they wait for happens: only a hung case reaches it,
+// however loaded the machine.
+constexpr int kSeguranca_ms = 60000;
+
+// Polls every millisecond until the condition holds; false when prazo_ms of real time ran out first.
+template <typename F>
+bool ate_que(F condicao, int prazo_ms) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
+    while (!condicao()) {
+        if (std::chrono::steady_clock::now() >= limite) return false;
         cochila(1);
     }
-    return false;
+    return true;
+}
+
+// Waits (at most prazo_ms) until the stand-in's capture waits.
+inline bool espera_capturando(Simulador &s, int prazo_ms = kSeguranca_ms) {
+    return ate_que([&s] { return s.capturando() != 0; }, prazo_ms);
 }
 
 // Polls the context until the capture ends: its last state (2 or 3), or -1 when it did not end in time.
-inline int espera_fim(ZBIOM_contexto *c, int prazo_ms = 5000) {
-    for (int i = 0; i < prazo_ms; ++i) {
-        const int e = ZBIOM_pega_estado(c);
-        if (e == ZBIOM_ESTADO_TERMINOU || e == ZBIOM_ESTADO_CANCELADO) return e;
-        cochila(1);
-    }
-    return -1;
+inline int espera_fim(ZBIOM_contexto *c, int prazo_ms = kSeguranca_ms) {
+    int e = -1;
+    const bool fim = ate_que(
+        [&] {
+            e = ZBIOM_pega_estado(c);
+            return e == ZBIOM_ESTADO_TERMINOU || e == ZBIOM_ESTADO_CANCELADO;
+        },
+        prazo_ms);
+    return fim ? e : -1;
 }
 
 // A capture from start to end: the end state.

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -156,7 +157,8 @@ TEST_P(PorSdk, EstadoLidoEnquantoOWorkerEscreve) {
         EXPECT_EQ(ZBIOM_pega_template(c_, registro), ZBIOM_SEM_TEMPLATE);
         EXPECT_EQ(sim_.solta(), 1);
         int e = 0;
-        for (int espera = 0; espera < 5000; ++espera) {
+        const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
+        while (std::chrono::steady_clock::now() < limite) {
             e = ZBIOM_pega_estado(c_);
             if (e == ZBIOM_ESTADO_TERMINOU) break;
             EXPECT_EQ(e, ZBIOM_ESTADO_LENDO);

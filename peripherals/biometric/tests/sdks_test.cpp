@@ -210,7 +210,7 @@ TEST(Veridis, CancelaAEsperaPorDedo) {
     // Without a worker there is nothing to wait for.
     EXPECT_EQ(ZBIOM_cancelar_leitura(c), ZBIOM_CANCELADO);
     ASSERT_EQ(ZBIOM_ler_digital(c), 0);
-    for (int i = 0; i < 5000 && vr.chamadas("VSyncCapture") < 3; ++i) cochila(1);
+    ate_que([&vr] { return vr.chamadas("VSyncCapture") >= 3; }, kSeguranca_ms);
     EXPECT_GE(vr.chamadas("VSyncCapture"), 3);
     EXPECT_EQ(ZBIOM_cancelar_leitura(c), ZBIOM_CANCELADO);
     EXPECT_EQ(ZBIOM_pega_estado(c), ZBIOM_ESTADO_CANCELADO);

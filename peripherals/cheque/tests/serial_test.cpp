@@ -64,7 +64,7 @@ TEST(Serial, EachCommandSetsBytes) {
         pvbancada::ImpressoraCheque impressora("/dev/ttyS0");
         ASSERT_EQ(CHEQUE_instala(c.tipo, 1, 7), 0);
         ASSERT_EQ(CHEQUE_imprime(c.favorecido, c.cidade, c.data, c.banco, c.valor), 0);
-        EXPECT_TRUE(impressora.espera_bytes(c.bytes.size(), 2000));
+        EXPECT_TRUE(impressora.espera_bytes(c.bytes.size(), pvbancada::kSeguranca_ms));
         EXPECT_EQ(impressora.bytes(), c.bytes);
         const int linhas = impressora.dispositivo().linhas_do_programa();
         EXPECT_EQ(linhas & TIOCM_RTS, 0) << "RTS lowered at the end";

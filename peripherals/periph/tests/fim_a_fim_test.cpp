@@ -96,13 +96,13 @@ TEST(FimAFim, PointOfSaleLoop) {
         // Keys typed on the keyboard reach the money entry through letec (the keyboard's numeric layout:
         // 7 is its 1, 2 its 8).
         teclado.envia("75.2\r");
-        ASSERT_TRUE(teclado.espera_envio(2000));
+        ASSERT_TRUE(teclado.espera_envio(pvbancada::kSeguranca_ms));
         const std::string valor = c.chama("valor");
         EXPECT_EQ(valor.substr(valor.find(' ') + 1), "1580") << valor;
 
         // The key lock and a card, in the same byte stream.
         teclado.envia("!3\x04" "ABC\x05\x01" "123\x02\r");
-        ASSERT_TRUE(teclado.espera_envio(2000));
+        ASSERT_TRUE(teclado.espera_envio(pvbancada::kSeguranca_ms));
         std::string cartao;
         EXPECT_TRUE(pvtest::espera([&] {
             c.chama("pdv_laco 5");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -41,16 +42,21 @@ inline std::vector<int> teclas() {
     return r;
 }
 
-// Runs the serial layer (and the sender's steps) until the condition holds; gives up after about a minute, a
-// time that only a condition that never comes reaches.
+// The bound of the waits for what a test expects, which return as soon as it comes: a time that only a condition
+// that never comes reaches. It runs on the monotonic clock, which the faked one leaves alone (running fast, the
+// faked clock shortens the sleeps too).
+constexpr auto kSeguranca = std::chrono::seconds(60);
+
+// Runs the serial layer (and the sender's steps) until the condition holds.
 template <typename F>
 bool ate(F condicao) {
-    for (int i = 0; i < 60000; ++i) {
+    const auto limite = std::chrono::steady_clock::now() + kSeguranca;
+    for (;;) {
         SERIPC_escalador();
         if (condicao()) return true;
+        if (std::chrono::steady_clock::now() >= limite) return false;
         usleep(1000);
     }
-    return false;
 }
 
 inline std::vector<std::string> log() { return pvtest::linhas_do_log("LOGPERIF"); }

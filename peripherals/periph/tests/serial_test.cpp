@@ -4,6 +4,7 @@
 #include <sys/ioctl.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "periferico.h"
@@ -208,8 +209,13 @@ TEST_F(Periferico, PinPadsOnTheirOwnPort) {
         ASSERT_TRUE(pad.espera_a_ler(0, 100));
         std::vector<int> lidas;
         uint8_t k = 0;
-        for (int i = 0; i < 200 && lidas.size() < c.teclas.size(); ++i) {
-            if (ZPIN_veio_tecla(&k) == 1) lidas.push_back(k);
+        const auto limite = std::chrono::steady_clock::now() + periferico::kSeguranca;
+        while (lidas.size() < c.teclas.size() && std::chrono::steady_clock::now() < limite) {
+            if (ZPIN_veio_tecla(&k) == 1) {
+                lidas.push_back(k);
+            } else {
+                usleep(1000);
+            }
         }
         EXPECT_EQ(lidas, c.teclas);
         ZPIN_desabilita();

@@ -143,7 +143,8 @@ class V9Apresentacao : public V9 {
     void blocos() {
         KIGZ_altera_flags(0, -1, KIGZ_FONTE_DE_TECLAS);
         p_.bloco({1, 0, 0x08});
-        for (int i = 0; i < 120000 && KIGZ_apresentacoes_suportam(6, 1) == 0; ++i) {
+        const auto limite = std::chrono::steady_clock::now() + periferico::kSeguranca;
+        while (KIGZ_apresentacoes_suportam(6, 1) == 0 && std::chrono::steady_clock::now() < limite) {
             int t = 0;
             KIGZ_ha_tecla(&t);
             usleep(500);

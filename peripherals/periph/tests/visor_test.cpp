@@ -24,15 +24,9 @@ bool bombeia(TecladoPdv &teclado, size_t n) {
     return teclado.espera_comandos(n, 60000);
 }
 
-// Runs the serial layer until the keyboard's screen shows this (the last bytes may still wait in the ring), for
-// about a minute at most.
+// Runs the serial layer until the keyboard's screen shows this (the last bytes may still wait in the ring).
 bool mostra(TecladoPdv &teclado, const std::string &esperada) {
-    for (int i = 0; i < 60000; ++i) {
-        SERIPC_escalador();
-        if (teclado.tela() == esperada) return true;
-        usleep(1000);
-    }
-    return false;
+    return periferico::ate([&] { return teclado.tela() == esperada; });
 }
 
 // Runs the serial layer until the keyboard has read every byte sent and had nothing new for a while.

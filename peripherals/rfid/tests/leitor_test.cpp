@@ -15,7 +15,7 @@ class Leitor : public rfid_teste::Leitor {};
 
 TEST_F(Leitor, ConfigureStartsTheReaderWithCollectionOff) {
     ASSERT_EQ(configura(), 1);
-    EXPECT_TRUE(leitor_->espera_comandos("01", 2000)) << leitor_->comandos();
+    EXPECT_TRUE(leitor_->espera_comandos("01", pvbancada::kSeguranca_ms)) << leitor_->comandos();
     EXPECT_TRUE(leitor_->lendo());
     EXPECT_EQ(MRVRFID_reporta_erro, 0);
     EXPECT_EQ(le(kEpcA), 0) << "collection is off";
@@ -126,7 +126,7 @@ TEST_F(Leitor, AReadTakesTheLastTagLineAndEmptiesTheList) {
 TEST_F(Leitor, ASilentReaderLeavesTheMarkEachTimeAndIsRestarted) {
     ASSERT_EQ(configura("tempo_sem_ler=1\n"), 1);
     MRVRFID_habilita_evento(1);
-    ASSERT_TRUE(leitor_->espera_comandos("01", 2000));
+    ASSERT_TRUE(leitor_->espera_comandos("01", pvbancada::kSeguranca_ms));
     leitor_->mudo(true);
     EXPECT_EQ(MRVRFID_escalador(1), 0);
     relogio_->avanca(60);
@@ -134,7 +134,7 @@ TEST_F(Leitor, ASilentReaderLeavesTheMarkEachTimeAndIsRestarted) {
     relogio_->avanca(1);
     ASSERT_EQ(MRVRFID_escalador(1), 1);
     EXPECT_EQ(MRVRFID_reporta_erro, 1);
-    EXPECT_TRUE(leitor_->espera_comandos("010", 2000)) << "the reader was stopped";
+    EXPECT_TRUE(leitor_->espera_comandos("010", pvbancada::kSeguranca_ms)) << "the reader was stopped";
 
     MRVRFID_TAG tag{};
     ASSERT_EQ(MRVRFID_transfere(&tag, nullptr), 1);
@@ -147,7 +147,7 @@ TEST_F(Leitor, ASilentReaderLeavesTheMarkEachTimeAndIsRestarted) {
     leitor_->mudo(false);
     EXPECT_EQ(MRVRFID_iniciou_leitura(1), 1);
     EXPECT_EQ(MRVRFID_reporta_erro, 0);
-    EXPECT_TRUE(leitor_->espera_comandos("010001", 2000)) << leitor_->comandos();
+    EXPECT_TRUE(leitor_->espera_comandos("010001", pvbancada::kSeguranca_ms)) << leitor_->comandos();
 }
 
 TEST_F(Leitor, LinesOfNoTagStillShowTheReaderIsAlive) {
@@ -213,7 +213,7 @@ TEST_F(Leitor, StopSendsTheStopCommand) {
     ASSERT_EQ(configura(), 1);
     EXPECT_NE(MRVRFID_parou_leitura(1), 0);
     EXPECT_EQ(MRVRFID_reporta_erro, 1);
-    EXPECT_TRUE(leitor_->espera_comandos("010", 2000));
+    EXPECT_TRUE(leitor_->espera_comandos("010", pvbancada::kSeguranca_ms));
     EXPECT_FALSE(leitor_->lendo());
 }
 

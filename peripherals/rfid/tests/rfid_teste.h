@@ -84,8 +84,8 @@ class Leitor : public ::testing::Test {
     int le(const std::string &epc) { return envia(epc + "\r"); }
     int envia(const std::string &bytes) {
         leitor_->envia(bytes);
-        EXPECT_TRUE(leitor_->espera_envio(2000));
-        EXPECT_TRUE(leitor_->dispositivo().espera_a_ler(bytes.size(), 2000));
+        EXPECT_TRUE(leitor_->espera_envio(pvbancada::kSeguranca_ms));
+        EXPECT_TRUE(leitor_->dispositivo().espera_a_ler(bytes.size(), pvbancada::kSeguranca_ms));
         return MRVRFID_escalador(1);
     }
 

@@ -1,5 +1,5 @@
 // The FTDI back end over the stand-in of libftdi: the bit-bang bytes of each colour, and the spacing of the
-// device operations ("RETARDO", at most 5000 ms) on a clock that runs a hundred times fast.
+// device operations ("RETARDO", at most 5000 ms) on a clock that runs ten times fast.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -68,9 +68,12 @@ TEST_F(Ftdi, UmBitPorCor) {
 }
 
 TEST_F(Ftdi, EspacamentoLimitadoA5000) {
-    // Sped up ten times only: a loaded machine's delays, multiplied by the speed, must not reach the 9000 asked.
-    std::ofstream("faketime.rc") << "+0 x10\n";
-    configura("retardo=9000\n");
+    // Sped up ten times; the spacing asked is far above the limit, so that a gap short of it by more than a minute of
+    // real time shows the limit, and a loaded machine's delays (multiplied by the speed) never fill that minute.
+    constexpr long long kVelocidade = 10;
+    constexpr long long kSeguranca_ms = 60000;
+    std::ofstream("faketime.rc") << "+0 x" << kVelocidade << "\n";
+    configura("retardo=900000\n");
     ASSERT_EQ(ZSINALIZ_iniciou(1), 1);
     EXPECT_EQ(ZSINALIZ_executou(1, G, ON), 1);
     EXPECT_EQ(ZSINALIZ_finalizou(1), 1);
@@ -78,7 +81,7 @@ TEST_F(Ftdi, EspacamentoLimitadoA5000) {
     ASSERT_EQ(v.size(), 2u);
     for (long long ms : v) {
         EXPECT_GE(ms, 5000);
-        EXPECT_LT(ms, 9000);
+        EXPECT_LT(ms, 5000 + kVelocidade * kSeguranca_ms);
     }
     EXPECT_THAT(pvtest::linhas_do_log("LGZSINAL"), Contains("DOZEZARUFTDI(ZSINALIZ_DOZEZARU_FTDI.CFG):com acesso(5000ms)."));
 }

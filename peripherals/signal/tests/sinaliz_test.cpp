@@ -25,6 +25,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using pvbancada::kSeguranca_ms;
 
 constexpr int R = ZSINALIZ_VERMELHO, Y = ZSINALIZ_AMARELO, G = ZSINALIZ_VERDE;
 constexpr int ON = ZSINALIZ_ACENDE, OFF = ZSINALIZ_APAGA;
@@ -98,7 +99,7 @@ TEST(Sinaliz, CorOuComandoDesconhecido) {
 TEST(Digitos, BytesDasCores) {
     pvbancada::Dispositivo d("/dev/ttyUSB0");
     ASSERT_EQ(ZSINALIZ_iniciou(3), 1);
-    EXPECT_EQ(d.recebe(3, 2000), "246");
+    EXPECT_EQ(d.recebe(3, kSeguranca_ms), "246");
     EXPECT_EQ(velocidade(d), static_cast<speed_t>(B300));
     EXPECT_EQ(ZSINALIZ_executou(3, Y, ON), 1);
     EXPECT_EQ(ZSINALIZ_executou(3, G, ON), 1);
@@ -106,9 +107,9 @@ TEST(Digitos, BytesDasCores) {
     EXPECT_EQ(ZSINALIZ_executou(3, R, ON), 1);
     EXPECT_EQ(ZSINALIZ_executou(3, R, OFF), 1);
     EXPECT_EQ(ZSINALIZ_cor_acesa(3, G), 1);
-    EXPECT_EQ(d.recebe(4, 2000), "3156");
+    EXPECT_EQ(d.recebe(4, kSeguranca_ms), "3156");
     EXPECT_EQ(ZSINALIZ_finalizou(3), 1);
-    EXPECT_EQ(d.recebe(3, 2000), "246");
+    EXPECT_EQ(d.recebe(3, kSeguranca_ms), "246");
     ZSINALIZ_encerra(3);
     EXPECT_FALSE(d.aberto());
 }
@@ -134,11 +135,12 @@ TEST_P(ArduinoModelos, Bytes) {
     pvbancada::Dispositivo d("/dev/ttyUSB3");
     ASSERT_EQ(ZSINALIZ_iniciou(4), 1);
     EXPECT_EQ(velocidade(d), static_cast<speed_t>(B9600));
-    EXPECT_EQ(d.recebe(1, 2000), "0");
+    EXPECT_EQ(d.recebe(1, kSeguranca_ms), "0");
     for (const auto &c : k.comandos) EXPECT_EQ(ZSINALIZ_executou(4, c.first, c.second), 1);
-    EXPECT_EQ(d.recebe(k.bytes.size() + 1, 200), k.bytes);
+    EXPECT_EQ(d.recebe(k.bytes.size(), kSeguranca_ms), k.bytes);
+    EXPECT_EQ(d.recebe(1, 20), "");
     EXPECT_EQ(ZSINALIZ_finalizou(4), 1);
-    EXPECT_EQ(d.recebe(1, 2000), "0");
+    EXPECT_EQ(d.recebe(1, kSeguranca_ms), "0");
     ZSINALIZ_encerra(4);
     EXPECT_THAT(log(), Contains("DOZEZARUARDU:modelo=" + std::to_string(k.modelo) + " linux_device=/dev/ttyUSB3."));
 }
@@ -158,7 +160,7 @@ TEST(Blocos, DiretoNoDispositivo) {
     std::string recebido;
     d.executa([&](pvbancada::Dispositivo &e) {
         while (recebido.size() < 80 && !e.parando()) {
-            const std::string b = e.recebe(10, 3000);
+            const std::string b = e.recebe(10, kSeguranca_ms);
             if (b.empty()) continue;
             recebido += b;
             chegadas.push_back(std::chrono::steady_clock::now());
@@ -170,7 +172,7 @@ TEST(Blocos, DiretoNoDispositivo) {
     EXPECT_EQ(ZSINALIZ_executou(6, G, ON), 0);
     EXPECT_EQ(ZSINALIZ_executou(6, R, ON), 1);
     EXPECT_EQ(ZSINALIZ_finalizou(6), 1);
-    ASSERT_TRUE(d.aguarda(3000));
+    ASSERT_TRUE(d.aguarda(kSeguranca_ms));
     EXPECT_EQ(recebido, kApagaTudo + bloco('1', '1') + bloco('3', '1') + kApagaTudo);
     ASSERT_EQ(chegadas.size(), 8u);
     // A block cannot arrive before the pauses ahead of it have passed; a loaded machine may only deliver it later,
@@ -192,7 +194,7 @@ TEST(Blocos, PelaCamadaSerial) {
     std::vector<std::chrono::steady_clock::time_point> chegadas;
     d.executa([&](pvbancada::Dispositivo &e) {
         while (recebido.size() < 40 && !e.parando()) {
-            const std::string b = e.recebe(10, 3000);
+            const std::string b = e.recebe(10, kSeguranca_ms);
             if (b.empty()) continue;
             recebido += b;
             chegadas.push_back(std::chrono::steady_clock::now());
@@ -201,7 +203,7 @@ TEST(Blocos, PelaCamadaSerial) {
     const unsigned char linha[ZSINALIZ_TAM_LINHA] = {0, 1, 7, 0, 8, 1};
     ASSERT_EQ(ZSINALIZ_iniciou_configurando(6, linha), 1);
     EXPECT_EQ(ZSINALIZ_executou(6, Y, ON), 1);
-    ASSERT_TRUE(d.aguarda(3000));
+    ASSERT_TRUE(d.aguarda(kSeguranca_ms));
     EXPECT_EQ(recebido, kApagaTudo + bloco('2', '1'));
     ASSERT_EQ(chegadas.size(), 4u);
     EXPECT_GE(chegadas[1] - chegadas[0], std::chrono::milliseconds(160));
