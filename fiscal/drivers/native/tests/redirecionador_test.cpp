@@ -67,7 +67,9 @@ TEST(MensagensDoRedirecionador, CreatesThePresenceFileOnce) {
 }
 
 // The driver with the redirector switched on, a redirector child process serving the directory "redir", and a
-// waiting hook that moves the faked clock a second only when a case expects a time-out.
+// waiting hook that moves the faked clock a second only when a case expects a time-out, and only once the child
+// took the request (unless the case is that it never does): a child slow to run must not meet the deadline for
+// taking it.
 class Redirecionado : public pvtest::TesteDeDriver {
  protected:
   Redirecionado() {
@@ -83,7 +85,7 @@ class Redirecionado : public pvtest::TesteDeDriver {
   void monta() override { mkdir("redir", 0777); }
   void espera() override {
     usleep(500);
-    if (corre_) relogio_->avanca(1);
+    if (corre_ && (falha_ == F::nao_retira || ECFARQ_existe("redir", ECFARQ_PEDIDO) == 0)) relogio_->avanca(1);
   }
   void TearDown() override {
     if (pid_ > 0) simnativa::termina_redirecionador("redir", pid_);
@@ -95,6 +97,7 @@ class Redirecionado : public pvtest::TesteDeDriver {
   }
 
   bool corre_ = false;
+  F::Tipo falha_ = F::nenhuma;
   pid_t pid_ = -1;
 };
 
@@ -123,14 +126,14 @@ TEST_F(Redirecionado, DropsTheRedirectorAfterAFailedExchange) {
                {F::cabecalho_errado, 37, 30}, {F::resposta_longa, 37, 30}, {F::sem_fim, 37, 30}};
   for (const Caso &c : casos) {
     inicia({{c.falha, 2}});
+    falha_ = c.falha;
     corre_ = false;
     ASSERT_EQ(ECFIF_exec('A'), 0) << c.falha;
     corre_ = true;
     const int antes = relogio_->passados();
     EXPECT_EQ(ECFIF_exec('T'), c.resultado) << c.falha;
     EXPECT_GE(relogio_->passados() - antes, c.prazo) << c.falha;
-    // The faked clock runs on by itself a second every few milliseconds: a loaded machine sees the deadline late,
-    // but never a second wait.
+    // The faked clock moves a second at each wait of the driver: it sees its deadline at once, never a second wait.
     EXPECT_LT(relogio_->passados() - antes, 2 * c.prazo) << c.falha;
     EXPECT_EQ(ECFARQ_existe("redir", ECFARQ_SINALIZADOR), 0) << c.falha;
     EXPECT_EQ(ECFIF_exec('A'), 39) << c.falha << ": gone until it announces itself";
