@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "biometria_teste.h"
 
@@ -177,15 +179,28 @@ TEST_P(PorSdk, EstadoLidoEnquantoOWorkerEscreve) {
 // A context freed while its capture waits for a finger: the capture is cancelled or left to end, and the
 // context is freed only after the worker let go of it.
 TEST_P(PorSdk, DestroiDuranteACapturaEsperaOWorker) {
-    // Nitgen's capture cannot be interrupted: it ends by itself after the delay; Veridis sees the cancel
+    // Nitgen's capture cannot be interrupted: it ends by itself when its delay runs out, let go here while the
+    // context is freed (a short delay could run out before the test saw the capture); Veridis sees the cancel
     // between its short waits for a finger.
     const int tipo = GetParam();
-    sim_.atraso(tipo == ZBIOM_TIPO_NITGEN ? 50 : tipo == ZBIOM_TIPO_VERIDIS ? 5 : 60000);
+    sim_.atraso(tipo == ZBIOM_TIPO_VERIDIS ? 5 : 60000);
     sim_.poe_dedo(GetParam() == ZBIOM_TIPO_VERIDIS ? 0 : 3);
     ASSERT_EQ(ZBIOM_ler_digital(c_), 0);
     ASSERT_TRUE(espera_capturando(sim_));
     EXPECT_EQ(ZBIOM_ler_digital(c_), ZBIOM_ERRO_DISPARA_THREAD);
+    std::atomic<bool> livre{false};
+    std::thread atraso_acaba;
+    if (tipo == ZBIOM_TIPO_NITGEN) {
+        atraso_acaba = std::thread([this, &livre] {
+            while (!livre) {
+                sim_.solta();
+                cochila(1);
+            }
+        });
+    }
     EXPECT_EQ(ZBIOM_destroi(&c_), 0);
+    livre = true;
+    if (atraso_acaba.joinable()) atraso_acaba.join();
     EXPECT_EQ(c_, nullptr);
     EXPECT_EQ(sim_.capturando(), 0);
 }
