@@ -3,6 +3,7 @@
 // pass, the idle rewrite and the pause while a card is read; and the logical displays over it.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "periferico.h"
@@ -32,7 +33,8 @@ bool mostra(TecladoPdv &teclado, const std::string &esperada) {
 // Runs the serial layer until the keyboard has read every byte sent and had nothing new for a while.
 void sossega(TecladoPdv &teclado) {
     size_t antes = teclado.comandos().size();
-    for (int quietos = 0, i = 0; quietos < 25 && i < 30000; ++i) {
+    const auto limite = std::chrono::steady_clock::now() + periferico::kSeguranca;
+    for (int quietos = 0; quietos < 25 && std::chrono::steady_clock::now() < limite;) {
         SERIPC_escalador();
         usleep(2000);
         const size_t agora = teclado.comandos().size();
