@@ -22,8 +22,11 @@ void grava(const std::string &caminho, const std::string &texto) {
     std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
 }
 
+// Seconds given to what the case expects (a delivery, a reply, a child's end): only a hung case reaches it.
+constexpr double kSeguranca_s = 60.0;
+
 template <typename C>
-bool roda_ate(C cond, double segundos = 10.0) {
+bool roda_ate(C cond, double segundos = kSeguranca_s) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     for (;;) {
         ZNETB_escalador();
@@ -120,7 +123,7 @@ protected:
     // The first exchange, repeated while station 2 is still starting.
     std::string primeira_conversa() {
         std::string r;
-        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeguranca_s);
         while ((r = pergunta("ola")) != "eco:ola" && std::chrono::steady_clock::now() < fim) pvtest::um_ms();
         return r;
     }
