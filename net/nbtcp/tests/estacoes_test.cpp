@@ -232,8 +232,8 @@ TEST(Neutros, DisparaSendsTheBytesAfterTheFourteenByteHeader) {
     const char buffer[] = "cabecalho-14b:0123456789resto";
     const int id = ZNETB_dispara(7, buffer, 10);
     ASSERT_NE(id, 0);
-    ASSERT_EQ(pvtest::pede("aceita a l 5", ZNETB_escalador).substr(0, 2), "OK");
-    const std::string r = pvtest::pede("recebe a 21 5", ZNETB_escalador);
+    ASSERT_EQ(pvtest::pede("aceita a l " + pvtest::seguranca(), ZNETB_escalador).substr(0, 2), "OK");
+    const std::string r = pvtest::pede("recebe a 21 " + pvtest::seguranca(), ZNETB_escalador);
     EXPECT_EQ(pvtest::de_hex(pvtest::campo(r, "hex")).substr(11), "0123456789");
     ZNETB_desinstala();
 }

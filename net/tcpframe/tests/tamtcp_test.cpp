@@ -256,7 +256,7 @@ TEST(Cliente, APeerThatLeavesEndsTheReceiveWith4) {
     ZTAMTCP_muda_ip(&t, "127.0.0.1");
     ZTAMTCP_muda_port(&t, std::stoi(pvtest::campo(escuta, "porta")));
     ASSERT_EQ(ZTAMTCP_conecta(&t), ZTAMTCP_OK);
-    ASSERT_EQ(pvtest::pede("aceita a l 5").substr(0, 2), "OK");
+    ASSERT_EQ(pvtest::pede("aceita a l " + pvtest::seguranca()).substr(0, 2), "OK");
     ASSERT_EQ(pvtest::pede("envia a 0500616263"), "OK");
     ASSERT_EQ(pvtest::pede("fecha a"), "OK");
     char buffer[16];
@@ -281,7 +281,7 @@ TEST(Cliente, AForcedLocalPortIsTheSourcePort) {
     ZTAMTCP_muda_ip(&t, "127.0.0.1");
     ZTAMTCP_muda_port(&t, std::stoi(pvtest::campo(escuta, "porta")));
     ASSERT_EQ(ZTAMTCP_conecta(&t), ZTAMTCP_OK);
-    const std::string a = pvtest::pede("aceita a l 5");
+    const std::string a = pvtest::pede("aceita a l " + pvtest::seguranca());
     EXPECT_EQ(pvtest::campo(a, "porta"), std::to_string(origem));
     ZTAMTCP_destroi(&t);
     EXPECT_EQ(t.local, nullptr);
