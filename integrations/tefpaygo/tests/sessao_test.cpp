@@ -101,7 +101,7 @@ protected:
     }
     // The frames the server has received (waits until n have come): "<connection>:<payload hex>".
     std::vector<std::string> quadros(int n) {
-        const std::string r = servidor().pede("quadros " + std::to_string(n) + " 10");
+        const std::string r = servidor().pede("quadros " + std::to_string(n) + " " + pvtest::seguranca());
         return pvtest::itens(r.substr(r.find(' ') + 1));
     }
     void envia(const std::string &payload) { ASSERT_EQ(servidor().pede("envia " + hex(payload)), "OK"); }
