@@ -2,8 +2,10 @@
 #include "pvtest_apresentacao.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -211,6 +213,17 @@ void Apresentacao::envia(const Bytes &bytes) {
         const ssize_t n = send(conexao_, bytes.data() + feito, bytes.size() - feito, MSG_NOSIGNAL);
         if (n <= 0) return;
         feito += static_cast<size_t>(n);
+    }
+}
+
+bool Apresentacao::entregue(std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        int pendentes = 0;
+        if (conexao_ < 0 || ioctl(conexao_, SIOCOUTQ, &pendentes) != 0) return false;
+        if (pendentes == 0) return true;
+        if (std::chrono::steady_clock::now() >= fim) return false;
+        poll(nullptr, 0, 1);
     }
 }
 

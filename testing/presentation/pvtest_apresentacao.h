@@ -66,6 +66,9 @@ public:
     // Sending to the terminal.
     void envia(const Bytes &bytes);
     void tecla(uint8_t k) { envia({k}); }
+    // Waits until the terminal's end has taken in everything sent (nothing left unacknowledged); false when it
+    // did not within limite.
+    bool entregue(std::chrono::milliseconds limite = std::chrono::seconds(60));
     // A block: 0, its length (little-endian), its bytes.
     void bloco(const Bytes &b);
 
