@@ -41,7 +41,7 @@ int porta_anunciada(int fd, int milissegundos) {
 
 // Waits until a server started on the port listens: true, or false when it never does.
 bool escuta(int porta) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kSeguranca_s * 200; ++i) {  // 5 ms apart
         if (!pode_usar("127.0.0.1", porta)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -128,7 +128,7 @@ bool ServidorFtp::inicia() {
         motivo_ = "pyftpdlib could not be started";
         return false;
     }
-    porta_ = porta_anunciada(saida, 20000);
+    porta_ = porta_anunciada(saida, kSeguranca_s * 1000);
     close(saida);
     return porta_ > 0;
 }

@@ -22,11 +22,11 @@ inline std::string bancada_de_impressao() {
     return antes;
 }
 
-// What a program writes on its standard output, once it has ended (within 30 seconds).
+// What a program writes on its standard output, once it has ended (only a hung one is given up, after a minute).
 inline std::string saida_de(const std::vector<std::string> &argv) {
     Programa p;
     if (!p.inicia(argv)) return "<not started>";
-    for (int i = 0; i < 3000 && !p.terminou(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 6000 && !p.terminou(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return p.terminou() ? p.saida() : "<still running>";
 }
 

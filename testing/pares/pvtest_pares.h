@@ -10,6 +10,9 @@
 
 namespace pvtest {
 
+// Milliseconds given to a peer to start and print its first line: only a hung start reaches them.
+constexpr int kPartida_ms = 60000;
+
 // Starts a program (found on PATH) with standard input from a pipe whose write end *vida keeps (the child sees
 // it closed when this process ends), standard output into a pipe (*saida, when given; else the log file) and
 // standard error into the log file. Settings "NAME=value" in ambiente are added to its environment.

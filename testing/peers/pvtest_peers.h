@@ -20,9 +20,9 @@ public:
 
     // One command and its answer line; while the answer has not come, enquanto (may be empty) is called about
     // every millisecond (to pump a library that waits for the peer). "" when the peer is not there or does not
-    // answer within segundos.
+    // answer within segundos (by default twice what a command may itself wait, kSeguranca_s).
     std::string pede(const std::string &comando, const std::function<void()> &enquanto = nullptr,
-                     int segundos = 30);
+                     int segundos = 2 * kSeguranca_s);
 
 private:
     int controle();

@@ -21,6 +21,10 @@
 
 namespace pvtest {
 
+// Bound of a wait for what a case expects (a datagram, a connection, bytes): only a hung case reaches it. A case
+// that checks that nothing comes passes its own short window.
+constexpr int kSeguranca_ms = 60000;
+
 inline sockaddr_in endereco_ipv4(const char *ip, int porta) {
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -63,7 +67,7 @@ class ReceptorUdp {
 
     int porta() const { return porta_; }
     // The datagrams waiting, the first awaited up to ms (none: an empty list).
-    std::vector<std::string> datagramas(int ms = 1000) {
+    std::vector<std::string> datagramas(int ms = kSeguranca_ms) {
         std::vector<std::string> lista;
         for (int espera = ms; pronto(fd_, espera); espera = 0) {
             char buffer[2048];
@@ -100,7 +104,7 @@ class ReceptorTcp {
     int conexoes() const { return conexoes_; }
 
     // Takes the next connection within ms, closing the current one first; false when none came.
-    bool aceita(int ms = 2000) {
+    bool aceita(int ms = kSeguranca_ms) {
         fecha_conexao();
         if (!pronto(escuta_, ms)) return false;
         sockaddr_in a{};
@@ -120,7 +124,7 @@ class ReceptorTcp {
 
     // Reads the current connection until it has given n bytes in all, or ms passed, or it ended; returns what it
     // gave since it was taken.
-    const std::string &le(size_t n, int ms = 2000) {
+    const std::string &le(size_t n, int ms = kSeguranca_ms) {
         const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (conexao_ >= 0 && recebido_.size() < n) {
             using std::chrono::milliseconds;

@@ -2,13 +2,17 @@
 #include "pvtest_apresentacao.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace pvtest {
@@ -24,6 +28,50 @@ sockaddr_in endereco(const std::string &ip, int porta) {
     a.sin_port = htons(static_cast<uint16_t>(porta));
     inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
     return a;
+}
+
+// Waits until socket fd holds nothing unsent or unacknowledged (on loopback: all it sent is in the other end's
+// queue); false when fd is no socket or limite passed first.
+bool saida_vazia(int fd, std::chrono::milliseconds limite) {
+    const auto fim = std::chrono::steady_clock::now() + limite;
+    for (;;) {
+        int pendentes = 0;
+        if (fd < 0 || ioctl(fd, SIOCOUTQ, &pendentes) != 0) return false;
+        if (pendentes == 0) return true;
+        if (std::chrono::steady_clock::now() >= fim) return false;
+        poll(nullptr, 0, 1);
+    }
+}
+
+bool mesmo_endereco(const sockaddr_in &a, const sockaddr_in &b) {
+    return a.sin_family == b.sin_family && a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// The terminal's own socket of connection fd (the terminal runs in the test's process): the one whose ends are
+// fd's ends swapped; -1 when there is none.
+int socket_do_outro_lado(int fd) {
+    sockaddr_in nosso{}, dele{};
+    socklen_t n = sizeof nosso;
+    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr *>(&nosso), &n) != 0) return -1;
+    n = sizeof dele;
+    if (getpeername(fd, reinterpret_cast<sockaddr *>(&dele), &n) != 0) return -1;
+    DIR *d = opendir("/proc/self/fd");
+    if (d == nullptr) return -1;
+    int achado = -1;
+    while (const dirent *e = readdir(d)) {
+        const int outro = std::atoi(e->d_name);
+        if (e->d_name[0] < '0' || e->d_name[0] > '9' || outro == fd) continue;
+        sockaddr_in local{}, remoto{};
+        socklen_t nl = sizeof local, nr = sizeof remoto;
+        if (getsockname(outro, reinterpret_cast<sockaddr *>(&local), &nl) == 0 && nl == sizeof local &&
+            getpeername(outro, reinterpret_cast<sockaddr *>(&remoto), &nr) == 0 && nr == sizeof remoto &&
+            mesmo_endereco(local, dele) && mesmo_endereco(remoto, nosso)) {
+            achado = outro;
+            break;
+        }
+    }
+    closedir(d);
+    return achado;
 }
 
 std::string hex(const Bytes &b) {
@@ -212,6 +260,12 @@ void Apresentacao::envia(const Bytes &bytes) {
         if (n <= 0) return;
         feito += static_cast<size_t>(n);
     }
+}
+
+bool Apresentacao::entregue(std::chrono::milliseconds limite) { return saida_vazia(conexao_, limite); }
+
+bool Apresentacao::terminal_enviou(std::chrono::milliseconds limite) {
+    return saida_vazia(socket_do_outro_lado(conexao_), limite);
 }
 
 void Apresentacao::bloco(const Bytes &b) {

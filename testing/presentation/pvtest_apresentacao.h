@@ -66,6 +66,12 @@ public:
     // Sending to the terminal.
     void envia(const Bytes &bytes);
     void tecla(uint8_t k) { envia({k}); }
+    // Waits until the terminal's end has taken in everything sent (nothing left unacknowledged); false when it
+    // did not within limite.
+    bool entregue(std::chrono::milliseconds limite = std::chrono::seconds(60));
+    // The other way: waits until the terminal's end (in this process) has everything it wrote taken in here;
+    // false when it did not within limite, or when the connection's other end is not in this process.
+    bool terminal_enviou(std::chrono::milliseconds limite = std::chrono::seconds(60));
     // A block: 0, its length (little-endian), its bytes.
     void bloco(const Bytes &b);
 

@@ -142,7 +142,7 @@ ParTcp &ParTcp::global() {
     static const bool iniciou = [] {
         int saida = -1;
         if (!par.processo_.inicia({"python3", fonte("par_tcp.py")}, "/dev/null", &saida)) return false;
-        const std::string linha = primeira_linha(saida, 20000);
+        const std::string linha = primeira_linha(saida, kSeguranca_s * 1000);
         close(saida);
         return std::sscanf(linha.c_str(), "PORTA %d", &par.porta_) == 1;
     }();
@@ -152,7 +152,7 @@ ParTcp &ParTcp::global() {
 
 std::string pede(const std::string &comando, const std::function<void()> &enquanto) {
     static std::string recebido;  // what came after the last answer line (nothing, as the peer answers once)
-    return pede_em(controle(), &recebido, comando, enquanto, 30);
+    return pede_em(controle(), &recebido, comando, enquanto, 2 * kSeguranca_s);
 }
 
 std::string pede_em(int fd, std::string *recebido, const std::string &comando, const std::function<void()> &enquanto,
@@ -198,7 +198,7 @@ EcoSocat &EcoSocat::global() {
         const int porta = porta_livre();
         const std::string escuta = "TCP-LISTEN:" + std::to_string(porta) + ",bind=127.0.0.1,reuseaddr,fork";
         if (!eco.processo_.inicia({"socat", escuta, "PIPE"}, "/dev/null", nullptr)) return false;
-        for (int i = 0; i < 2000; ++i) {
+        for (int i = 0; i < kSeguranca_s * 200; ++i) {  // 5 ms apart
             if (conecta_bloqueando(porta)) {
                 eco.porta_ = porta;
                 return true;

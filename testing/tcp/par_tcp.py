@@ -70,7 +70,7 @@ class Sessao:
             try:
                 if len(partes) >= 6:
                     s.bind((partes[4], int(partes[5])))
-                s.settimeout(5)
+                s.settimeout(60)  # a refusal comes at once; only a hung case waits this long
                 s.connect((partes[2], int(partes[3])))
             except OSError as e:
                 s.close()

@@ -14,6 +14,12 @@
 
 namespace pvtest {
 
+// Seconds a peer command waits for what the case expects (a connection, bytes, a close): only a hung case reaches
+// them. A check that nothing comes passes its own short time instead.
+constexpr int kSeguranca_s = 60;
+// kSeguranca_s as the TEMPO of a peer command.
+inline std::string seguranca() { return std::to_string(kSeguranca_s); }
+
 // A child program whose standard input is a pipe of ours: it ends when that pipe closes, which also happens
 // when this process dies.
 class Processo {
@@ -48,7 +54,7 @@ private:
 
 // A command to the peer, and its answer line; while the answer has not come, enquanto (may be empty) is
 // called about every millisecond (to pump a library driven by polling). "" when the peer does not answer
-// within 30 seconds.
+// within twice kSeguranca_s (a command may itself wait kSeguranca_s).
 std::string pede(const std::string &comando, const std::function<void()> &enquanto = nullptr);
 // The same on another peer's control connection fd, within segundos; *recebido keeps what arrived after the
 // answer line.

@@ -132,12 +132,12 @@ int Console::encerra() {
     envia("sair");
     if (canal_ >= 0) {
         std::string resto;
-        while (le_com_prazo(canal_, resto, 30000)) {
+        while (le_com_prazo(canal_, resto, 60000)) {  // up to its close; only a hung one takes a minute
         }
         close(canal_);
         canal_ = -1;
     }
-    EXPECT_TRUE(espera([this] { return janela_->terminou(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(espera([this] { return janela_->terminou(); }));
     return janela_->status();
 }
 

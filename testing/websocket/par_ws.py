@@ -56,7 +56,7 @@ def mostra(m):
 async def cliente(url, protocolo, ca, passos):
     sub = [protocolo] if protocolo else None
     tls = ssl.create_default_context(cafile=ca) if url.startswith("wss:") else None
-    async with websockets.connect(url, subprotocols=sub, compression=None, open_timeout=5, ssl=tls) as ws:
+    async with websockets.connect(url, subprotocols=sub, compression=None, open_timeout=60, ssl=tls) as ws:
         for passo in passos:
             tipo, _, valor = passo.partition(":")
             if tipo == "texto":

@@ -84,7 +84,7 @@ TEST(Fila, CapacityZeroIsAlwaysFullAndNullsAreHarmless) {
 TEST(Fila, ProducerAndConsumerOnTwoThreads) {
     constexpr int kTotal = 2000;
     FILAJSON *fila = FILAJSON_cria(8);
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // only a hung case reaches it
 
     std::thread produtor([&] {
         for (int i = 0; i < kTotal && std::chrono::steady_clock::now() < limite;) {

@@ -38,7 +38,7 @@ const std::string &ip() { return g_ip; }
 uint16_t base() { return g_base; }
 
 std::vector<std::string> quadros(int n) {
-    const std::string r = servidor().pede("quadros " + std::to_string(n) + " 10");
+    const std::string r = servidor().pede("quadros " + std::to_string(n) + " " + pvtest::seguranca());
     std::vector<std::string> v;
     for (const std::string &item : pvtest::itens(r.substr(r.find(' ') + 1))) {
         const size_t dois_pontos = item.find(':');

@@ -52,7 +52,7 @@ protected:
     }
     // What the peer received on the connections ended so far (waits until n have ended).
     std::string recebido(int n) {
-        const std::string r = eco().pede("conexoes " + std::to_string(n) + " 10");
+        const std::string r = eco().pede("conexoes " + std::to_string(n) + " " + pvtest::seguranca());
         EXPECT_EQ(pvtest::campo(r, "conexoes"), std::to_string(n)) << r;
         return pvtest::campo(r, "hex");
     }

@@ -49,7 +49,7 @@ protected:
     static void configura(const std::string &texto) { std::ofstream(ZFARMACO_ARQUIVO) << texto; }
     // What the client sent on the connections ended so far (waits until n have ended).
     std::vector<std::string> pedidos(int n) {
-        const std::string r = servidor().pede("pedidos " + std::to_string(n) + " 10");
+        const std::string r = servidor().pede("pedidos " + std::to_string(n) + " " + pvtest::seguranca());
         std::vector<std::string> v;
         for (const std::string &h : pvtest::itens(r.substr(r.find(' ') + 1))) v.push_back(pvtest::de_hex(h));
         return v;

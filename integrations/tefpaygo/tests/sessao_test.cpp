@@ -20,6 +20,9 @@ using namespace paygo_teste;
 
 namespace {
 
+// Bound of a wait for what a case expects: only a hung case reaches it.
+constexpr auto kSeguranca = std::chrono::seconds(pvtest::kSeguranca_s);
+
 pvtest::ParLoja &servidor() {
     static pvtest::ParLoja par("paygo.py");
     return par;
@@ -86,11 +89,13 @@ protected:
                byte(6) + byte(24);
     }
 
-    // Polls until the step gives a result other than 0 or pronto() holds; the last result.
+    // Polls until the step gives a result other than 0 or pronto() holds (or the safety time-out passes); the
+    // last result.
     template <typename F>
     int bombeia(F pronto) {
         int r = ZPAYGO_OK;
-        for (int i = 0; i < 20000 && r == ZPAYGO_OK && !pronto(); ++i) {
+        for (const auto fim = std::chrono::steady_clock::now() + kSeguranca;
+             r == ZPAYGO_OK && !pronto() && std::chrono::steady_clock::now() < fim;) {
             r = ZPAYGO_Escalador(c_);
             if (r == ZPAYGO_OK && !pronto()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -101,7 +106,7 @@ protected:
     }
     // The frames the server has received (waits until n have come): "<connection>:<payload hex>".
     std::vector<std::string> quadros(int n) {
-        const std::string r = servidor().pede("quadros " + std::to_string(n) + " 10");
+        const std::string r = servidor().pede("quadros " + std::to_string(n) + " " + pvtest::seguranca());
         return pvtest::itens(r.substr(r.find(' ') + 1));
     }
     void envia(const std::string &payload) { ASSERT_EQ(servidor().pede("envia " + hex(payload)), "OK"); }
@@ -378,13 +383,17 @@ TEST_F(Sessao, AStalledPayloadFailsAndTheNextFrameStartsClean) {
     bruto(byte(0) + byte(9) + "abc");
     corre = true;
     int r = ZPGCOM_NADA;
-    for (int i = 0; i < 20000 && r == ZPGCOM_NADA; ++i) r = ZPGCOM_recebe_dados(&l, 2);
+    for (const auto fim = std::chrono::steady_clock::now() + kSeguranca;
+         r == ZPGCOM_NADA && std::chrono::steady_clock::now() < fim;)
+        r = ZPGCOM_recebe_dados(&l, 2);
     corre = false;
     EXPECT_EQ(r, ZPGCOM_FALHA_RX);
     EXPECT_EQ(l.estado_rx, 0);
     bruto(byte(0) + byte(2) + "ok");
     r = ZPGCOM_NADA;
-    for (int i = 0; i < 20000 && r == ZPGCOM_NADA; ++i) r = ZPGCOM_recebe_dados(&l, 2);
+    for (const auto fim = std::chrono::steady_clock::now() + kSeguranca;
+         r == ZPGCOM_NADA && std::chrono::steady_clock::now() < fim;)
+        r = ZPGCOM_recebe_dados(&l, 2);
     ASSERT_EQ(r, ZPGCOM_QUADRO);
     EXPECT_EQ(l.esperado, 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char *>(l.buffer), 2), "ok");

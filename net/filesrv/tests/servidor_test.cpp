@@ -126,14 +126,14 @@ TEST_F(Servidor, SendsFilesUpToTheLargestFrame) {
     EXPECT_EQ(SRVARQ_envia_arquivo(&h_, "maior"), 0);
     EXPECT_EQ(SRVARQ_envia_arquivo(&h_, "grande"), SRVARQ_GRANDE_DEMAIS);
     EXPECT_EQ(SRVARQ_envia_arquivo(&h_, "ausente"), SRVARQ_FALHA_ARQUIVO);
-    EXPECT_EQ(pede("recebe c 2 5"), "OK hex=0000 fechou=0");
-    EXPECT_EQ(pede("quadros c 2 10"), "OK " + para_hex("ola") + "," + para_hex(maior));
+    EXPECT_EQ(pede("recebe c 2 " + pvtest::seguranca()), "OK hex=0000 fechou=0");
+    EXPECT_EQ(pede("quadros c 2 " + pvtest::seguranca()), "OK " + para_hex("ola") + "," + para_hex(maior));
     EXPECT_EQ(pede("fechou c 0.05"), "OK fechou=0 hex=-");
 }
 
 TEST_F(Servidor, ASecondClientIsRefusedWhileTheFirstIsConnected) {
     ASSERT_EQ(pede("conecta d 127.0.0.1 " + std::to_string(porta_)), "OK");
-    EXPECT_EQ(pede("fechou d 5").substr(0, 11), "OK fechou=1");
+    EXPECT_EQ(pede("fechou d " + pvtest::seguranca()).substr(0, 11), "OK fechou=1");
     ASSERT_EQ(pede("envia c " + quadro("ainda")), "OK");
     EXPECT_EQ(evento().tamanho, 5);
     // Once the first leaves, a new client is taken.
@@ -154,7 +154,7 @@ TEST_F(Servidor, AClientThatLeavesMidFileLeavesNoFile) {
 
 TEST_F(Servidor, ALengthOverTheLargestFrameDisconnects) {
     ASSERT_EQ(pede("envia c feff00"), "OK");
-    EXPECT_EQ(pede("fechou c 5").substr(0, 11), "OK fechou=1");
+    EXPECT_EQ(pede("fechou c " + pvtest::seguranca()).substr(0, 11), "OK fechou=1");
     EXPECT_FALSE(existe(nome_rx(0)));
 }
 

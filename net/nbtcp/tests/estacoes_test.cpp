@@ -22,8 +22,11 @@ void grava(const std::string &caminho, const std::string &texto) {
     std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
 }
 
+// Seconds given to what the case expects (a delivery, a reply, a child's end): only a hung case reaches it.
+constexpr double kSeguranca_s = 60.0;
+
 template <typename C>
-bool roda_ate(C cond, double segundos = 10.0) {
+bool roda_ate(C cond, double segundos = kSeguranca_s) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
     for (;;) {
         ZNETB_escalador();
@@ -120,7 +123,7 @@ protected:
     // The first exchange, repeated while station 2 is still starting.
     std::string primeira_conversa() {
         std::string r;
-        const auto fim = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(kSeguranca_s);
         while ((r = pergunta("ola")) != "eco:ola" && std::chrono::steady_clock::now() < fim) pvtest::um_ms();
         return r;
     }
@@ -229,8 +232,8 @@ TEST(Neutros, DisparaSendsTheBytesAfterTheFourteenByteHeader) {
     const char buffer[] = "cabecalho-14b:0123456789resto";
     const int id = ZNETB_dispara(7, buffer, 10);
     ASSERT_NE(id, 0);
-    ASSERT_EQ(pvtest::pede("aceita a l 5", ZNETB_escalador).substr(0, 2), "OK");
-    const std::string r = pvtest::pede("recebe a 21 5", ZNETB_escalador);
+    ASSERT_EQ(pvtest::pede("aceita a l " + pvtest::seguranca(), ZNETB_escalador).substr(0, 2), "OK");
+    const std::string r = pvtest::pede("recebe a 21 " + pvtest::seguranca(), ZNETB_escalador);
     EXPECT_EQ(pvtest::de_hex(pvtest::campo(r, "hex")).substr(11), "0123456789");
     ZNETB_desinstala();
 }

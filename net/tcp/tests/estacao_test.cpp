@@ -62,10 +62,10 @@ TEST(Estacao, PortsOfTheStationAndOfItsOutgoingSessions) {
         SCOPED_TRACE(s);
         const int id = ZTCPZ_dispara(s, "oi", 2);
         ASSERT_NE(id, 0);
-        const std::string a = pede("aceita a" + std::to_string(s) + " l" + std::to_string(s) + " 5");
+        const std::string a = pede("aceita a" + std::to_string(s) + " l" + std::to_string(s) + " " + pvtest::seguranca());
         EXPECT_EQ(pvtest::campo(a, "ip"), eu);
         EXPECT_EQ(pvtest::campo(a, "porta"), std::to_string(esperadas[s - 7]));
-        EXPECT_EQ(pede("recebe a" + std::to_string(s) + " 13 5"),
+        EXPECT_EQ(pede("recebe a" + std::to_string(s) + " 13 " + pvtest::seguranca()),
                   "OK hex=cf0a00" + cabecalho(27000, "ZNETB", 3) + para_hex("oi") + " fechou=0");
         ASSERT_TRUE(tcpteste::bombeia_ate([&] { return ZTCPZ_verif(0, id) != ZTCP_VERIF_EM_CURSO; }));
         EXPECT_EQ(ZTCPZ_verif(1, id), ZTCP_VERIF_ENTREGUE);
@@ -74,10 +74,10 @@ TEST(Estacao, PortsOfTheStationAndOfItsOutgoingSessions) {
     // A second message to station 7 goes over the session already open.
     const int id = ZTCPZ_dispara(7, "de novo", 7);
     ASSERT_NE(id, 0);
-    EXPECT_EQ(pede("recebe a7 18 5"), "OK hex=cf0f00" + cabecalho(27000, "ZNETB", 3) + para_hex("de novo") + " fechou=0");
+    EXPECT_EQ(pede("recebe a7 18 " + pvtest::seguranca()), "OK hex=cf0f00" + cabecalho(27000, "ZNETB", 3) + para_hex("de novo") + " fechou=0");
     ZTCPZ_para();
     EXPECT_EQ(ZTCPZ_dispara(7, "x", 1), 0);
-    EXPECT_EQ(pede("fechou a7 5").substr(0, 11), "OK fechou=1");
+    EXPECT_EQ(pede("fechou a7 " + pvtest::seguranca()).substr(0, 11), "OK fechou=1");
     ZTCP_desinstala();
 }
 
@@ -180,8 +180,7 @@ TEST_F(Recepcao, AMessageOfTwentyBytesGivesTwelveAndTheSender) {
 TEST_F(Recepcao, AHeaderOnlyMessageIsDropped) {
     conecta_como(5, 2);
     ASSERT_EQ(pede("envia p cf0800" + cabecalho(porta_, "ZNETB", 5)), "OK");
-    tcpteste::bombeia_por(20);
-    EXPECT_EQ(ZTCP_rx_com_mensagem(0), 1);
+    ASSERT_TRUE(tcpteste::bombeia_ate([] { return ZTCP_rx_com_mensagem(0) == 1; }));
     EXPECT_EQ(ZTCPZ_le_mensagem_recebida(nullptr, nullptr, 1), 0);
     EXPECT_EQ(ZTCP_rx_com_mensagem(0), 0);
 }
@@ -199,7 +198,7 @@ TEST_F(Recepcao, AFrameOfAnotherNetworkOrSenderDisconnects) {
         SCOPED_TRACE(c.nome);
         conecta_como(5);
         ASSERT_EQ(pede("envia p cf0a00" + c.cabecalho + para_hex("zz")), "OK");
-        EXPECT_EQ(pede("fechou p 5").substr(0, 11), "OK fechou=1");
+        EXPECT_EQ(pede("fechou p " + pvtest::seguranca()).substr(0, 11), "OK fechou=1");
         EXPECT_EQ(ZTCPZ_semaf(), -1);
         pede("fecha p");
     }

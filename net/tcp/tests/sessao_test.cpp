@@ -11,6 +11,15 @@ using tcpteste::pede;
 
 const bool par_pronto = pvtest::ParTcp::global().ativo();
 
+// States of a session's receiving: the size's high byte awaited; stopped after a fault.
+constexpr int kTamanhoAlto = 2;
+constexpr int kParada = 7;
+
+// Runs the engine until session h's receiving is in estado.
+bool recepcao_em(const ZTCP_HSESSAO &h, int estado) {
+    return tcpteste::bombeia_ate([&] { return LZTCPd.sessoes[h.slot]->estado_rx == estado; });
+}
+
 class Sessao : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -25,7 +34,7 @@ protected:
     // A session of def to the peer, accepted there as "a".
     ZTCP_HSESSAO abre(const ZTCP_DEFINSESSAO &def) {
         const ZTCP_HSESSAO h = tcpteste::conecta(def, porta_);
-        EXPECT_EQ(pede("aceita a l 5").substr(0, 2), "OK");
+        EXPECT_EQ(pede("aceita a l " + pvtest::seguranca()).substr(0, 2), "OK");
         tcpteste::bombeia_ate([&] { return LZTCPd.sessoes[h.slot]->estado_cnx == 4; });
         return h;
     }
@@ -53,7 +62,7 @@ TEST_F(Sessao, FramesOnTheWireByKind) {
                                                   c.parte3.data(), static_cast<int>(c.parte3.size())),
                   0);
         const size_t n = pvtest::de_hex(c.esperado).size();
-        EXPECT_EQ(pede("recebe a " + std::to_string(n) + " 5"), "OK hex=" + c.esperado + " fechou=0");
+        EXPECT_EQ(pede("recebe a " + std::to_string(n) + " " + pvtest::seguranca()), "OK hex=" + c.esperado + " fechou=0");
         int codigo = -1;
         EXPECT_EQ(tcpteste::espera_fim_tx(id, &codigo), ZTCP_VERIF_ENTREGUE);
         EXPECT_EQ(codigo, 0);
@@ -67,7 +76,7 @@ TEST_F(Sessao, TextPartsAndNegativeLengths) {
     const ZTCP_HSESSAO h = abre(tcpteste::definicao(ZTCP_TIPO_QUADRO, 0x02));
     uint16_t id = 0;
     ASSERT_EQ(ZTCP_sessao_dispara_transmissao(&h, &id, "texto", -1, "x", -5, nullptr, 9), 0);
-    EXPECT_EQ(pede("recebe a 8 5"), "OK hex=020500" + para_hex("texto") + " fechou=0");
+    EXPECT_EQ(pede("recebe a 8 " + pvtest::seguranca()), "OK hex=020500" + para_hex("texto") + " fechou=0");
 }
 
 struct CasoRecepcao {
@@ -102,7 +111,7 @@ TEST_F(Sessao, WhatASessionDoesWithTheBytesItReceives) {
             EXPECT_EQ(m.slot, h.slot);
             EXPECT_EQ(tcpteste::tira_mensagem(), c.mensagem);
         }
-        const std::string fim = pede(std::string("fechou a ") + (c.desconecta ? "5" : "0.05"));
+        const std::string fim = pede(std::string("fechou a ") + (c.desconecta ? pvtest::seguranca() : "0.05"));
         EXPECT_EQ(fim.substr(0, 11), c.desconecta ? "OK fechou=1" : "OK fechou=0");
         EXPECT_EQ(ZTCP_rx_com_mensagem(0), 0);
         if (c.desconecta) {
@@ -117,7 +126,7 @@ TEST_F(Sessao, WhatASessionDoesWithTheBytesItReceives) {
 TEST_F(Sessao, AFrameTooLongStopsAFramedSessionFromReceiving) {
     const ZTCP_HSESSAO h = abre(tcpteste::definicao(ZTCP_TIPO_QUADRO));
     ASSERT_EQ(pede("envia a cffd7f"), "OK");
-    tcpteste::bombeia_por(20);
+    ASSERT_TRUE(recepcao_em(h, kParada));
     ASSERT_EQ(pede("envia a cf0100" + para_hex("z")), "OK");
     EXPECT_EQ(pede("fechou a 0.05"), "OK fechou=0 hex=-");
     EXPECT_EQ(ZTCP_rx_com_mensagem(0), 0);
@@ -130,14 +139,14 @@ TEST_F(Sessao, AFrameWhoseRestDoesNotComeInT6IsDropped) {
         std::remove("faketime.rc");
         const ZTCP_HSESSAO h = abre(tcpteste::definicao(tipo));
         ASSERT_EQ(pede("envia a cf05"), "OK");
-        tcpteste::bombeia_por(20);
+        ASSERT_TRUE(recepcao_em(h, kTamanhoAlto));
         EXPECT_EQ(pede("fechou a 0.02"), "OK fechou=0 hex=-");
         tcpteste::avanca_relogio(3);
         if (tipo == ZTCP_TIPO_ESTACAO) {
-            EXPECT_EQ(pede("fechou a 5"), "OK fechou=1 hex=-");
+            EXPECT_EQ(pede("fechou a " + pvtest::seguranca()), "OK fechou=1 hex=-");
         } else {
             // The session stays connected but takes nothing more.
-            tcpteste::bombeia_por(20);
+            ASSERT_TRUE(recepcao_em(h, kParada));
             ASSERT_EQ(pede("envia a 00cf0100" + para_hex("z")), "OK");
             EXPECT_EQ(pede("fechou a 0.05"), "OK fechou=0 hex=-");
             EXPECT_EQ(ZTCP_rx_com_mensagem(0), 0);
@@ -155,7 +164,7 @@ TEST_F(Sessao, PartsOverTheLongestBodyAreRefusedAtTheStart) {
     EXPECT_EQ(ZTCP_sessao_dispara_transmissao(&h, &id, grande.data(), 32000, "12345", 5, "abcdefghij", 760), 138);
     EXPECT_EQ(id, 0);
     ASSERT_EQ(ZTCP_sessao_dispara_transmissao(&h, &id, grande.data(), 32000, "12345", 5, grande.data(), 759), 0);
-    const std::string r = pede("recebe a 32767 5");
+    const std::string r = pede("recebe a 32767 " + pvtest::seguranca());
     EXPECT_EQ(r.substr(0, 9), "OK hex=cf");
     EXPECT_EQ(r.substr(9, 4), "fc7f");  // 32764
     EXPECT_EQ(tcpteste::espera_fim_tx(id), ZTCP_VERIF_ENTREGUE);
@@ -214,7 +223,8 @@ TEST_F(Sessao, AnIdleSessionIsValidatedLeftOrClosedByItsIdleAction) {
         const ZTCP_HSESSAO h = abre(def);
         tcpteste::avanca_relogio(11);
         tcpteste::bombeia_por(20);
-        EXPECT_EQ(pede("fechou a 0.05").substr(0, 11), c.fecha ? "OK fechou=1" : "OK fechou=0");
+        EXPECT_EQ(pede(std::string("fechou a ") + (c.fecha ? pvtest::seguranca() : "0.05")).substr(0, 11),
+                  c.fecha ? "OK fechou=1" : "OK fechou=0");
         EXPECT_EQ(ZTCP_sessao_valida(&h) == 0, !c.fecha);
         ZTCP_sessao_encerra(&h);
         pede("fecha a");

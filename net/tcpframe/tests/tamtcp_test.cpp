@@ -18,6 +18,9 @@ namespace {
 const bool eco_pronto = pvtest::EcoSocat::global().porta() > 0;
 const bool par_pronto = pvtest::ParTcp::global().ativo();
 
+// Seconds given to an answer the case expects: only a hung case reaches it.
+constexpr int kSeguranca_s = 60;
+
 // Waits cost a millisecond of sleep instead of a spin.
 void dorme() { pvtest::um_ms(); }
 
@@ -55,7 +58,7 @@ protected:
         std::string buffer(static_cast<size_t>(tamanho), '\0');
         uint16_t recebidos = 0xFFFF;
         const int rc = ZTAMTCP_modo_x_envia_e_recebe(&t_, modo, d.data(), static_cast<int>(d.size()), &recebidos,
-                                                     &buffer[0], tamanho, 5);
+                                                     &buffer[0], tamanho, kSeguranca_s);
         if (r != nullptr) *r = rc;
         else EXPECT_EQ(rc, ZTAMTCP_OK);
         return buffer.substr(0, recebidos);
@@ -66,7 +69,7 @@ protected:
         EXPECT_EQ(ZTAMTCP_modo_so_envia(&t_, ZTAMTCP_MODO_LF, nullptr, 0), ZTAMTCP_OK);
         std::string buffer(static_cast<size_t>(tamanho), '\0');
         uint16_t recebidos = 0;
-        EXPECT_EQ(ZTAMTCP_modo_x_so_recebe(&t_, ZTAMTCP_MODO_LF, &recebidos, &buffer[0], tamanho, 5), ZTAMTCP_OK);
+        EXPECT_EQ(ZTAMTCP_modo_x_so_recebe(&t_, ZTAMTCP_MODO_LF, &recebidos, &buffer[0], tamanho, kSeguranca_s), ZTAMTCP_OK);
         return buffer.substr(0, recebidos);
     }
 
@@ -130,7 +133,7 @@ TEST_F(Eco, ReceiveFailuresSetTheLengthToZero) {
     // A letter among the five digits.
     ASSERT_EQ(ZTAMTCP_modo_so_envia(&t_, ZTAMTCP_MODO_LF, "00a12", 5), ZTAMTCP_OK);
     recebidos = 99;
-    EXPECT_EQ(ZTAMTCP_modo_x_so_recebe(&t_, ZTAMTCP_MODO_DIGITOS, &recebidos, buffer, 16, 5),
+    EXPECT_EQ(ZTAMTCP_modo_x_so_recebe(&t_, ZTAMTCP_MODO_DIGITOS, &recebidos, buffer, 16, kSeguranca_s),
               ZTAMTCP_DIGITO_INVALIDO);
     EXPECT_EQ(recebidos, 0);
 }
@@ -140,7 +143,7 @@ TEST_F(Eco, FramesIntoFiles) {
     for (const int modo : {ZTAMTCP_MODO_BINARIO, ZTAMTCP_MODO_DIGITOS, ZTAMTCP_MODO_LF}) {
         SCOPED_TRACE(modo);
         ASSERT_EQ(ZTAMTCP_modo_so_envia(&t_, modo, d.data(), static_cast<int>(d.size())), ZTAMTCP_OK);
-        ASSERT_EQ(ZTAMTCP_modo_recebe_em_arq(&t_, modo, "rx.bin", 5), ZTAMTCP_OK);
+        ASSERT_EQ(ZTAMTCP_modo_recebe_em_arq(&t_, modo, "rx.bin", kSeguranca_s), ZTAMTCP_OK);
         EXPECT_EQ(le_arquivo("rx.bin"), d);
     }
     EXPECT_EQ(ZTAMTCP_recebe_em_arq(&t_, "pasta/ausente/rx.bin", 5), ZTAMTCP_ERRO_ARQUIVO);
@@ -150,16 +153,16 @@ TEST_F(Eco, FramesIntoFiles) {
 
 TEST_F(Eco, TheLengthInTheBuffersFirstTwoBytes) {
     char buffer[64];
-    ASSERT_EQ(ZTAMTCP_envia_e_recebe(&t_, "quatro", 6, buffer, sizeof buffer, 5), ZTAMTCP_OK);
+    ASSERT_EQ(ZTAMTCP_envia_e_recebe(&t_, "quatro", 6, buffer, sizeof buffer, kSeguranca_s), ZTAMTCP_OK);
     EXPECT_EQ(buffer[0], 6);
     EXPECT_EQ(buffer[1], 0);
     EXPECT_EQ(std::string(buffer + 2, 6), "quatro");
     ASSERT_EQ(ZTAMTCP_so_envia(&t_, "abcdef", 6), ZTAMTCP_OK);
-    EXPECT_EQ(ZTAMTCP_so_recebe(&t_, buffer, 5, 5), ZTAMTCP_MAIOR_QUE_BUFFER);
+    EXPECT_EQ(ZTAMTCP_so_recebe(&t_, buffer, 5, kSeguranca_s), ZTAMTCP_MAIOR_QUE_BUFFER);
     EXPECT_EQ(buffer[0], 3);
     EXPECT_EQ(std::string(buffer + 2, 3), "abc");
     uint16_t recebidos = 0;
-    ASSERT_EQ(ZTAMTCP_x_envia_e_recebe(&t_, "xy", 2, &recebidos, buffer, sizeof buffer, 5), ZTAMTCP_OK);
+    ASSERT_EQ(ZTAMTCP_x_envia_e_recebe(&t_, "xy", 2, &recebidos, buffer, sizeof buffer, kSeguranca_s), ZTAMTCP_OK);
     EXPECT_EQ(std::string(buffer, recebidos), "xy");
 }
 
@@ -168,7 +171,7 @@ TEST_F(Eco, DynamicStringsTravelWithTheirNul) {
     STRDINAM *recebe = nullptr;
     ASSERT_EQ(STRDINAM_cria_inic(&envia, "texto de ida"), 0);
     ASSERT_EQ(STRDINAM_cria_inic(&recebe, ">"), 0);
-    EXPECT_EQ(ZTAMTCP_strdinam_envia_e_recebe(&t_, envia, recebe, 5), ZTAMTCP_OK);
+    EXPECT_EQ(ZTAMTCP_strdinam_envia_e_recebe(&t_, envia, recebe, kSeguranca_s), ZTAMTCP_OK);
     EXPECT_STREQ(STRDINAM_str(recebe), ">texto de ida");
     EXPECT_EQ(ZTAMTCP_strdinam_so_recebe(&t_, recebe, 0), ZTAMTCP_PRAZO_RX);
     STRDINAM_destroi(envia);
@@ -253,12 +256,12 @@ TEST(Cliente, APeerThatLeavesEndsTheReceiveWith4) {
     ZTAMTCP_muda_ip(&t, "127.0.0.1");
     ZTAMTCP_muda_port(&t, std::stoi(pvtest::campo(escuta, "porta")));
     ASSERT_EQ(ZTAMTCP_conecta(&t), ZTAMTCP_OK);
-    ASSERT_EQ(pvtest::pede("aceita a l 5").substr(0, 2), "OK");
+    ASSERT_EQ(pvtest::pede("aceita a l " + pvtest::seguranca()).substr(0, 2), "OK");
     ASSERT_EQ(pvtest::pede("envia a 0500616263"), "OK");
     ASSERT_EQ(pvtest::pede("fecha a"), "OK");
     char buffer[16];
     uint16_t recebidos = 9;
-    EXPECT_EQ(ZTAMTCP_x_so_recebe(&t, &recebidos, buffer, 16, 5), ZTAMTCP_PERDIDA);
+    EXPECT_EQ(ZTAMTCP_x_so_recebe(&t, &recebidos, buffer, 16, kSeguranca_s), ZTAMTCP_PERDIDA);
     EXPECT_EQ(recebidos, 0);
     EXPECT_EQ(t.conectado, 0);
     ZTAMTCP_destroi(&t);
@@ -278,7 +281,7 @@ TEST(Cliente, AForcedLocalPortIsTheSourcePort) {
     ZTAMTCP_muda_ip(&t, "127.0.0.1");
     ZTAMTCP_muda_port(&t, std::stoi(pvtest::campo(escuta, "porta")));
     ASSERT_EQ(ZTAMTCP_conecta(&t), ZTAMTCP_OK);
-    const std::string a = pvtest::pede("aceita a l 5");
+    const std::string a = pvtest::pede("aceita a l " + pvtest::seguranca());
     EXPECT_EQ(pvtest::campo(a, "porta"), std::to_string(origem));
     ZTAMTCP_destroi(&t);
     EXPECT_EQ(t.local, nullptr);

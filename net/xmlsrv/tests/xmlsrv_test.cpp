@@ -97,7 +97,7 @@ TEST_F(Eventos, AnOddTypeIsEchoedWithResultZeroAndTheCallerSeesItsOwn) {
     EXPECT_EQ(+ev.r, 0);
     char nome[SRVARQ_TAM_NOME];
     EXPECT_TRUE(existe(SRVXML_nome_ev(&h_, nome, &ev)));  // the received file stays
-    const std::string r = pede("quadros a 1 5");
+    const std::string r = pede("quadros a 1 " + pvtest::seguranca());
     const std::string eco = pvtest::de_hex(r.substr(3));
     EXPECT_NE(eco.find("<evento>"), std::string::npos) << eco;
     EXPECT_NE(eco.find("<tipo>3</tipo>"), std::string::npos) << eco;
@@ -133,7 +133,7 @@ TEST_F(Eventos, ServerBListensOnBasePlus256) {
     EXPECT_STREQ(ev.mensagem, "do b");
     char nome[SRVARQ_TAM_NOME];
     EXPECT_STREQ(SRVXML_nome_ev(&h_, nome, &ev), "ev/SRVR0000.001");
-    EXPECT_NE(pede("quadros b 1 5").find(para_hex("<mensagem>do b</mensagem>")), std::string::npos);
+    EXPECT_NE(pede("quadros b 1 " + pvtest::seguranca()).find(para_hex("<mensagem>do b</mensagem>")), std::string::npos);
 }
 
 TEST_F(Eventos, TheApplicationSendsEvents) {
@@ -143,7 +143,7 @@ TEST_F(Eventos, TheApplicationSendsEvents) {
     std::strcpy(ev.chave, "APP");
     std::strcpy(ev.mensagem, "da aplicacao");
     EXPECT_EQ(SRVXML_envia_evento_simples(&h_, &ev), 0);
-    const std::string doc = pvtest::de_hex(pede("quadros a 1 5").substr(3));
+    const std::string doc = pvtest::de_hex(pede("quadros a 1 " + pvtest::seguranca()).substr(3));
     EXPECT_NE(doc.find("<tipo>8</tipo>"), std::string::npos) << doc;
     EXPECT_NE(doc.find("<resultado>2</resultado>"), std::string::npos) << doc;
     EXPECT_NE(doc.find("<mensagem>da aplicacao</mensagem>"), std::string::npos) << doc;
@@ -152,7 +152,7 @@ TEST_F(Eventos, TheApplicationSendsEvents) {
     ASSERT_EQ(SRVXML_prepara_cab_evento(&h_, caminho, &ev), 0);
     EXPECT_STREQ(caminho, "ev/SRVT0001.000");
     EXPECT_EQ(SRVXML_envia_arquivo(&h_, caminho), 0);
-    EXPECT_EQ(pvtest::de_hex(pede("quadros a 1 5").substr(3)).find("<chave>APP</chave>") != std::string::npos, true);
+    EXPECT_EQ(pvtest::de_hex(pede("quadros a 1 " + pvtest::seguranca()).substr(3)).find("<chave>APP</chave>") != std::string::npos, true);
 }
 
 TEST(Nomes, NamesByServerAndArguments) {

@@ -8,6 +8,9 @@
 
 namespace pvobjteste {
 
+// Bound of a wait for something the test expects: it only stops a hung case, so no loaded machine reaches it.
+constexpr int kSeguranca_ms = 60000;
+
 struct Pego {
     bool pegou = false;
     const ZDefinicaoRtti *classe = nullptr;

@@ -15,6 +15,7 @@
 #include "rede.h"
 
 using pvobjteste::captura;
+using pvobjteste::kSeguranca_ms;
 using pvobjteste::Objeto;
 using pvobjteste::texto;
 
@@ -123,7 +124,7 @@ bool conectado(ZReporter *r, const std::string &endereco) {
             ZMapaIt e = ZMapa_busca(r->saida, endereco.c_str());
             return e != nullptr && __atomic_load_n(&e->valor, __ATOMIC_ACQUIRE) != nullptr;
         },
-        5000);
+        kSeguranca_ms);
 }
 
 // B in a process of its own: subscribes to A, publishes once, and ends with 0 when it got exactly A's record.
@@ -134,7 +135,7 @@ bool conectado(ZReporter *r, const std::string &endereco) {
     ZObThread_start(&b->thread);
     int rc = conectado(b, endereco) ? 0 : 10;
     ZReporter_divulga(b, "de %s", "B");
-    if (rc == 0 && !espera_receber(1, 5000)) rc = 11;
+    if (rc == 0 && !espera_receber(1, kSeguranca_ms)) rc = 11;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // an echo would arrive meanwhile
     ZliberaObjeto(b);
     if (rc == 0 && copia() != std::vector<std::string>{"de A"}) rc = 12;
@@ -149,11 +150,11 @@ TEST(Reporter, DoisProcessosTrocamNoticiasSemEco) {
     ZReporter *a = novo_reporter("A", porta);
     EXPECT_EQ(ZReporter_estaSozinho(a), 1);
     ZObThread_start(&a->thread);
-    ASSERT_TRUE(espera_receber(1, 5000));
+    ASSERT_TRUE(espera_receber(1, kSeguranca_ms));
     EXPECT_EQ(ZReporter_estaSozinho(a), 0);
     ZReporter_divulga(a, "de A");
     int status = -1;
-    for (int i = 0; i < 1000 && waitpid(filho, &status, WNOHANG) == 0; ++i)
+    for (int i = 0; i < kSeguranca_ms / 10 && waitpid(filho, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (!WIFEXITED(status)) kill(filho, SIGKILL);
     EXPECT_TRUE(WIFEXITED(status));
@@ -187,12 +188,12 @@ TEST(Reporter, OuvinteSilenciosoRecebeOsEncaminhamentos) {
     ZNoticia_setTexto(n, "oi");
     ZNoticia_setCanal(n, "c1");
     ZReporter_divulgaNoticia(b, n);
-    const std::string tamanho = pvobjteste::linha(silencioso, 5000);
+    const std::string tamanho = pvobjteste::linha(silencioso);
     ASSERT_FALSE(tamanho.empty());
     const int n_bytes = std::stoi(tamanho);
     std::string registro;
     while (static_cast<int>(registro.size()) < n_bytes) {
-        const std::string parte = pvobjteste::linha(silencioso, 2000);
+        const std::string parte = pvobjteste::linha(silencioso);
         if (parte.empty()) break;
         registro += parte;
     }
@@ -200,7 +201,7 @@ TEST(Reporter, OuvinteSilenciosoRecebeOsEncaminhamentos) {
     EXPECT_EQ(registro.rfind("quando=", 0), 0u) << registro;
     EXPECT_NE(registro.find(";onde=B:0;canal=c1;cientes="), std::string::npos) << registro;
     EXPECT_NE(registro.find(";;oi\n\r\n"), std::string::npos) << registro;
-    EXPECT_TRUE(espera_receber(1, 2000));
+    EXPECT_TRUE(espera_receber(1, kSeguranca_ms));
     EXPECT_EQ(copia(), std::vector<std::string>{"oi"});  // A's subscriber; B's own never comes back
     close(silencioso);
     ZliberaObjeto(b);
@@ -229,14 +230,14 @@ TEST(Reporter, ParesHostisSaoDerrubados) {
     for (const auto &c : casos) {
         const int fd = conecta_e_sauda(porta, c.saudacao);
         pvobjteste::envia(fd, c.depois);
-        EXPECT_TRUE(pvobjteste::fechou(fd, 4000)) << c.caso;
+        EXPECT_TRUE(pvobjteste::fechou(fd, kSeguranca_ms)) << c.caso;
         close(fd);
     }
     // A second connection under the same name replaces and closes the first.
+    // A greets one connection at a time: the second hears A only once A has kept the first.
     const int primeiro = conecta_e_sauda(porta, "Reporter v1 X:1\r\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const int segundo = conecta_e_sauda(porta, "Reporter v1 X:1\r\n");
-    EXPECT_TRUE(pvobjteste::fechou(primeiro, 4000));
+    EXPECT_TRUE(pvobjteste::fechou(primeiro, kSeguranca_ms));
     close(primeiro);
     close(segundo);
     EXPECT_TRUE(copia().empty());

@@ -8,12 +8,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+
+#include "captura.h"
 
 namespace pvobjteste {
 
@@ -53,8 +56,8 @@ inline int porta_livre() {
     return 0;
 }
 
-// Connects to 127.0.0.1; a server that is still starting is tried again for a few seconds of real time.
-inline int conecta(int porta, int ms = 5000) {
+// Connects to 127.0.0.1; a server that is still starting is tried again.
+inline int conecta(int porta, int ms = kSeguranca_ms) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -79,7 +82,7 @@ inline void envia(int fd, const std::string &s) {
 }
 
 // Reads until a line feed, the peer's close or ms milliseconds without data.
-inline std::string linha(int fd, int ms = 3000) {
+inline std::string linha(int fd, int ms = kSeguranca_ms) {
     std::string s;
     for (;;) {
         pollfd p{fd, POLLIN, 0};
@@ -89,6 +92,20 @@ inline std::string linha(int fd, int ms = 3000) {
         s += c;
         if (c == '\n') return s;
     }
+}
+
+// Reads n bytes, or fewer when the peer closes or ms milliseconds pass without data.
+inline std::string bytes(int fd, size_t n, int ms = kSeguranca_ms) {
+    std::string s;
+    while (s.size() < n) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, ms) != 1) return s;
+        char buf[256];
+        const ssize_t r = recv(fd, buf, std::min(sizeof buf, n - s.size()), 0);
+        if (r <= 0) return s;
+        s.append(buf, static_cast<size_t>(r));
+    }
+    return s;
 }
 
 // True when the peer closed within ms milliseconds (what arrives before is read away).

@@ -58,7 +58,8 @@ TEST(Socket, RecebeBlocoEEnviaDoInicio) {
     ZSocket_printf(par.s.get(), "+%d\n", 5);
     ZSocket_putchar(par.s.get(), '!');
     EXPECT_EQ(pvobjteste::linha(par.peer), "inteiro+5\n");
-    EXPECT_EQ(pvobjteste::linha(par.peer, 500), "!");
+    EXPECT_EQ(pvobjteste::bytes(par.peer, 1), "!");
+    EXPECT_EQ(pvobjteste::linha(par.peer, 500), "");  // and nothing after it
 
     // The peer goes away: a block read fails and the service's closing is not repeated by the destructor.
     close(par.peer);
@@ -91,14 +92,14 @@ TEST(Socket, OuvinteAceitaSemEsperar) {
     EXPECT_EQ(ZSocket_temLeituraPendente(ouvinte.get()), 0);
     const int cliente = pvobjteste::conecta(porta);
     ASSERT_GE(cliente, 0);
-    for (int i = 0; i < 200 && ZSocket_temLeituraPendente(ouvinte.get()) == 0; ++i) Zyield();
+    for (int i = 0; i < pvobjteste::kSeguranca_ms && ZSocket_temLeituraPendente(ouvinte.get()) == 0; ++i) Zyield();
     EXPECT_EQ(ZSocket_temLeituraPendente(ouvinte.get()), 1);
     ZSocket *novo = ZSocket_aceitaConexao(ouvinte.get(), 9);  // the port of later calls is ignored
     ASSERT_NE(novo, nullptr);
     EXPECT_EQ(ZSocket_conectou(novo), 1);
     EXPECT_EQ(ZSocket_getPorta(novo), porta);
     ZliberaObjeto(novo);
-    EXPECT_TRUE(pvobjteste::fechou(cliente, 2000));
+    EXPECT_TRUE(pvobjteste::fechou(cliente, pvobjteste::kSeguranca_ms));
     close(cliente);
 }
 

@@ -14,12 +14,13 @@
 #include "captura.h"
 
 using pvobjteste::captura;
+using pvobjteste::kSeguranca_ms;
 using pvobjteste::Objeto;
 
 namespace {
 
 void espera(const std::atomic<int> &v, int valor) {
-    for (int i = 0; i < 3000 && v.load() != valor; ++i) Zyield();
+    for (int i = 0; i < kSeguranca_ms && v.load() != valor; ++i) Zyield();
 }
 
 // Every line of the framework's log files so far.
@@ -197,7 +198,7 @@ TEST(ObThread, IniciaParaEDestroi) {
     ZObThread *curto = nullptr;
     ZalocaObjeto(&curto, Curto_rtti);
     ZObThread_start(curto);
-    for (int i = 0; i < 2000 && ZObThread_isAlive(curto) != 0; ++i) Zyield();
+    for (int i = 0; i < kSeguranca_ms && ZObThread_isAlive(curto) != 0; ++i) Zyield();
     ZObThread_stop(curto);  // run already returned: back at once
     ZliberaObjeto(curto);
 }
@@ -206,10 +207,10 @@ TEST(ObThread, RunAbstratoLancaEThreadTermina) {
     ZObLOG_muda_opcoes(ZOBLOG_EXCECAO);
     Objeto<ZObThread> t(ZObThread_rtti);
     ZObThread_start(t.get());
-    for (int i = 0; i < 2000 && ZObThread_isAlive(t.get()) != 0; ++i) Zyield();
+    for (int i = 0; i < kSeguranca_ms && ZObThread_isAlive(t.get()) != 0; ++i) Zyield();
     EXPECT_EQ(ZObThread_isAlive(t.get()), 0);
     // The detached thread still writes its last line after run ends: the process must not end under it.
-    for (int i = 0; i < 3000 && log_do_framework().find("Terminando thread") == std::string::npos; ++i) Zyield();
+    for (int i = 0; i < kSeguranca_ms && log_do_framework().find("Terminando thread") == std::string::npos; ++i) Zyield();
     ZObLOG_muda_opcoes(0);
 }
 
@@ -224,7 +225,7 @@ TEST(ExecutaThread, ExcecaoQueEscapaVaiProLog) {
     executou = 0;
     int valor = 42;
     ZexecutaThread(lanca_na_thread, &valor);  // returns once the thread took its arguments
-    for (int i = 0; i < 3000 && log_do_framework().find("Terminando thread") == std::string::npos; ++i) Zyield();
+    for (int i = 0; i < kSeguranca_ms && log_do_framework().find("Terminando thread") == std::string::npos; ++i) Zyield();
     ZObLOG_muda_opcoes(0);
     EXPECT_EQ(executou.load(), 42);
     const std::string log = log_do_framework();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -30,6 +32,11 @@ public:
     ~Ouvinte() { close(fd_); }
     int porta() const { return porta_; }
     int aceita() { return accept(fd_, nullptr, nullptr); }
+    // True once a connection waits in the queue (up to the safety time-out).
+    bool tem_fila() {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, static_cast<int>(pvtest::kSeguranca * 1000)) == 1;
+    }
 
 private:
     int fd_ = -1;
@@ -173,7 +180,7 @@ TEST(Conexao, ConnectThatNeverCompletesTimesOut) {
     const int enchimento = socket(AF_INET, SOCK_STREAM, 0);
     const sockaddr_in a = pvtest::loopback(ouvinte.porta());
     ASSERT_EQ(connect(enchimento, reinterpret_cast<const sockaddr *>(&a), sizeof a), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(ouvinte.tem_fila());
 
     Registro r;
     const auto inicio = pvtest::Relogio::now();

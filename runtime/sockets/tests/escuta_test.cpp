@@ -204,7 +204,8 @@ TEST(Escuta, ConnectionAcceptedWhileEveryWorkerIsBusyIsClosed) {
     // The worker is marked free just after its body returns: a connection that comes before is closed unserved,
     // so the client tries again until one is served.
     int servido = ZSQT_ERRO;
-    for (int vez = 0; vez < 1000 && servido == ZSQT_ERRO; ++vez) {
+    const auto limite = pvtest::Relogio::now() + std::chrono::duration<double>(pvtest::kSeguranca);
+    while (servido == ZSQT_ERRO && pvtest::Relogio::now() < limite) {
         Registro c;
         ASSERT_EQ(pvtest::conecta(c.z(), porta), ZSQT_FEITO);
         servido = pvtest::espera([&] { return ZSQT_recebe_um_byte(c.z(), &byte); }, ZSQT_FEITO);

@@ -12,6 +12,9 @@ namespace {
 
 using Relogio = std::chrono::steady_clock;
 
+// Bound of a wait that a signal ends: only a hung case reaches it.
+constexpr int kSeguranca_ms = 60000;
+
 std::atomic<int> g_pronto{0};
 
 int pronto() {
@@ -70,7 +73,7 @@ TEST_F(CondicTest, TimeUpWithoutSignalReturnsOneWithTheMutexHeld) {
 
 TEST_F(CondicTest, SignalEndsTheWaitWithTheMutexHeld) {
     sinaliza_sempre(0);
-    EXPECT_EQ(ZCONDIC_req_espera_tempo(&c_, 2000), 0);  // 1 had the time run out
+    EXPECT_EQ(ZCONDIC_req_espera_tempo(&c_, kSeguranca_ms), 0);  // 1 had the time run out
     EXPECT_TRUE(mutex_retido());
     pthread_mutex_unlock(&c_.mutex);
 }
@@ -85,7 +88,7 @@ TEST_F(CondicTest, PredicateAlreadyHoldingReturnsAtOnce) {
 
 TEST_F(CondicTest, WaitGoesOnThroughSignalsUntilThePredicateHolds) {
     sinaliza_sempre(5);
-    EXPECT_EQ(ZCONDIC_req_espera_cond_tempo(&c_, 2000, pronto), 0);
+    EXPECT_EQ(ZCONDIC_req_espera_cond_tempo(&c_, kSeguranca_ms, pronto), 0);
     EXPECT_EQ(g_pronto.load(), 1);
     EXPECT_TRUE(mutex_retido());
     pthread_mutex_unlock(&c_.mutex);

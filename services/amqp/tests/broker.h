@@ -9,6 +9,9 @@
 
 namespace broker {
 
+// Seconds given to the broker for what the case expects (a connection, a delivery): only a hung case reaches it.
+constexpr int kSeguranca_s = 60;
+
 // Its AMQP port on 127.0.0.1, or 0 when it did not come up.
 inline int porta() {
     const std::string linha =

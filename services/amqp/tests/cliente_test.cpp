@@ -17,7 +17,7 @@ protected:
         porta_ = broker::porta();
         ASSERT_NE(porta_, 0) << "the broker did not come up";
         ASSERT_EQ(ZRABBIT_cria(&h_), 0);
-        ASSERT_EQ(ZRABBIT_conecta(h_, 5, "127.0.0.1", porta_, "morvath", "plovken"), 0);
+        ASSERT_EQ(ZRABBIT_conecta(h_, broker::kSeguranca_s, "127.0.0.1", porta_, "morvath", "plovken"), 0);
     }
     void TearDown() override {
         if (h_ != nullptr) ZRABBIT_desconecta(h_);
@@ -35,7 +35,7 @@ TEST_F(Cliente, PublishedTextArrivesWithItsExactBody) {
     ASSERT_EQ(ZRABBIT_envia_msg(h_, "amq.direct", rota.c_str(), texto.c_str()), 0);
     char *buffer = nullptr;
     int tam = -1;
-    ASSERT_EQ(ZRABBIT_recebe_msg(h_, 5, &buffer, &tam), 0);
+    ASSERT_EQ(ZRABBIT_recebe_msg(h_, broker::kSeguranca_s, &buffer, &tam), 0);
     EXPECT_EQ(tam, static_cast<int>(texto.size()));
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(tam) + 1), texto + std::string(1, '\0'));
     ZRABBIT_free(&buffer);
@@ -70,7 +70,7 @@ TEST_F(Cliente, ChannelClosedByTheBrokerIsAFailureNotAMessage) {
     ASSERT_EQ(ZRABBIT_envia_msg(h_, "nao.existe", "x", "y"), 0);
     char *buffer = nullptr;
     int tam = -1;
-    EXPECT_EQ(ZRABBIT_recebe_msg(h_, 2, &buffer, &tam), 29102);
+    EXPECT_EQ(ZRABBIT_recebe_msg(h_, broker::kSeguranca_s, &buffer, &tam), 29102);
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(tam, -1);
 }
@@ -83,13 +83,13 @@ TEST_F(Cliente, AmqpToolsOnTheOtherSide) {
     ASSERT_TRUE(publica.inicia({"amqp-publish", "-u", url, "-e", "amq.direct", "-r", rota, "-b", "de fora"}));
     char *buffer = nullptr;
     int tam = 0;
-    ASSERT_EQ(ZRABBIT_recebe_msg(h_, 10, &buffer, &tam), 0);
+    ASSERT_EQ(ZRABBIT_recebe_msg(h_, broker::kSeguranca_s, &buffer, &tam), 0);
     EXPECT_EQ(std::string(buffer), "de fora");
     ZRABBIT_free(&buffer);
     // And the other way: amqp-consume gets what we publish.
     pvtest::Programa consome;
     ASSERT_TRUE(consome.inicia({"amqp-consume", "-u", url, "-e", "amq.direct", "-r", rota + ".volta", "-c", "1", "cat"}));
-    for (int i = 0; i < 100 && consome.saida().empty(); ++i) {
+    for (int i = 0; i < broker::kSeguranca_s * 10 && consome.saida().empty(); ++i) {
         ZRABBIT_envia_msg(h_, "amq.direct", (rota + ".volta").c_str(), "de dentro");
         for (int j = 0; j < 10 && !consome.terminou(); ++j) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -101,8 +101,8 @@ TEST(ClienteRecusado, WrongPasswordNoListenerAndNullHandle) {
     ASSERT_NE(porta, 0);
     ZRABBIT *h = nullptr;
     ASSERT_EQ(ZRABBIT_cria(&h), 0);
-    EXPECT_EQ(ZRABBIT_conecta(h, 5, "127.0.0.1", porta, "morvath", "errada"), 29109);
-    EXPECT_EQ(ZRABBIT_conecta(h, 2, "127.0.0.1", pvtest::porta_livre(), "morvath", "plovken"), 29108);
+    EXPECT_EQ(ZRABBIT_conecta(h, broker::kSeguranca_s, "127.0.0.1", porta, "morvath", "errada"), 29109);
+    EXPECT_EQ(ZRABBIT_conecta(h, broker::kSeguranca_s, "127.0.0.1", pvtest::porta_livre(), "morvath", "plovken"), 29108);
     ZRABBIT_destroi(&h);
     EXPECT_EQ(ZRABBIT_conecta(nullptr, 1, "127.0.0.1", porta, "a", "b"), 29106);
     EXPECT_EQ(ZRABBIT_desconecta(nullptr), 29111);

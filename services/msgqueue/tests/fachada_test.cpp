@@ -101,7 +101,7 @@ TEST(FachadaReal, IdleReceiveAnswersZeroWithAnEmptyMessage) {
     void *h = nullptr;
     int rc = -1;
     ASSERT_EQ(ZFILAMSG_cria(&rc, &h), 0);
-    ASSERT_EQ(ZFILAMSG_conecta(&rc, h, 5, "127.0.0.1", porta, "morvath", "plovken"), 0);
+    ASSERT_EQ(ZFILAMSG_conecta(&rc, h, broker::kSeguranca_s, "127.0.0.1", porta, "morvath", "plovken"), 0);
     ASSERT_EQ(ZFILAMSG_cria_fila_msg(&rc, h, "amq.direct", "pvtest.fachada"), 0);
     char *buffer = nullptr;
     int tam = 9;
@@ -112,10 +112,10 @@ TEST(FachadaReal, IdleReceiveAnswersZeroWithAnEmptyMessage) {
     EXPECT_EQ(rc, 29101);
     EXPECT_EQ(tam, 0);
     ASSERT_EQ(ZFILAMSG_envia_msg(&rc, h, "amq.direct", "pvtest.fachada", "ol\xC3\xA1"), 0);
-    ASSERT_EQ(ZFILAMSG_recebe_msg(&rc, h, 5, &buffer, &tam), 0);
+    ASSERT_EQ(ZFILAMSG_recebe_msg(&rc, h, broker::kSeguranca_s, &buffer, &tam), 0);
     EXPECT_EQ(std::string(buffer, static_cast<size_t>(tam)), "ol\xC3\xA1");
     ZFILAMSG_libera(&buffer);
-    EXPECT_EQ(ZFILAMSG_conecta(&rc, h, 5, "127.0.0.1", porta, "morvath", "errada"), 25317);
+    EXPECT_EQ(ZFILAMSG_conecta(&rc, h, broker::kSeguranca_s, "127.0.0.1", porta, "morvath", "errada"), 25317);
     EXPECT_EQ(rc, 29109);
     ZFILAMSG_destroi(&h);
 }

@@ -51,7 +51,7 @@ TEST(WebServer, GetDeArquivoComOCabecalhoExato) {
                   kDataDoArquivo + "\n\n");
     // curl reads the answer with its line feeds alone.
     const std::string url = "http://127.0.0.1:" + std::to_string(web.porta) + "/a.txt";
-    EXPECT_EQ(soapteste::saida_de({"curl", "-s", "--max-time", "5", url}), "hello");
+    EXPECT_EQ(soapteste::saida_de({"curl", "-s", "--max-time", "60", url}), "hello");
 }
 
 TEST(WebServer, AlvosEStatus) {
@@ -122,7 +122,7 @@ TEST(WebServer, MetodosEPedidosMalFormados) {
         pvobjteste::envia(fd, c.pedido);
         std::string r;
         char ch;
-        while (soapteste::le_byte(fd, &ch, 3000)) r += ch;  // up to the close
+        while (soapteste::le_byte(fd, &ch, pvobjteste::kSeguranca_ms)) r += ch;  // up to the close
         EXPECT_EQ(r, c.resposta) << c.pedido;
         close(fd);
     }
@@ -166,7 +166,7 @@ TEST(WebServer, CorpoGrandeDemaisERecusado) {
         pvobjteste::envia(fd, std::string("POST /x HTTP/1.1\nContent-Length: ") + tamanho + "\n\n");
         std::string r;
         char ch;
-        while (soapteste::le_byte(fd, &ch, 3000)) r += ch;
+        while (soapteste::le_byte(fd, &ch, pvobjteste::kSeguranca_ms)) r += ch;
         EXPECT_EQ(r, "HTTP/1.1 413 Request Entity Too Large\nConnection: close\nContent-Length: 0\n\n") << tamanho;
         close(fd);
     }

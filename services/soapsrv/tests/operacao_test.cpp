@@ -293,7 +293,7 @@ TEST(Operacao, CondicaoNaoPerdeSinal) {
             Zorba_Operacao_esperaCondicao(o.get());
             ++acordados;
         });
-    for (int i = 0; i < 500; ++i) {
+    for (int i = 0; i < pvobjteste::kSeguranca_ms / 2; ++i) {
         pthread_mutex_lock(&o->condicao->mutex);
         const unsigned int n = o->condicao->esperando;
         pthread_mutex_unlock(&o->condicao->mutex);

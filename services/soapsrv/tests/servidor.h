@@ -47,7 +47,7 @@ inline bool le_byte(int fd, char *c, int ms) {
 
 // One answer: the head up to its empty line (lines end in a line feed alone), then "Content-Length" bytes.
 // Whatever arrived is returned when the peer closes or goes quiet first.
-inline std::string le_resposta(int fd, int ms = 5000) {
+inline std::string le_resposta(int fd, int ms = pvobjteste::kSeguranca_ms) {
     std::string s;
     char c;
     while (s.size() < 2 || s.compare(s.size() - 2, 2, "\n\n") != 0) {
@@ -73,7 +73,8 @@ inline std::string pede(int porta, const std::string &requisicao) {
 
 // The whole output of an outside program (found on PATH), run without the test's preloads; *status gets its
 // exit status (-1 when it did not end within ms milliseconds).
-inline std::string saida_de(const std::vector<std::string> &argumentos, int *status = nullptr, int ms = 30000) {
+inline std::string saida_de(const std::vector<std::string> &argumentos, int *status = nullptr,
+                             int ms = pvobjteste::kSeguranca_ms) {
     pvtest::Programa p;
     if (!p.inicia(argumentos)) return "(nao iniciou)";
     int esperado = 0;

@@ -49,8 +49,8 @@ void acumula(ZWebService *w, ZNo *p, ZNo *r) {
 
 void lento(ZWebService *w, ZNo *, ZNo *r) {
     g_lento_comecou = 1;
-    // Busy until the test lets it go (or ten seconds pass).
-    for (int i = 0; i < 5000 && g_libera_lento.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Busy until the test lets it go (or a hung case's minute passes).
+    for (int i = 0; i < pvobjteste::kSeguranca_ms / 2 && g_libera_lento.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     calc(w)->total = 99;  // the instance must still be there
     g_lento_terminou_em = ++g_ordem;
     ZNo_setInt(r, "return", calc(w)->total);
@@ -304,7 +304,7 @@ TEST(SoapServer, InstanciasExpiram) {
     ASSERT_NE(b, nullptr);
     ZWebService_setMomentoLimite(a, static_cast<int>(time(nullptr)) - 1);
     ZWebService_setMomentoLimite(b, 0);  // never
-    for (int i = 0; i < 300 && g_destruida_em.load() == 0; ++i) pvobjteste::Zyield_ms(10);
+    for (int i = 0; i < pvobjteste::kSeguranca_ms && g_destruida_em.load() == 0; ++i) pvobjteste::Zyield_ms(10);
     EXPECT_EQ(g_destruida_em.load(), 1);
     EXPECT_NE(falha_de(acumula_com(soap, ha, 1)).find(kNaoConsta), std::string::npos);
     // A call moves the deadline to half an hour after it; half an hour later the instance goes.
@@ -313,7 +313,7 @@ TEST(SoapServer, InstanciasExpiram) {
     {
         std::ofstream("faketime.rc") << "+" << ZWEBSERVICE_VIDA + 60 << " x10\n";
     }
-    for (int i = 0; i < 300 && g_ordem.load() < 2; ++i) pvobjteste::Zyield_ms(10);
+    for (int i = 0; i < pvobjteste::kSeguranca_ms && g_ordem.load() < 2; ++i) pvobjteste::Zyield_ms(10);
     std::remove("faketime.rc");
     EXPECT_EQ(g_ordem.load(), 2);
     EXPECT_EQ(ZSet_tam(soap.s->servicos), 0u);
@@ -326,7 +326,7 @@ TEST(SoapServer, DestroiDuranteChamadaLentaEsperaOFim) {
     std::thread t([&] {
         lenta = soap.chama("/soap/Calculadora", "urn:Calculadora#lento", envelope("lento", "<m:eu>" + h + "</m:eu>"));
     });
-    for (int i = 0; i < 500 && g_lento_comecou.load() == 0; ++i) pvobjteste::Zyield_ms(2);
+    for (int i = 0; i < pvobjteste::kSeguranca_ms / 2 && g_lento_comecou.load() == 0; ++i) pvobjteste::Zyield_ms(2);
     ASSERT_EQ(g_lento_comecou.load(), 1);
     const std::string d = soap.chama("/soap/Calculadora", "urn:Calculadora#destroi", envelope("destroi", "<m:eu>" + h + "</m:eu>"));
     EXPECT_EQ(falha_de(d), "(ausente)") << d;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -13,6 +14,9 @@
 #include "pvwsjson.h"
 
 namespace {
+
+// Bound of a wait for what a case expects: only a hung case reaches it.
+constexpr int kSeguranca_ms = 60000;
 
 std::string log_do_motor() { return pvtest::logs_da_pasta("LGZWSOCK"); }
 
@@ -33,9 +37,11 @@ protected:
         ASSERT_EQ(ZWSJSON_cli_conecta(cliente_, "127.0.0.1", porta_), 0);
         ASSERT_TRUE(gira([this] { return ZWSJSON_tem_conexao_ativa(servidor_) && ZWSJSON_tem_conexao_ativa(cliente_); }));
     }
+    // Pumps both ends until cond holds (up to the safety time-out), or for passos rounds when they are given.
     template <typename F>
-    bool gira(F cond, int passos = 300) {
-        for (int i = 0; i < passos && !cond(); ++i) {
+    bool gira(F cond, int passos = 0) {
+        const auto fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
+        for (int i = 0; !cond() && (passos > 0 ? i < passos : std::chrono::steady_clock::now() < fim); ++i) {
             ZWSJSON_escala(servidor_);
             ZWSJSON_escala(cliente_);
         }

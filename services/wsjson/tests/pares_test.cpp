@@ -2,6 +2,7 @@
 // UTF-8; the channel's texts are ISO-8859-1, and a character that ISO-8859-1 lacks arrives as '?'.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -11,6 +12,11 @@
 using pvtest::ParWs;
 
 namespace {
+
+// Bound of a wait for what a case expects: only a hung case reaches it.
+constexpr auto kSeguranca = std::chrono::seconds(60);
+
+bool antes_de(std::chrono::steady_clock::time_point fim) { return std::chrono::steady_clock::now() < fim; }
 
 class CanalComPares : public ::testing::TestWithParam<ParWs> {};
 
@@ -25,7 +31,7 @@ TEST_P(CanalComPares, PeerClientSendsUtf8AndGetsOurEscapedLatin1Back) {
                                                                 "texto:{\"t\":\"ção € 😀\"}"}),
                                pvtest::ambiente_par()));
     std::string recebido;
-    for (int i = 0; i < 1000 && !cliente.terminou(); ++i) {
+    for (const auto fim = std::chrono::steady_clock::now() + kSeguranca; !cliente.terminou() && antes_de(fim);) {
         ZWSJSON_escala(servidor);
         ZWSJSON_ELEMENTO e;
         if (ZWSJSON_proximo_rx(servidor, &e) != 0) continue;
@@ -48,10 +54,12 @@ TEST_P(CanalComPares, PeerServerSeesOurLatin1AsItsCharacters) {
     ZWSJSON *cliente = ZWSJSON_cria_B_cliente("cli.cfg");
     ASSERT_NE(cliente, nullptr);
     ASSERT_EQ(ZWSJSON_cli_conecta(cliente, "127.0.0.1", porta), 0);
-    for (int i = 0; i < 300 && !ZWSJSON_tem_conexao_ativa(cliente); ++i) ZWSJSON_escala(cliente);
+    const auto fim = std::chrono::steady_clock::now() + kSeguranca;
+    while (!ZWSJSON_tem_conexao_ativa(cliente) && antes_de(fim)) ZWSJSON_escala(cliente);
     const std::string latin1 = "diga:p\xE9 \xE7\xE3o";
     ASSERT_EQ(ZWSJSON_envia(cliente, latin1.data(), static_cast<int>(latin1.size())), 0);
-    for (int i = 0; i < 300 && ZWSJSON_rx_quantos(cliente) == 0; ++i) ZWSJSON_escala(cliente);
+    for (const auto fim = std::chrono::steady_clock::now() + kSeguranca; ZWSJSON_rx_quantos(cliente) == 0 && antes_de(fim);)
+        ZWSJSON_escala(cliente);
     ZWSJSON_ELEMENTO e;
     ASSERT_EQ(ZWSJSON_proximo_rx(cliente, &e), 0);
     // What the peer got, as it prints it: the characters é, ç, ã, never "Ã©".
@@ -60,7 +68,8 @@ TEST_P(CanalComPares, PeerServerSeesOurLatin1AsItsCharacters) {
     // And the peer's own UTF-8 back: "olá" of the peer arrives as ISO-8859-1.
     const std::string eco = "ol\xE1";
     ASSERT_EQ(ZWSJSON_envia(cliente, eco.data(), static_cast<int>(eco.size())), 0);
-    for (int i = 0; i < 300 && ZWSJSON_rx_quantos(cliente) == 0; ++i) ZWSJSON_escala(cliente);
+    for (const auto fim = std::chrono::steady_clock::now() + kSeguranca; ZWSJSON_rx_quantos(cliente) == 0 && antes_de(fim);)
+        ZWSJSON_escala(cliente);
     ASSERT_EQ(ZWSJSON_proximo_rx(cliente, &e), 0);
     EXPECT_EQ(std::string(static_cast<char *>(e.ptr), static_cast<size_t>(e.tam)), eco);
     ZWSJSON_libera_elemento(&e);

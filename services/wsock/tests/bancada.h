@@ -21,6 +21,16 @@
 
 namespace bancada {
 
+// Bound of a wait for what a case expects (bytes, a close, a callback, a program's end): only a hung case
+// reaches it.
+constexpr int kSeguranca_ms = 60000;
+
+// The moment a wait that starts now gives up.
+struct Prazo {
+    std::chrono::steady_clock::time_point fim = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSeguranca_ms);
+    bool passou() const { return std::chrono::steady_clock::now() > fim; }
+};
+
 struct Evento {
     ZWSOCK_CNX *cnx;
     int motivo;
@@ -85,9 +95,9 @@ inline std::vector<std::string> dados_de(int motivo) {
     return v;
 }
 
-// Polls the contexts in turn until the condition holds or about two seconds pass.
-inline bool ate(const std::vector<ZWSOCK_CTX *> &ctxs, const std::function<bool()> &cond, int passos = 200) {
-    for (int i = 0; i < passos; ++i) {
+// Polls the contexts in turn until the condition holds (or the safety time-out passes).
+inline bool ate(const std::vector<ZWSOCK_CTX *> &ctxs, const std::function<bool()> &cond) {
+    for (const Prazo prazo; !prazo.passou();) {
         if (cond()) return true;
         for (ZWSOCK_CTX *c : ctxs) ZWSOCK_escala(c, 10);
     }
@@ -108,22 +118,23 @@ public:
     }
     void adota(int fd) { fd_ = fd; }
     bool manda(const std::string &s) { return send(fd_, s.data(), s.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(s.size()); }
-    // Reads while polling: until n bytes came (or the peer closed, or about two seconds passed).
+    // Reads while polling: until n bytes came (or the peer closed, or the safety time-out passed).
     std::string le(ZWSOCK_CTX *ctx, size_t n) {
         return le([ctx]() { ZWSOCK_escala(ctx, 5); }, n);
     }
     std::string le(const std::function<void()> &passo, size_t n) {
         std::string r;
-        for (int i = 0; i < 400 && r.size() < n && !fechou_; ++i) r += le_algum(passo, n - r.size());
+        for (const Prazo prazo; r.size() < n && !fechou_ && !prazo.passou();) r += le_algum(passo, n - r.size());
         return r;
     }
-    // Until the text holds the marker (or the peer closed, or about two seconds passed).
+    // Until the text holds the marker (or the peer closed, or the safety time-out passed).
     std::string le_ate(ZWSOCK_CTX *ctx, const std::string &marca) {
         return le_ate([ctx]() { ZWSOCK_escala(ctx, 5); }, marca);
     }
     std::string le_ate(const std::function<void()> &passo, const std::string &marca) {
         std::string r;
-        for (int i = 0; i < 400 && r.find(marca) == std::string::npos && !fechou_; ++i) r += le_algum(passo, 65536);
+        for (const Prazo prazo; r.find(marca) == std::string::npos && !fechou_ && !prazo.passou();)
+            r += le_algum(passo, 65536);
         return r;
     }
     // Whatever came after one poll of the context (at most n bytes).

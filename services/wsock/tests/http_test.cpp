@@ -125,7 +125,7 @@ TEST_F(Servidor, CurlDownloadsAFile) {
     pvtest::Programa curl;
     ZWSOCK_log_muda_nivel(9);
     ASSERT_TRUE(curl.inicia({"curl", "-sS", "-o", "baixado.html", "http://127.0.0.1:" + std::to_string(porta_) + "/index.html"}));
-    for (int i = 0; i < 1000 && !curl.terminou(); ++i) ZSRVHTTP_escala(srv_);
+    for (const Prazo prazo; !curl.terminou() && !prazo.passou();) ZSRVHTTP_escala(srv_);
     EXPECT_EQ(curl.status(), 0) << pvtest::conteudo("programa.err") << log_do_motor();
     EXPECT_EQ(pvtest::conteudo("baixado.html"), "<p>oi</p>");
 }

@@ -17,7 +17,7 @@ namespace {
 std::string roda_cliente(ZWSOCK_CTX *ctx, const std::vector<std::string> &args) {
     pvtest::Programa p;
     EXPECT_TRUE(p.inicia(args, pvtest::ambiente_par()));
-    for (int i = 0; i < 1500 && !p.terminou(); ++i) ZWSOCK_escala(ctx, 10);
+    for (const Prazo prazo; !p.terminou() && !prazo.passou();) ZWSOCK_escala(ctx, 10);
     EXPECT_EQ(p.status(), 0) << p.saida() << pvtest::conteudo("programa.err");
     return p.saida();
 }
@@ -98,7 +98,7 @@ TEST_P(ServidoresDosPares, AnswerOurClient) {
     ASSERT_NE(ctx, nullptr);
     ZWSOCK_CNX *c = ZWSOCK_cli_conecta(ctx, "127.0.0.1", porta, "/", "127.0.0.1", nullptr, "eco", 13);
     ASSERT_NE(c, nullptr);
-    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLIENT_ESTABLISHED) == 1; }, 500));
+    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLIENT_ESTABLISHED) == 1; }));
     envia(c, "olá", ZWSOCK_TX_TEXT);
     envia(c, std::string("\x00\xFF", 2), ZWSOCK_TX_BINARY);
     envia(c, std::string(70000, 'w'), ZWSOCK_TX_TEXT);
@@ -107,15 +107,15 @@ TEST_P(ServidoresDosPares, AnswerOurClient) {
         recebido.clear();
         for (const std::string &d : dados_de(ZWSOCK_CALLBACK_CLIENT_RECEIVE)) recebido += d;
         return recebido.size() >= 70005;
-    }, 500));
+    }));
     EXPECT_EQ(recebido, "olá" + std::string("\x00\xFF", 2) + std::string(70000, 'w'));
     envia(c, "pi", ZWSOCK_TX_PING);
-    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLIENT_RECEIVE_PONG) == 1; }, 500));
+    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLIENT_RECEIVE_PONG) == 1; }));
     EXPECT_EQ(dados_de(ZWSOCK_CALLBACK_CLIENT_RECEIVE_PONG)[0], "pi");
     envia(c, "ping-me", ZWSOCK_TX_TEXT);
-    ASSERT_TRUE(ate({ctx}, [] { return dados_de(ZWSOCK_CALLBACK_CLIENT_RECEIVE).back() == "pg"; }, 500));
+    ASSERT_TRUE(ate({ctx}, [] { return dados_de(ZWSOCK_CALLBACK_CLIENT_RECEIVE).back() == "pg"; }));
     envia(c, "close-me", ZWSOCK_TX_TEXT);
-    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLOSED) == 1; }, 500));
+    ASSERT_TRUE(ate({ctx}, [] { return conta(ZWSOCK_CALLBACK_CLOSED) == 1; }));
     ZWSOCK_destroi(ctx);
     unsetenv("http_proxy");
 }

@@ -25,7 +25,7 @@ protected:
 
 TEST_F(Remoto, OnePollDrainsTheRemoteKeys) {
     p_.envia({0xBB, 'w', 'x', 'y'});
-    p_.recebe_por(std::chrono::milliseconds(20));
+    ASSERT_TRUE(p_.entregue());
     BIOSTEC_escala_buffer();
     int saida[17];
     EXPECT_EQ(BIOSTEC_pega_buffer(saida), 4);
@@ -35,7 +35,7 @@ TEST_F(Remoto, OnePollDrainsTheRemoteKeys) {
 
 TEST_F(Remoto, BlocksAreReadAByteAPoll) {
     p_.envia({0, 2, 0, 0, 0x41, 0, 5, 0, 0x47, 1, 0, 2, 0, 'y'});
-    p_.recebe_por(std::chrono::milliseconds(20));
+    ASSERT_TRUE(p_.entregue());
     std::string letras;
     for (int i = 0; i < 20; ++i) {
         const int c = BIOSTEC_letec();
@@ -51,7 +51,7 @@ TEST_F(Remoto, BlocksAreReadAByteAPoll) {
 TEST_F(Remoto, KeysReadWhileTheBufferIsFullAreLost) {
     for (int i = 0; i < 127; ++i) ASSERT_EQ(BIOSTEC_poe_no_buffer(0x1E41), 0);
     p_.envia({'a', 'b', 'c'});
-    p_.recebe_por(std::chrono::milliseconds(20));
+    ASSERT_TRUE(p_.entregue());
     BIOSTEC_escala_buffer();
     int ultima = 0;
     for (int i = 0; i < 128; ++i) ultima = BIOSTEC_so_func00();
@@ -63,7 +63,7 @@ TEST_F(Remoto, KeysReadWhileTheBufferIsFullAreLost) {
 TEST_F(Remoto, DisabledRemoteSourceReadsNothing) {
     BIOSTEC_habilitado = BIOSTEC_LOCAL;
     p_.envia({'a'});
-    p_.recebe_por(std::chrono::milliseconds(20));
+    ASSERT_TRUE(p_.entregue());
     EXPECT_EQ(BIOSTEC_letec(), -1);
     BIOSTEC_habilitado = BIOSTEC_LOCAL | BIOSTEC_REMOTO;
     EXPECT_EQ(BIOSTEC_letec(), 'a');

@@ -64,7 +64,8 @@ protected:
         const size_t antes = p_.mensagens(0).size();
         fn();
         if (!p_.conectada()) p_.aceita(std::chrono::milliseconds(200));
-        const auto &todas = p_.recebe_por(std::chrono::milliseconds(20));
+        EXPECT_TRUE(p_.terminal_enviou()) << "the terminal's writes never all came";
+        const auto &todas = p_.mensagens(0);
         std::vector<Mensagem> novas;
         for (size_t i = antes; i < todas.size(); ++i) {
             if (todas[i].codigo() != 76) novas.push_back(todas[i]);
@@ -76,7 +77,8 @@ protected:
     void liga() {
         KIGZ_conecta();
         ASSERT_TRUE(p_.aceita());
-        p_.recebe_por(std::chrono::milliseconds(20));
+        EXPECT_TRUE(p_.terminal_enviou()) << "the terminal's writes never all came";
+        p_.mensagens(0);
     }
 
     pvtest::Apresentacao p_;
