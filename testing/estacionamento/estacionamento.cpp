@@ -52,6 +52,7 @@ int ParEstacionamento::porta(const std::string &servidor) const {
 
 void ParEstacionamento::roteiro(const std::string &json) const {
     std::ofstream(pasta_ + "/diario", std::ios::trunc);
+    std::ofstream(pasta_ + "/respostas", std::ios::trunc);
     // A new text every time (the server starts its lists anew only for a text it has not seen).
     static int serie = 0;
     const size_t chave = json.find('"');
@@ -70,6 +71,13 @@ std::vector<std::string> ParEstacionamento::pedidos(const std::string &servidor)
         if (espaco != std::string::npos && l.substr(0, espaco) == servidor) saida.push_back(de_hex(l.substr(espaco + 1)));
     }
     return saida;
+}
+
+size_t ParEstacionamento::respostas(const std::string &servidor) const {
+    size_t n = 0;
+    std::ifstream f(pasta_ + "/respostas");
+    for (std::string l; std::getline(f, l);) n += l == servidor;
+    return n;
 }
 
 }  // namespace pvtest

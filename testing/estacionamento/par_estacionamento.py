@@ -7,7 +7,8 @@ Its first line of output is "PORTAS nepos=<n> linkc=<n> sysparking=<n> torvela=<
 skidata=<n>"; it ends when its standard input closes, or, with --compartilhado (the cases of a test program
 share it), by a signal. Every request is appended to DIR/diario as
 one line "<server> <hex of the bytes received>" (a TCP frame with its length or LF, an HTTP request with its
-head and body as they came).
+head and body as they came); every answer a TCP server has sent whole is appended to DIR/respostas as a line
+with the server's name.
 
 Answers follow DIR/roteiro.json, read again at every request: {"<server>": [answer, ...], ...}; each answer
 serves the next request of that server, in order (rewriting the file starts the lists anew); without one a
@@ -79,6 +80,11 @@ TRAVA_DIARIO = threading.Lock()
 def anota(servidor, dados):
     with TRAVA_DIARIO, open(os.path.join(PASTA, "diario"), "a", encoding="ascii") as f:
         f.write(f"{servidor} {dados.hex() or '-'}\n")
+
+
+def enviou(servidor):
+    with TRAVA_DIARIO, open(os.path.join(PASTA, "respostas"), "a", encoding="ascii") as f:
+        f.write(servidor + "\n")
 
 
 def latin1(texto):
@@ -187,6 +193,7 @@ class Nepos(Tcp):
     def envia(self, pedido, r):
         dados = resposta_nepos(pedido, r)
         self.request.sendall(struct.pack("<H", len(dados)) + dados)
+        enviou(self.nome)
         return True
 
 
@@ -201,6 +208,7 @@ class Linkc(Tcp):
     def envia(self, pedido, r):
         dados = resposta_linkc(pedido, r)
         self.request.sendall(b"%05d" % len(dados) + dados)
+        enviou(self.nome)
         return True
 
 
@@ -220,9 +228,11 @@ class Sysparking(Tcp):
         dados = resposta_sysparking(pedido, r)
         if r.get("sem_lf"):
             self.request.sendall(dados)
+            enviou(self.nome)
             espera_fim(self.request)
             return False
         self.request.sendall(dados + b"\n")
+        enviou(self.nome)
         return True
 
 

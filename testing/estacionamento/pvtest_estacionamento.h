@@ -20,6 +20,8 @@ public:
     void roteiro(const std::string &json) const;
     // The requests a server received since the last script, as they came.
     std::vector<std::string> pedidos(const std::string &servidor) const;
+    // How many answers a TCP server ("nepos", "linkc", "sysparking") has sent whole since the last script.
+    size_t respostas(const std::string &servidor) const;
 
 private:
     ParEstacionamento() = default;

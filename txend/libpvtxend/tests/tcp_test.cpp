@@ -47,18 +47,32 @@ std::string quadro_nepos(const std::string &cartao, uint32_t pdv, uint32_t cupom
 }
 
 // A clock that stands still and moves on one second every hundredth wait of the frame (a wait lasts a
-// millisecond): a deadline of a second passes in a tenth of one, time enough for a server on loopback.
+// millisecond): a deadline of a second passes in a tenth of one. With a server named, the clock waits too until
+// that server has sent an answer, and moves only at a later wait, so the frame has read what was sent before its
+// deadline passes.
 pvtest::RelogioFixo *g_relogio = nullptr;
 int g_esperas = 0;
+const char *g_servidor = nullptr;
+bool g_respondeu = false;
+int g_sem_resposta = 0;
 void espera_no_relogio() {
     usleep(1000);
+    if (g_servidor != nullptr && !g_respondeu) {
+        // Looked at every wait; a minute of them only ends the case of a hung server.
+        g_respondeu = par().respostas(g_servidor) > 0 || ++g_sem_resposta >= 60000;
+        return;
+    }
     if (++g_esperas % 100 == 0) g_relogio->avanca();
 }
 
 struct RelogioDoQuadro {
     pvtest::RelogioFixo relogio{2024, 3, 5, 14, 7, 30};
-    RelogioDoQuadro() {
+    explicit RelogioDoQuadro(const char *servidor = nullptr) {
         g_relogio = &relogio;
+        g_esperas = 0;
+        g_servidor = servidor;
+        g_respondeu = false;
+        g_sem_resposta = 0;
         ZTAMTCP_pf_escalador = espera_no_relogio;
     }
     ~RelogioDoQuadro() { ZTAMTCP_pf_escalador = nullptr; }
@@ -394,7 +408,7 @@ TEST(Sysparking, WithoutAnswerOrConfigurationTheResultIs941) {
 }
 
 TEST(Sysparking, AnAnswerOfAKnownLengthCountsWithoutItsLf) {
-    RelogioDoQuadro relogio;
+    RelogioDoQuadro relogio("sysparking");
     teste::cfg_tcp("SYSPARKING00.CFG", par().porta("sysparking"), "OPCOES=1\nTIMEOUT=1\n");
     par().roteiro(R"({"sysparking": [{"tipo": 60, "status": "0000", "mensagem": "Sem LF", "sem_lf": true}]})");
     Handle h(22);
