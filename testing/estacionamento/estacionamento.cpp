@@ -28,7 +28,7 @@ ParEstacionamento &ParEstacionamento::global() {
         const std::string linha = par_compartilhado(
             "estacionamento",
             {"python3", fonte("testing/estacionamento/par_estacionamento.py"), "--pasta", par.pasta_, "--compartilhado"},
-            kPartida_ms);
+            kSeguranca_ms);
         std::istringstream s(linha);
         std::string palavra;
         s >> palavra;

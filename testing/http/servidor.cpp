@@ -102,7 +102,7 @@ bool ServidorHttp::inicia_script(const std::string &script, const Tls *tls) {
     int saida = -1;
     pid_ = dispara(args, pasta_ + "/stub.err", &vida_, &saida);
     if (pid_ <= 0) return false;
-    const std::string linha = primeira_linha(saida, kPartida_ms);
+    const std::string linha = primeira_linha(saida, kSeguranca_ms);
     close(saida);
     if (std::sscanf(linha.c_str(), "PORTA %d", &porta_) != 1) {
         termina(&pid_, &vida_);
@@ -116,7 +116,7 @@ bool ServidorHttp::inicia_compartilhado(const std::string &nome, const std::stri
     pasta_ = pasta_do_par(nome) + "/stub";
     // A shared stub does not watch its standard input: the shared peer's watcher stops it after the program.
     const std::string linha =
-        par_compartilhado(nome, {"python3", script, "--pasta", pasta_, "--compartilhado"}, kPartida_ms);
+        par_compartilhado(nome, {"python3", script, "--pasta", pasta_, "--compartilhado"}, kSeguranca_ms);
     return std::sscanf(linha.c_str(), "PORTA %d", &porta_) == 1;
 }
 
@@ -181,7 +181,7 @@ bool ProxyHttp::inicia(const std::string &usuario, const std::string &senha) {
     pid_ = dispara({"sh", "-c", "tinyproxy -d -c \"$1\" & p=$!; cat >/dev/null; kill $p; wait $p", "sh", cfg},
                    pasta + "/tinyproxy.log", &vida_, nullptr);
     if (pid_ <= 0) return false;
-    for (int i = 0; i < kPartida_ms / 10; ++i) {
+    for (int i = 0; i < kSeguranca_ms / 10; ++i) {
         if (aceita_conexao(porta_)) return true;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {

@@ -26,7 +26,7 @@ inline std::string bancada_de_impressao() {
 inline std::string saida_de(const std::vector<std::string> &argv) {
     Programa p;
     if (!p.inicia(argv)) return "<not started>";
-    for (int i = 0; i < 6000 && !p.terminou(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < kSeguranca_ms / 10 && !p.terminou(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return p.terminou() ? p.saida() : "<still running>";
 }
 

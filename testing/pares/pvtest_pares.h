@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace pvtest {
+#include "pvtest_espera.h"
 
-// Milliseconds given to a peer to start and print its first line: only a hung start reaches them.
-constexpr int kPartida_ms = 60000;
+namespace pvtest {
 
 // Starts a program (found on PATH) with standard input from a pipe whose write end *vida keeps (the child sees
 // it closed when this process ends), standard output into a pipe (*saida, when given; else the log file) and

@@ -18,7 +18,7 @@ int ParLoja::controle() {
     recebido_.clear();
     std::vector<std::string> comando = {"python3", fonte("testing/peers/" + script_)};
     comando.insert(comando.end(), argumentos_.begin(), argumentos_.end());
-    const std::string linha = par_compartilhado(script_, comando, kPartida_ms);
+    const std::string linha = par_compartilhado(script_, comando, kSeguranca_ms);
     int porta = 0;
     if (std::sscanf(linha.c_str(), "PORTA %d", &porta) != 1) return -1;
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -19,11 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
-// Bound of a wait for what a case expects (a datagram, a connection, bytes): only a hung case reaches it. A case
-// that checks that nothing comes passes its own short window.
-constexpr int kSeguranca_ms = 60000;
 
 inline sockaddr_in endereco_ipv4(const char *ip, int porta) {
     sockaddr_in a{};

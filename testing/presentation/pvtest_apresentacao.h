@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
 using Bytes = std::vector<uint8_t>;
@@ -68,10 +70,10 @@ public:
     void tecla(uint8_t k) { envia({k}); }
     // Waits until the terminal's end has taken in everything sent (nothing left unacknowledged); false when it
     // did not within limite.
-    bool entregue(std::chrono::milliseconds limite = std::chrono::seconds(60));
+    bool entregue(std::chrono::milliseconds limite = std::chrono::seconds(kSeguranca_s));
     // The other way: waits until the terminal's end (in this process) has everything it wrote taken in here;
     // false when it did not within limite, or when the connection's other end is not in this process.
-    bool terminal_enviou(std::chrono::milliseconds limite = std::chrono::seconds(60));
+    bool terminal_enviou(std::chrono::milliseconds limite = std::chrono::seconds(kSeguranca_s));
     // A block: 0, its length (little-endian), its bytes.
     void bloco(const Bytes &b);
 

@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+#include "pvtest_espera.h"
+
 struct PVBANCADA_VAGA;
 
 namespace pvbancada {
@@ -46,9 +48,7 @@ namespace pvbancada {
 // True when libpvserial_pty.so is preloaded into this process (without it nothing is mapped).
 bool ativa();
 
-// The bound of a wait for something a test expects: the waits return as soon as it happens, so this only ends a
-// hung case, and no loaded machine (tests under qemu or the sanitizers, beside other jobs) reaches it.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::kSeguranca_ms;
 
 // Faults on the bytes the device sends, counted over everything it sends from the moment they are set.
 struct Falhas {

@@ -12,11 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
-// Seconds a peer command waits for what the case expects (a connection, bytes, a close): only a hung case reaches
-// them. A check that nothing comes passes its own short time instead.
-constexpr int kSeguranca_s = 60;
 // kSeguranca_s as the TEMPO of a peer command.
 inline std::string seguranca() { return std::to_string(kSeguranca_s); }
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
 namespace {
@@ -132,7 +134,7 @@ int Console::encerra() {
     envia("sair");
     if (canal_ >= 0) {
         std::string resto;
-        while (le_com_prazo(canal_, resto, 60000)) {  // up to its close; only a hung one takes a minute
+        while (le_com_prazo(canal_, resto, kSeguranca_ms)) {  // up to its close; only a hung one takes a minute
         }
         close(canal_);
         canal_ = -1;

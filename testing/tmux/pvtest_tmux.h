@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
 // One cell as the terminal shows it. Colours are the PC order 0..7 (terminal colours mapped back), -1 for the
@@ -51,7 +53,7 @@ std::string tmux(const std::vector<std::string> &argumentos, int *status = nullp
 
 // Waits for a condition, checking every few milliseconds; false when it did not hold in time. The default time
 // only ends a test whose condition never comes: a loaded machine takes long, never this long.
-bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite = std::chrono::seconds(60));
+bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite = std::chrono::seconds(kSeguranca_s));
 
 // The command line that starts a program of this build (through the emulator on i386), with extra environment
 // settings for it (NAME=value), preloading libfaketime (pointed at faketime.rc of the working folder) when asked,

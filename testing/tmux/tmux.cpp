@@ -170,12 +170,7 @@ std::string tmux(const std::vector<std::string> &argumentos, int *status) {
 }
 
 bool espera(const std::function<bool()> &condicao, std::chrono::milliseconds limite) {
-    const auto fim = std::chrono::steady_clock::now() + limite;
-    for (;;) {
-        if (condicao()) return true;
-        if (std::chrono::steady_clock::now() >= fim) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    }
+    return ate_que(condicao, static_cast<int>(limite.count()));
 }
 
 std::vector<std::string> linha_de_comando(const std::string &programa, const std::vector<std::string> &argumentos,

@@ -26,7 +26,7 @@ inline int servidor_par(ParWs par) {
     std::vector<std::string> c = comando_par(par);
     c.push_back("servidor");
     const std::string linha =
-        par_compartilhado(par == ParWs::python ? "ws_python" : "ws_node", c, kPartida_ms, ambiente_par());
+        par_compartilhado(par == ParWs::python ? "ws_python" : "ws_node", c, kSeguranca_ms, ambiente_par());
     int porta = 0;
     return std::sscanf(linha.c_str(), "PORTA %d", &porta) == 1 ? porta : 0;
 }

@@ -9,6 +9,7 @@
 
 #include "json_test_util.h"
 #include "pvjson.h"
+#include "pvtest_espera.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST(Fila, CapacityZeroIsAlwaysFullAndNullsAreHarmless) {
 TEST(Fila, ProducerAndConsumerOnTwoThreads) {
     constexpr int kTotal = 2000;
     FILAJSON *fila = FILAJSON_cria(8);
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // only a hung case reaches it
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(pvtest::kSeguranca_s);
 
     std::thread produtor([&] {
         for (int i = 0; i < kTotal && std::chrono::steady_clock::now() < limite;) {

@@ -16,14 +16,15 @@
 #include <fstream>
 #include <string>
 
+#include "pvtest_espera.h"
+
 namespace {
 
 void grava(const std::string &caminho, const std::string &texto) {
     std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
 }
 
-// Seconds given to what the case expects (a delivery, a reply, a child's end): only a hung case reaches it.
-constexpr double kSeguranca_s = 60.0;
+using pvtest::kSeguranca_s;
 
 template <typename C>
 bool roda_ate(C cond, double segundos = kSeguranca_s) {

@@ -13,13 +13,14 @@
 #include <sstream>
 #include <string>
 
+#include "pvtest_espera.h"
+
 namespace {
 
 const bool eco_pronto = pvtest::EcoSocat::global().porta() > 0;
 const bool par_pronto = pvtest::ParTcp::global().ativo();
 
-// Seconds given to an answer the case expects: only a hung case reaches it.
-constexpr int kSeguranca_s = 60;
+using pvtest::kSeguranca_s;
 
 // Waits cost a millisecond of sleep instead of a spin.
 void dorme() { pvtest::um_ms(); }

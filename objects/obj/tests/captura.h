@@ -5,11 +5,11 @@
 #include <string>
 
 #include "pvobj.h"
+#include "pvtest_espera.h"
 
 namespace pvobjteste {
 
-// Bound of a wait for something the test expects: it only stops a hung case, so no loaded machine reaches it.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::kSeguranca_ms;
 
 struct Pego {
     bool pegou = false;

@@ -7,16 +7,15 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <string>
 
 #include "pos4000_sim.h"
-#include "pvbancada.h"
 #include "pvbarcode.h"
 #include "pvperiph.h"
 #include "pvserial.h"
+#include "pvtest_espera.h"
 
 namespace leitor {
 
@@ -37,17 +36,7 @@ inline Cfg cfg(uint8_t flags = 0, uint8_t a = '\r', uint8_t b = '\r', uint16_t p
     return c;
 }
 
-// Polls until the condition holds, a millisecond's pause between polls, giving up only on a hung case. The time-out
-// is on the monotonic clock: the faked clock of these tests runs fast, and its sleeps are short.
-template <typename F>
-bool ate_que(F condicao) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(pvbancada::kSeguranca_ms);
-    while (!condicao()) {
-        if (std::chrono::steady_clock::now() >= limite) return false;
-        usleep(1000);
-    }
-    return true;
-}
+using pvtest::ate_que;
 
 // Polls as the application's loop does, a millisecond's pause between polls, until a result (the end key): until
 // one comes, or, given voltas, for that many polls only (a window in which none is expected).

@@ -5,13 +5,13 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "biosim.h"
 #include "pvbiometric.h"
+#include "pvtest_espera.h"
 #include "pvtest_log.h"
 #include "pvtest_simulado.h"
 
@@ -57,20 +57,9 @@ inline void cochila(int ms) {
     nanosleep(&t, nullptr);
 }
 
-// The bound of the waits below, which return as soon as what they wait for happens: only a hung case reaches it,
-// however loaded the machine.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::ate_que;
+using pvtest::kSeguranca_ms;
 
-// Polls every millisecond until the condition holds; false when prazo_ms of real time ran out first.
-template <typename F>
-bool ate_que(F condicao, int prazo_ms) {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::milliseconds(prazo_ms);
-    while (!condicao()) {
-        if (std::chrono::steady_clock::now() >= limite) return false;
-        cochila(1);
-    }
-    return true;
-}
 
 // Waits (at most prazo_ms) until the stand-in's capture waits.
 inline bool espera_capturando(Simulador &s, int prazo_ms = kSeguranca_ms) {

@@ -15,6 +15,7 @@
 #include "pos4000_sim.h"
 #include "pvkeyboard.h"
 #include "pvperiph.h"
+#include "pvtest_espera.h"
 #include "pvtest_log.h"
 #include "tecusb_sim.h"
 
@@ -42,10 +43,9 @@ inline std::vector<int> teclas() {
     return r;
 }
 
-// The bound of the waits for what a test expects, which return as soon as it comes: a time that only a condition
-// that never comes reaches. It runs on the monotonic clock, which the faked one leaves alone (running fast, the
-// faked clock shortens the sleeps too).
-constexpr auto kSeguranca = std::chrono::seconds(60);
+// The waits for what a test expects run on the monotonic clock, which the faked one leaves alone (running fast,
+// the faked clock shortens the sleeps too).
+constexpr auto kSeguranca = std::chrono::seconds(pvtest::kSeguranca_s);
 
 // Runs the serial layer (and the sender's steps) until the condition holds.
 template <typename F>

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pvsignal.h"
+#include "pvtest_espera.h"
 #include "pvtest_log.h"
 #include "pvtest_simulado.h"
 
@@ -71,7 +72,6 @@ TEST_F(Ftdi, EspacamentoLimitadoA5000) {
     // Sped up ten times; the spacing asked is far above the limit, so that a gap short of it by more than a minute of
     // real time shows the limit, and a loaded machine's delays (multiplied by the speed) never fill that minute.
     constexpr long long kVelocidade = 10;
-    constexpr long long kSeguranca_ms = 60000;
     std::ofstream("faketime.rc") << "+0 x" << kVelocidade << "\n";
     configura("retardo=900000\n");
     ASSERT_EQ(ZSINALIZ_iniciou(1), 1);
@@ -81,7 +81,7 @@ TEST_F(Ftdi, EspacamentoLimitadoA5000) {
     ASSERT_EQ(v.size(), 2u);
     for (long long ms : v) {
         EXPECT_GE(ms, 5000);
-        EXPECT_LT(ms, 5000 + kVelocidade * kSeguranca_ms);
+        EXPECT_LT(ms, 5000 + kVelocidade * pvtest::kSeguranca_ms);
     }
     EXPECT_THAT(pvtest::linhas_do_log("LGZSINAL"), Contains("DOZEZARUFTDI(ZSINALIZ_DOZEZARU_FTDI.CFG):com acesso(5000ms)."));
 }

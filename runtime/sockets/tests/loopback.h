@@ -16,11 +16,13 @@
 #include <cstring>
 #include <thread>
 
+#include "pvtest_espera.h"
+
 namespace pvtest {
 
 using Relogio = std::chrono::steady_clock;
 
-constexpr double kSeguranca = 60.0;
+constexpr double kSeguranca = kSeguranca_s;
 
 // A record in zeroed storage of ZSQT_TAM_CTRL bytes, ended when the test leaves it.
 class Registro {
@@ -77,12 +79,7 @@ int espera(F f, int enquanto, double segundos = kSeguranca) {
 // Polls until cond holds, for at most segundos.
 template <typename C>
 bool espera_que(C cond, double segundos = kSeguranca) {
-    const auto limite = Relogio::now() + std::chrono::duration<double>(segundos);
-    while (!cond()) {
-        if (Relogio::now() >= limite) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return ate_que(cond, static_cast<int>(segundos * 1000));
 }
 
 // Connects z to 127.0.0.1:porta and waits for the connect to finish; the result of ZSQT_ve_se_conectou.

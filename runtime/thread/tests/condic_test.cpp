@@ -8,12 +8,13 @@
 #include <chrono>
 #include <thread>
 
+#include "pvtest_espera.h"
+
 namespace {
 
 using Relogio = std::chrono::steady_clock;
 
-// Bound of a wait that a signal ends: only a hung case reaches it.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::kSeguranca_ms;
 
 std::atomic<int> g_pronto{0};
 

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "pvtest_espera.h"
 #include "pvtest_pares.h"
 
 namespace broker {
 
-// Seconds given to the broker for what the case expects (a connection, a delivery): only a hung case reaches it.
-constexpr int kSeguranca_s = 60;
+using pvtest::kSeguranca_s;
 
 // Its AMQP port on 127.0.0.1, or 0 when it did not come up.
 inline int porta() {

@@ -9,14 +9,14 @@
 #include <thread>
 #include <vector>
 
+#include "pvtest_espera.h"
 #include "pvtest_logs.h"
 #include "pvtest_pares.h"
 #include "pvwsjson.h"
 
 namespace {
 
-// Bound of a wait for what a case expects: only a hung case reaches it.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::kSeguranca_ms;
 
 std::string log_do_motor() { return pvtest::logs_da_pasta("LGZWSOCK"); }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "pvtest_espera.h"
 #include "pvtest_pares_ws.h"
 #include "pvwsjson.h"
 
@@ -13,8 +14,7 @@ using pvtest::ParWs;
 
 namespace {
 
-// Bound of a wait for what a case expects: only a hung case reaches it.
-constexpr auto kSeguranca = std::chrono::seconds(60);
+constexpr auto kSeguranca = std::chrono::seconds(pvtest::kSeguranca_s);
 
 bool antes_de(std::chrono::steady_clock::time_point fim) { return std::chrono::steady_clock::now() < fim; }
 

@@ -170,7 +170,7 @@ TEST_F(CanalTls, ClientChecksTheServersCertificate) {
     comando.insert(comando.end(), {"servidor", pki_.servidor_cert, pki_.servidor_chave});
     pid_t pid = pvtest::dispara(comando, "par.log", &vida, &saida);
     int porta = 0;
-    ASSERT_EQ(std::sscanf(pvtest::primeira_linha(saida, pvtest::kPartida_ms).c_str(), "PORTA %d", &porta), 1);
+    ASSERT_EQ(std::sscanf(pvtest::primeira_linha(saida, pvtest::kSeguranca_ms).c_str(), "PORTA %d", &porta), 1);
     pvtest::ProxyHttp proxy;
     ASSERT_TRUE(proxy.inicia("", ""));
     const struct {

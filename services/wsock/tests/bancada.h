@@ -15,15 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "pvtest_espera.h"
 #include "pvtest_logs.h"
 #include "pvtest_pares.h"
 #include "pvwsock.h"
 
 namespace bancada {
 
-// Bound of a wait for what a case expects (bytes, a close, a callback, a program's end): only a hung case
-// reaches it.
-constexpr int kSeguranca_ms = 60000;
+using pvtest::kSeguranca_ms;
 
 // The moment a wait that starts now gives up.
 struct Prazo {

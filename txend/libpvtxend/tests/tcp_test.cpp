@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pvtcpframe.h"
+#include "pvtest_espera.h"
 #include "pvtest_estacionamento.h"
 #include "pvtest_pares.h"
 #include "pvtest_relogio.h"
@@ -59,7 +60,7 @@ void espera_no_relogio() {
     usleep(1000);
     if (g_servidor != nullptr && !g_respondeu) {
         // Looked at every wait; a minute of them only ends the case of a hung server.
-        g_respondeu = par().respostas(g_servidor) > 0 || ++g_sem_resposta >= 60000;
+        g_respondeu = par().respostas(g_servidor) > 0 || ++g_sem_resposta >= pvtest::kSeguranca_ms;
         return;
     }
     if (++g_esperas % 100 == 0) g_relogio->avanca();
