@@ -174,7 +174,9 @@ TEST(Excecao, DescricaoEmStream) {
 }
 
 TEST(ExcecaoDeathTest, SemBlocoAbertoAborta) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked, not started again: a 32-bit test program cannot be exec'd where the emulator is not registered
+    // with the kernel, and the case runs in a process of its own with no other thread.
+    GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_DEATH(ZContextoTry_throw(ZExcRede_rtti, "sem alvo", "s.c", 1), "ZExcRede em s.c\\(1\\):sem alvo");
 }
 
