@@ -1,6 +1,6 @@
 // Every receipt-printer library loaded by name as the application loads it, on its simulated printer: the
 // answer each gives to the information query of barcode capability (query 100 of command 'P'), for the type of
-// "TIPO_CODBAR=" (0), each of the six types and one beyond them.
+// "TIPO_CODBAR=" (0), each of the six types and one beyond them; and for some, on a printer that cannot be reached.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -25,6 +25,9 @@ struct Biblioteca {
   const char *modelo;      // the model the simulated printer names ("" none)
   const char *emul_ini;
   std::vector<std::string> respostas;  // types 0 to 7
+  // The vendor's opening call that fails on every try, and what it answers (null: the printer is there).
+  const char *abertura_falha = nullptr;
+  int resultado_falha = 0;
 };
 
 class Bibliotecas : public ::testing::TestWithParam<Biblioteca> {};
@@ -38,6 +41,7 @@ TEST_P(Bibliotecas, TheBarcodeCapabilityAnswer) {
   }
   SIMRECIBO_reinicia();
   SIMRECIBO_modelo(b.modelo);
+  if (b.abertura_falha != nullptr) SIMRECIBO_falha(b.abertura_falha, b.resultado_falha, 1000);
   pvtest::Aplicacao app;
   app.instala_aviso();
   app.instala_escalador();
@@ -84,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The type of TIPO_CODBAR= where the query names none.
         Biblioteca{"EscTipoPadrao", "libpvrcpt_esc.so.rh9", "recibo/libesc.so.1", "", "FW_TIPO_CODBAR=4\n",
                    {"42", "8", "13", "15", "42", "20", "30", "22"}},
+        // A printer that cannot be reached prints no type.
+        Biblioteca{"EscSemImpressora", "libpvrcpt_esc.so.rh9", "recibo/libesc.so.1", "", "", kNenhum, "systemOpen", -1},
+        Biblioteca{"EscSdkSemObjeto", "libpvrcpt_escsdk.so.rh9", "recibo/libescsdk-v1.2.3.so", "", "", kNenhum,
+                   "PrinterCreatorS", 0},
+        Biblioteca{"EscSdkPortaFechada", "libpvrcpt_escsdk.so.rh9", "recibo/libescsdk-v1.2.3.so", "", "", kNenhum,
+                   "PortOpen", -351},
         Biblioteca{"Swsim", "libpvrcpt_swsim.so.rh9", "recibo/libSWSIM.so", "SI-300", "", kNenhum},
         Biblioteca{"Si", "libpvrcpt_si.so.rh9", "recibo/libSI.so", "SI-300", "",
                    {"22", "7", "12", "15", "44", "20", "30", "22"}},
