@@ -18,6 +18,7 @@ class Cheque : public Mecaf {
     simmecaf::define_versao("080M");
     simmecaf::define_parametro(47, "FPE-301");
     ASSERT_EQ(ECFIF_pega_configuracao(), 0);
+    ASSERT_EQ(sim().controle("documento 1"), "ok");  // the cheque in the station
     sim().limpa_registros();
   }
 };
