@@ -20,7 +20,7 @@ namespace {
 
 struct Config {
   bool lx = false;
-  bool reduzido = false;  // the day's Z reduction is done (status byte 3, bit 6)
+  bool reduzido = false;  // the day's Z reduction is done (status byte 1, bit 2)
   std::string versao = "100M";
   std::map<int, std::string> parametros;
 };
@@ -146,7 +146,10 @@ class CodecMecaf : public simecf::Codec {
  public:
   const char *nome() const override { return "mecaf"; }
   int linha_ocupado() const override { return TIOCM_CTS; }
-  void padrao(simecf::Estado &e) override { e.ecf.documento = SIMECF_DOC_NENHUM; }
+  void padrao(simecf::Estado &e) override {
+    e.ecf.documento = SIMECF_DOC_NENHUM;
+    cheque_ = false;
+  }
 
   simecf::Decodificado recebe(uint8_t b, simecf::Quadro *q) override {
     const Decodificador::Resultado r = dec_.recebe(b);
@@ -202,17 +205,25 @@ class CodecMecaf : public simecf::Codec {
   std::string confere(const simecf::Quadro &) override { return ""; }
 
  private:
+  // The five status bytes, from the printer's state. Byte 1: a document open (bit 0), the day reduced (bit 2),
+  // technical intervention (bit 3), a day opened on an earlier date and due for its reduction (bit 5), summer time
+  // (bit 6). Byte 2: nothing this printer reports. Byte 3: paper near its end (bit 0; it stays on once the paper is
+  // out), the drawer closed (bit 1), paper out (bit 6), printing (bit 7). Byte 4: a cheque taken for printing
+  // (bit 2), a document in the station (bit 6). Byte 5: the document's kind (bit 5 non-fiscal, bit 7 linked or
+  // report).
   std::string status(const simecf::Estado &e, int ocupado) const {
-    // Byte 1: a document open (bit 0), the day reduced (bit 2), summer time (bit 6); byte 3: paper out (bit 1),
-    // the day closed (bit 6), printing (bit 7); byte 5: the document's kind (bit 5 non-fiscal, bit 7 linked or
-    // report).
-    const int doc = e.ecf.documento;
-    const int b1 =
-        (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) | (e.ecf.horario_verao ? 0x40 : 0);
-    const int b3 = ocupado | (config().reduzido ? 0x40 : 0) | (e.ecf.papel == SIMECF_PAPEL_FIM ? 0x02 : 0);
+    const SIMECF_ESTADO &m = e.ecf;
+    const int doc = m.documento;
+    const int b1 = (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) |
+                   (e.sensores.intervencao != 0 ? 0x08 : 0) | (simecf::reducao_pendente(e) ? 0x20 : 0) |
+                   (m.horario_verao ? 0x40 : 0);
+    const bool pouco_papel = m.papel != SIMECF_PAPEL_OK || e.sensores.pouco_papel != 0;
+    const int b3 = ocupado | (pouco_papel ? 0x01 : 0) | (m.gaveta == 0 ? 0x02 : 0) |
+                   (m.papel == SIMECF_PAPEL_FIM ? 0x40 : 0);
+    const int b4 = (cheque_ ? 0x04 : 0) | (e.sensores.documento_inserido != 0 ? 0x40 : 0);
     const bool outro = doc == SIMECF_DOC_VINCULADO || doc == SIMECF_DOC_RELATORIO;
     const int b5 = doc == SIMECF_DOC_CNF ? 0x20 : (outro ? 0x80 : 0);
-    return hexa(b1) + "00" + hexa(b3) + "00" + hexa(b5);
+    return hexa(b1) + "00" + hexa(b3) + hexa(b4) + hexa(b5);
   }
 
   void abre(simecf::Estado &e, int documento) {
@@ -372,13 +383,36 @@ class CodecMecaf : public simecf::Codec {
       case 27:
         e.ecf.horario_verao = arg == "+" ? 1 : 0;
         break;
-      case 2:  // the cheque: 293 characters
+      // The document station. Command 1 takes the document standing in it: "0" for an authentication, "1" a
+      // cheque to print; 3 prints the authentication on it; 4 gives it back. Without a document they are refused
+      // as any command out of its state.
+      case 1:
+        if (arg != "0" && arg != "1") return 3;
+        if (e.sensores.documento_inserido == 0) return 5;
+        cheque_ = arg == "1";
+        break;
+      case 3:
+        if (e.sensores.documento_inserido == 0) return 5;
+        ++e.ecf.documentos.autenticacoes;
+        break;
+      case 4:
+        if (e.sensores.documento_inserido != 0) ++e.ecf.documentos.liberacoes;
+        e.sensores.documento_inserido = 0;
+        cheque_ = false;
+        break;
+      case 2:  // the cheque taken with command 1, its 293 characters; once printed it is no longer held
         if (arg.size() != 293) return 3;
+        if (!cheque_) return 5;
+        ++e.ecf.documentos.cheques;
+        cheque_ = false;
+        break;
+      case 24:  // the drawer
+        e.ecf.gaveta = 1;
         break;
       case 49:  // the currency words
         if (arg.empty() || arg[0] != 'S') return 3;
         break;
-      case 1: case 3: case 4: case 17: case 18: case 24:
+      case 17: case 18:
         break;
       default:
         return 2;
@@ -388,6 +422,7 @@ class CodecMecaf : public simecf::Codec {
   }
 
   Decodificador dec_;
+  bool cheque_ = false;  // a cheque taken for printing
 };
 
 // A printer switched on for the first time: none of a former test's settings.

@@ -1,6 +1,7 @@
 // The Mecaf cheque against the simulated printer: the layout bytes, the currency words, the argument.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mecaf_teste.h"
 #include "pvfpbase.h"
@@ -18,6 +19,7 @@ class Cheque : public Mecaf {
     simmecaf::define_versao("080M");
     simmecaf::define_parametro(47, "FPE-301");
     ASSERT_EQ(ECFIF_pega_configuracao(), 0);
+    ASSERT_EQ(sim().controle("documento 1"), "ok");  // the cheque in the station
     sim().limpa_registros();
   }
 };
@@ -35,6 +37,23 @@ TEST_F(Cheque, LayoutPadraoEArgumento) {
   EXPECT_EQ(d[2], esperado);
   EXPECT_EQ(ECFIF_tam_retorno, 3);
   EXPECT_EQ(ECFIF_retornado[0], 0);
+}
+
+// A failure while the printer holds the cheque gives it back; with no cheque in the station there is none to give.
+TEST_F(Cheque, DevolvidoSoQuandoAImpressoraOTem) {
+  falha(simecf::TipoFalha::erro, "02", 12);
+  EXPECT_EQ(ECFCHQ_imprime_cheque("FULANO", "SAO PAULO", "101226", "1", "100", nullptr, nullptr, nullptr), 1012);
+  std::vector<std::string> d = sim().diario();
+  ASSERT_EQ(d.size(), 5u);
+  EXPECT_EQ(d[2].substr(d[2].size() - 5), ")=-12");
+  EXPECT_EQ(d[3], "32()=+");
+  EXPECT_EQ(d[4], "04()=+");
+  sim().limpa_registros();
+  EXPECT_EQ(ECFCHQ_imprime_cheque("FULANO", "SAO PAULO", "101226", "1", "100", nullptr, nullptr, nullptr), 2);
+  d = sim().diario();
+  ASSERT_EQ(d.size(), 3u);
+  EXPECT_EQ(d[1], "01(1)=-5");
+  EXPECT_EQ(d[2], "32()=+");
 }
 
 TEST_F(Cheque, LayoutComLetraOuCurtoRecusado) {

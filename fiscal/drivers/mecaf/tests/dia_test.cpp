@@ -110,8 +110,10 @@ TEST_F(Dia, NaoFiscalLinhasXEZ) {
   EXPECT_EQ(d[d.size() - 2], "26(1SANGRIA" + std::string(17, ' ') + ")=+");
   ASSERT_EQ(ECFIF_espaceja(0), 0);  // four blank lines
   ASSERT_EQ(ECFIF_reducao_z(), 0);
-  EXPECT_EQ(ECFIF_leitura_x(), 11);   // the day is closed
-  EXPECT_EQ(ECFIF_verifica(), 11);
+  uint8_t estado = 0;
+  ASSERT_EQ(ECFMECAF_le_estado_do_ecf(&estado), 0);
+  EXPECT_EQ(estado, 1);  // the day is closed
+  EXPECT_EQ(ECFIF_verifica(), 0);
 }
 
 TEST_F(Dia, ReducaoRespondida16EXComRelatorio) {

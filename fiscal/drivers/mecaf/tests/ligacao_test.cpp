@@ -92,15 +92,18 @@ TEST_F(Mecaf, Falhas) {
 }
 
 TEST_F(Mecaf, ReducaoZRepetida) {
-  simmecaf::dia_reduzido(false);
-  ASSERT_EQ(ECFIF_reducao_z(), 0);
-  EXPECT_THAT(sim().diario(), ElementsAre("32()=+", "16(0)=+"));
-  EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
-  // A day already reduced: 11, and the repeat runs the reduction again.
+  ASSERT_EQ(sim().controle("papel 2"), "ok");
+  // Without paper: 11, and the repeat runs the reduction again once the paper is back.
   EXPECT_EQ(ECFIF_reducao_z(), 11);
+  EXPECT_THAT(sim().diario(), ElementsAre("32()=+"));
   EXPECT_EQ(ECFMCFAX_o_que_repetir, 1);
-  simmecaf::dia_reduzido(false);
+  ASSERT_EQ(sim().controle("papel 0"), "ok");
   EXPECT_EQ(ECFIF_repete(), 0);
+  EXPECT_THAT(sim().diario(), ElementsAre("32()=+", "32()=+", "16(0)=+"));
+  EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
+  // A day already reduced: the printer's 28 (16) is taken as done.
+  EXPECT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_EQ(sim().diario().back(), "16(0)=-28");
   EXPECT_EQ(ECFMCFAX_o_que_repetir, 0);
 }
 
