@@ -164,10 +164,12 @@ struct ServidorDeNomes {
 };
 
 // Names that a URL must escape (a blank, UTF-8, Latin-1, '%', '#') pass every operation on a configured server,
-// as they do in the synchronisation: each name segment is escaped in the URL, the commands carry the name as
-// stored, and the existence check compares listed names as stored.
+// files and folders, as they do in the synchronisation: each name segment is escaped in the URL, the commands
+// carry the name as stored, and the existence check compares listed names as stored.
 TEST_F(Ftp, NamesThatAUrlEscapesPassEveryOperation) {
-    const std::vector<std::string> comuns = {"com espaco.txt", "caf\xC3\xA9.txt", "50% off.txt", "n#1.txt"};
+    // The last one holds escapes as text: a relative name reaches the server as given, so it passes.
+    const std::vector<std::string> comuns = {"com espaco.txt", "caf\xC3\xA9.txt", "50% off.txt", "n#1.txt",
+                                             "a%0D%0Ab.txt"};
     std::vector<ServidorDeNomes> servidores = {{"pyftpdlib", ftp().url(), ftp().raiz(), "pdv", "segredo", comuns}};
     if (vsftpd().ativo()) {
         std::vector<std::string> todos = comuns;
@@ -212,6 +214,16 @@ TEST_F(Ftp, NamesThatAUrlEscapesPassEveryOperation) {
             const std::string novo_escapado = url + pvurl::escapa_caminho(novo);
             EXPECT_EQ(ZURLFTPCLI_apaga_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, novo_escapado.c_str()), 0);
             EXPECT_FALSE(existe(srv.raiz + "/" + novo));
+            const std::string pasta = "pasta " + nome;
+            for (const std::string &diretorio : {pasta, url + pvurl::escapa_caminho(pasta)}) {
+                EXPECT_EQ(ZURLFTPCLI_cria_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, diretorio.c_str()), 0)
+                    << diretorio;
+                struct stat st;
+                EXPECT_TRUE(stat((srv.raiz + "/" + pasta).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << diretorio;
+                EXPECT_EQ(ZURLFTPCLI_apaga_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, diretorio.c_str()), 0)
+                    << diretorio;
+                EXPECT_FALSE(existe(srv.raiz + "/" + pasta)) << diretorio;
+            }
         }
     }
 }
