@@ -131,8 +131,22 @@ bool muda_url(ZURLFTPCLI *c, const std::string &url) { return troca_texto(&c->z-
 int prepara_nomes(ZURLFTPCLI *c, const char *local, const char *remoto) {
     troca_texto(&c->local, nullptr);
     troca_texto(&c->remoto, nullptr);
+    // Every name an operation sends passes here, before any command is built or any connection made. The client's
+    // URL, and a remote name that stands as a URL, reach the server with their escapes undone (by libcurl, and
+    // by the commands that take their last segment); a relative name is escaped into the URL and goes into the
+    // commands as given.
+    const std::string atual = url_do_cliente(c);
+    if (!nome_para_o_servidor(atual, true)) return ZURLFTP_ERRO_SEM_NOME;
+    if (remoto != nullptr) {
+        if (!nome_para_o_servidor(remoto, atual.empty() || ZURLFTPCLI_ftp_valido(remoto) != 0)) {
+            return ZURLFTP_ERRO_SEM_NOME;
+        }
+    } else if (local != nullptr && !nome_para_o_servidor(local, false)) {
+        // An upload without a remote name sends the local one.
+        return ZURLFTP_ERRO_SEM_NOME;
+    }
     if (local != nullptr && !troca_texto(&c->local, com_barras(local).c_str())) return ZURLFTP_ERRO_MEMORIA;
-    std::string url = com_barras(url_do_cliente(c).c_str());
+    std::string url = com_barras(atual.c_str());
     if (remoto != nullptr) {
         int invertidas = 0;
         for (const char *p = remoto; *p != '\0'; ++p) invertidas += *p == '\\' ? 1 : 0;

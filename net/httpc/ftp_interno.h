@@ -17,6 +17,10 @@ bool caminho_relativo_aceito(std::string_view caminho);
 std::string escapa_caminho(std::string_view caminho);
 // A name taken from a URL as the server stores it (escapes undone).
 std::string desescapa(std::string_view texto);
+// A name that may reach the server: no CR, LF or NUL, which would end the command it goes into and start another
+// (or cut it short). A name a URL carries is seen as it reaches the server, its escapes undone; a name that is
+// escaped on its way into a URL reaches it as given.
+bool nome_para_o_servidor(std::string_view nome, bool na_url);
 // A line of the remote file list: the size at its start, the stamp text from "$$" up to "##", the relative
 // path after "##"; false when either mark is missing.
 struct LinhaRemota {

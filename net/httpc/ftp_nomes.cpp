@@ -53,6 +53,12 @@ std::string desescapa(std::string_view texto) {
     return saida;
 }
 
+bool nome_para_o_servidor(std::string_view nome, bool na_url) {
+    static constexpr std::string_view kQuebras("\r\n\0", 3);
+    if (na_url) return desescapa(nome).find_first_of(kQuebras) == std::string::npos;
+    return nome.find_first_of(kQuebras) == std::string_view::npos;
+}
+
 bool analisa_linha_remota(std::string_view linha, LinhaRemota *r) {
     const size_t cifrao = linha.find("$$");
     const size_t cerquilha = linha.find("##");

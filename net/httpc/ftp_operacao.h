@@ -52,7 +52,8 @@ inline const char *ou_null(const char *s) { return s != nullptr ? s : "null"; }
 
 std::string url_do_cliente(const ZURLFTPCLI *c);
 bool muda_url(ZURLFTPCLI *c, const std::string &url);
-// The given names against the client's URL (every '\' becomes '/'): 0 or 29.
+// The given names against the client's URL (every '\' becomes '/'): 0, 14 for a name that may not reach the
+// server (nome_para_o_servidor) or 29.
 int prepara_nomes(ZURLFTPCLI *c, const char *local, const char *remoto);
 // One operation on the client's URL: the library's code (a listing answers libcurl's own result, the masked
 // copy its count).

@@ -36,7 +36,7 @@ struct ZZIP_SESSAO; /* the archive session of libpvarchive (pvarchive.h) */
 /* FTP client (1 also: a remote listing failed, or one of its list files could not be opened or made). */
 #define ZURLFTP_ERRO_LISTAGEM 1
 #define ZURLFTP_ERRO_CLIENTE 12      /* the client could not be made */
-#define ZURLFTP_ERRO_SEM_NOME 14     /* a required name is missing */
+#define ZURLFTP_ERRO_SEM_NOME 14     /* a required name is missing, or a name holds CR, LF or NUL */
 #define ZURLFTP_ERRO_ABRIR 15        /* the local file could not be opened */
 #define ZURLFTP_ERRO_TAMANHO 16      /* the local file's size could not be read */
 #define ZURLFTP_ERRO_SEM_CLIENTE 17  /* no client */

@@ -1,4 +1,5 @@
-// Lines of the remote file list and of stamp files, and listed names, of any bytes: parsed and checked.
+// Lines of the remote file list and of stamp files, listed names and names sent to a server, of any bytes: parsed
+// and checked.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t n) {
     }
     pvurl::carimbo_do_arquivo(texto);
     if (pvurl::nome_listado_aceito(texto) && texto.find('/') != std::string::npos) std::abort();
+    // Undoing escapes never takes a raw line end away.
+    if (pvurl::nome_para_o_servidor(texto, true) && !pvurl::nome_para_o_servidor(texto, false)) std::abort();
     const std::string escapado = pvurl::escapa_caminho(texto);
     const size_t meio = n / 2;
     pvurl::casa_mascara(texto.substr(0, meio).c_str(), texto.substr(meio).c_str());

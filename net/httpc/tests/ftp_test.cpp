@@ -164,10 +164,12 @@ struct ServidorDeNomes {
 };
 
 // Names that a URL must escape (a blank, UTF-8, Latin-1, '%', '#') pass every operation on a configured server,
-// as they do in the synchronisation: each name segment is escaped in the URL, the commands carry the name as
-// stored, and the existence check compares listed names as stored.
+// files and folders, as they do in the synchronisation: each name segment is escaped in the URL, the commands
+// carry the name as stored, and the existence check compares listed names as stored.
 TEST_F(Ftp, NamesThatAUrlEscapesPassEveryOperation) {
-    const std::vector<std::string> comuns = {"com espaco.txt", "caf\xC3\xA9.txt", "50% off.txt", "n#1.txt"};
+    // The last one holds escapes as text: a relative name reaches the server as given, so it passes.
+    const std::vector<std::string> comuns = {"com espaco.txt", "caf\xC3\xA9.txt", "50% off.txt", "n#1.txt",
+                                             "a%0D%0Ab.txt"};
     std::vector<ServidorDeNomes> servidores = {{"pyftpdlib", ftp().url(), ftp().raiz(), "pdv", "segredo", comuns}};
     if (vsftpd().ativo()) {
         std::vector<std::string> todos = comuns;
@@ -212,6 +214,16 @@ TEST_F(Ftp, NamesThatAUrlEscapesPassEveryOperation) {
             const std::string novo_escapado = url + pvurl::escapa_caminho(novo);
             EXPECT_EQ(ZURLFTPCLI_apaga_arquivo(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, novo_escapado.c_str()), 0);
             EXPECT_FALSE(existe(srv.raiz + "/" + novo));
+            const std::string pasta = "pasta " + nome;
+            for (const std::string &diretorio : {pasta, url + pvurl::escapa_caminho(pasta)}) {
+                EXPECT_EQ(ZURLFTPCLI_cria_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, diretorio.c_str()), 0)
+                    << diretorio;
+                struct stat st;
+                EXPECT_TRUE(stat((srv.raiz + "/" + pasta).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << diretorio;
+                EXPECT_EQ(ZURLFTPCLI_apaga_diretorio(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, diretorio.c_str()), 0)
+                    << diretorio;
+                EXPECT_FALSE(existe(srv.raiz + "/" + pasta)) << diretorio;
+            }
         }
     }
 }
@@ -234,6 +246,80 @@ TEST_F(Ftp, DirectoriesAndDeletion) {
     EXPECT_EQ(ZURLFTPCLI_ftp_apaga_diretorio(sem.get(), "novo"), ZURLFTP_ERRO_DIRETORIO);
     EXPECT_EQ(ZURLFTPCLI_ftp_apaga_arquivo(sem.get(), "x.txt"), ZURLFTP_ERRO_BARRA);
     EXPECT_EQ(ZURLFTPCLI_ftp_cria_diretorio(sem.get(), nullptr), ZURLFTP_ERRO_SEM_NOME);
+}
+
+// Handles the log shows as made ("URL=[...]" closes every one).
+size_t handles_no_log() {
+    size_t n = 0;
+    for (const std::string &l : httpc_teste::linhas_do_log()) n += l.find("URL=[") != std::string::npos ? 1 : 0;
+    return n;
+}
+
+// A name holding CR, LF or NUL would end the command it goes into (DELE, MKD, RMD, RNFR and RNTO) and send the
+// rest as a command of its own, or cut the name short. Every operation refuses it, given as a full URL (escaped
+// or raw) or as a relative name, before it makes a handle: the server's folder stays as it was.
+TEST_F(Ftp, NamesWithALineEndOrNulSendNothing) {
+    using Chamada = int (*)(ZURLFTPCLI *c, const char *nome);
+    struct Operacao {
+        const char *nome;
+        const char *alvo;  // the name the hostile one begins with
+        Chamada chama;
+    };
+    const Operacao operacoes[] = {
+        {"get", "alvo.txt",
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_get(c, "baixado", n, nullptr, nullptr); }},
+        {"put", "novo.txt",
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_put(c, "envio.txt", n, nullptr, nullptr); }},
+        {"existe", "alvo.txt", ZURLFTPCLI_ftp_existe_arquivo},
+        {"apaga_arquivo", "alvo.txt", ZURLFTPCLI_ftp_apaga_arquivo},
+        {"cria_diretorio", "novo", ZURLFTPCLI_ftp_cria_diretorio},
+        {"apaga_diretorio", "pasta", ZURLFTPCLI_ftp_apaga_diretorio},
+        {"copia_mascarado", "pasta",
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_copia_mascarado(c, n, nullptr, "*"); }},
+        {"listar_diretorios", "pasta",
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_listar_diretorios_remoto(c, 0, n, "dirs.txt"); }},
+    };
+    struct Forma {
+        const char *nome;
+        bool url;           // after the server's URL and a '/'
+        std::string resto;  // after the name the operation wants
+    };
+    const Forma formas[] = {
+        {"URL, CR LF escaped", true, "%0D%0ADELE%20vitima.txt"},
+        {"URL, LF escaped", true, "%0ADELE%20vitima.txt"},
+        {"URL, NUL escaped", true, "%00DELE%20vitima.txt"},
+        {"URL, CR LF raw", true, "\r\nDELE vitima.txt"},
+        {"relative, CR LF", false, "\r\nDELE vitima.txt"},
+        {"relative, LF", false, "\nDELE vitima.txt"},
+        {"relative, CR", false, "\rDELE vitima.txt"},
+    };
+    configura("ftp_modo_envia=1\n");
+    grava("envio.txt", "enviado");
+    const std::vector<std::string> inicial = {"alvo.txt", "pasta/", "vitima.txt"};
+    for (const Operacao &op : operacoes) {
+        for (const Forma &forma : formas) {
+            const std::string nome = (forma.url ? ftp().url() + "/" : "") + op.alvo + forma.resto;
+            SCOPED_TRACE(std::string(op.nome) + ", " + forma.nome);
+            ftp().limpa();
+            no_servidor("alvo.txt", "alvo");
+            no_servidor("vitima.txt", "vitima");
+            mkdir((ftp().raiz() + "/pasta").c_str(), 0755);
+            const size_t handles = handles_no_log();
+            Cliente c = cliente();
+            EXPECT_EQ(op.chama(c.get(), nome.c_str()), ZURLFTP_ERRO_SEM_NOME);
+            EXPECT_EQ(arvore(ftp().raiz()), inicial);
+            EXPECT_EQ(handles_no_log(), handles);
+            EXPECT_FALSE(existe("baixado"));
+        }
+    }
+    // An upload without a remote name sends the local one.
+    ftp().limpa();
+    no_servidor("vitima.txt", "vitima");
+    const std::string local = "novo.txt\r\nDELE vitima.txt";
+    grava(local, "enviado");
+    Cliente c = cliente();
+    EXPECT_EQ(ZURLFTPCLI_ftp_put(c.get(), local.c_str(), nullptr, nullptr, nullptr), ZURLFTP_ERRO_SEM_NOME);
+    EXPECT_EQ(arvore(ftp().raiz()), std::vector<std::string>{"vitima.txt"});
 }
 
 TEST_F(Ftp, MaskedCopyRefusesListedNamesThatLeaveTheFolder) {
@@ -350,6 +436,29 @@ TEST_F(Sftp, AnUnknownHostGetsNoCredentials) {
     const std::string remoto = sftp().url() + sftp().raiz() + "/remoto.txt";
     EXPECT_NE(ZURLFTPCLI_get(kTimeout, 0, kPrefixo, kSufixo, 0, -1, -1, "x.txt", remoto.c_str(), nullptr, nullptr), 0);
     EXPECT_FALSE(existe("x.txt"));
+}
+
+// A name is seen as it reaches the server: a URL's escapes undone once, as libcurl and the commands undo them; a
+// relative name as given, since it is escaped on its way into a URL.
+TEST(FtpNomes, NamesThatMayReachTheServer) {
+    struct Caso {
+        const char *nome;
+        size_t tamanho;  // for a NUL inside
+        bool na_url;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"a b.txt", 7, false, true},        {"a b.txt", 7, true, true},
+        {"a%0D%0Ab", 8, false, true},       {"a%0D%0Ab", 8, true, false},
+        {"a%0ab", 5, true, false},          {"a%00b", 5, true, false},
+        {"a%250Ab", 7, true, true},         {"50% off", 7, true, true},
+        {"a\rb", 3, false, false},          {"a\nb", 3, true, false},
+        {"a\0b", 3, false, false},          {"ftp://h/d/a%0D%0ADELE%20b", 25, true, false},
+    };
+    for (const Caso &c : casos) {
+        EXPECT_EQ(pvurl::nome_para_o_servidor(std::string_view(c.nome, c.tamanho), c.na_url), c.aceito)
+            << c.nome << " " << c.na_url;
+    }
 }
 
 TEST(FtpNomes, ValidUrls) {

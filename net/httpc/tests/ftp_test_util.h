@@ -3,13 +3,17 @@
 #ifndef FTP_TEST_UTIL_H
 #define FTP_TEST_UTIL_H
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pvhttpc.h"
 #include "pvtest_conteudo.h"
@@ -76,6 +80,27 @@ inline std::string do_servidor(const std::string &relativo) { return pvtest::con
 inline bool existe(const std::string &caminho) {
     struct stat st;
     return lstat(caminho.c_str(), &st) == 0;
+}
+
+// Every entry below a folder, relative to it ("d/" for a folder), sorted: what a server holds.
+inline std::vector<std::string> arvore(const std::string &raiz, const std::string &relativo = "") {
+    std::vector<std::string> nomes;
+    DIR *d = opendir((raiz + "/" + relativo).c_str());
+    if (d == nullptr) return nomes;
+    while (const dirent *e = readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        const std::string nome = relativo + e->d_name;
+        struct stat st;
+        if (lstat((raiz + "/" + nome).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            nomes.push_back(nome + "/");
+            for (const std::string &dentro : arvore(raiz, nome + "/")) nomes.push_back(dentro);
+        } else {
+            nomes.push_back(nome);
+        }
+    }
+    closedir(d);
+    std::sort(nomes.begin(), nomes.end());
+    return nomes;
 }
 
 }  // namespace ftp_teste

@@ -4,6 +4,7 @@
 #include <utime.h>
 
 #include <string>
+#include <vector>
 
 #include "ftp_interno.h"
 #include "ftp_test_util.h"
@@ -128,6 +129,33 @@ TEST_F(Ftp, SyncOfAMissingRemoteDirectoryFailsCleanly) {
     EXPECT_EQ(pvtest::conteudo("local/fica.txt"), "fica");
 }
 
+// A server may hold a name with a line end. In its listing the name breaks its line (libcurl reads a lone CR as a
+// line end too) and libcurl refuses the listing, so the run ends as any failed listing does: 1, no name fetched,
+// no local file pruned, nothing sent on the server's side.
+TEST_F(Ftp, SyncOfAListingWithALineEndInANameFailsAndSendsNothing) {
+    const char *hostis[] = {"e\r\nDELE bom.txt", "sub/c\rDELE ../bom.txt", "d\nRMD sub/"};
+    configura();
+    for (const char *hostil : hostis) {
+        SCOPED_TRACE(hostil);
+        ftp().limpa();
+        no_servidor("bom.txt", "bom");
+        no_servidor("sub/ok.txt", "ok");
+        if (hostil[0] == 'd') {
+            mkdir((ftp().raiz() + "/" + hostil).c_str(), 0755);
+        } else {
+            no_servidor(hostil, "hostil");
+        }
+        const std::vector<std::string> no_servidor_antes = arvore(ftp().raiz());
+        pvtest::apaga_arvore("local");
+        mkdir("local", 0755);
+        grava("local/fica.txt", "fica");
+        EXPECT_EQ(sincroniza(), ZURLFTP_ERRO_LISTAGEM);
+        EXPECT_EQ(arvore(ftp().raiz()), no_servidor_antes);
+        EXPECT_EQ(arvore("local"), std::vector<std::string>{"fica.txt"});
+        EXPECT_TRUE(sem_arquivos_de_trabalho());
+    }
+}
+
 TEST(Mascara, LeftToRightWithoutBacktracking) {
     struct Caso {
         const char *nome;
@@ -153,7 +181,7 @@ TEST(ListaRemota, LinesAndAcceptedPaths) {
     EXPECT_EQ(pvurl::carimbo_do_arquivo("7-$$Jan 05 12:34"), "$$Jan 05 12:34");
     EXPECT_EQ(pvurl::carimbo_do_arquivo("7-"), "");
     for (const char *bom : {"/a", "/a/b c.txt", "/.oculto"}) EXPECT_TRUE(pvurl::caminho_relativo_aceito(bom)) << bom;
-    for (const char *ruim : {"", "a", "/", "/..", "/a/../b", "/a//b", "/./a", "/a/"}) {
+    for (const char *ruim : {"", "a", "/", "/..", "/a/../b", "/a//b", "/./a", "/a/", "/a\r\nDELE b", "/a\rb"}) {
         EXPECT_FALSE(pvurl::caminho_relativo_aceito(ruim)) << ruim;
     }
     EXPECT_EQ(pvurl::escapa_caminho("/a b/#1.txt"), "/a%20b/%231.txt");
