@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,8 +64,20 @@ void falha(ZWebService *, ZNo *, ZNo *) {
     ZContextoTry_throw(ZExcSoap_rtti, "Erro de neg\xF3" "cio.", "calc", 1);
 }
 
+// The text of "texto" and of its attribute "v" as the handler got them (ZNo keeps C strings: a zero cuts them).
+std::mutex g_eco_trava;
+std::string g_eco_texto, g_eco_atributo;
+
+void eco(ZWebService *, ZNo *p, ZNo *) {
+    std::lock_guard<std::mutex> trava(g_eco_trava);
+    g_eco_texto = ZNo_getString(p, "texto");
+    const char *v = ZNo_getAtributo(ZNo_getFilhoUnico(p, "texto"), "v");
+    g_eco_atributo = v != nullptr ? v : "(sem atributo)";
+}
+
 const ZTratadorDeMetodo kMetodos[] = {{"soma", soma},          {"acumula", acumula}, {"lento", lento},
-                                      {"semCorpo", sem_corpo}, {"falha", falha},     {nullptr, nullptr}};
+                                      {"semCorpo", sem_corpo}, {"falha", falha},     {"eco", eco},
+                                      {nullptr, nullptr}};
 
 // The stored form of a text: its 2-byte little-endian size, then the compressed body.
 std::vector<unsigned char> forma_guardada(const std::string &texto) {
@@ -234,6 +247,67 @@ TEST(SoapServer, RespostaCompletaEFalhas) {
     }
     // A SOAPAction without '#' gets no answer at all.
     EXPECT_EQ(soap.chama("/soap/Calculadora", "soma", envelope("soma", "")), "");
+}
+
+// A character reference in a request's text or attribute value: a whole number naming a character the
+// ISO-8859-1 text can hold, or a name (XML's "apos" among them). Anything else is a fault, never another value.
+TEST(SoapServer, ReferenciasDeCaractereNaRequisicao) {
+    Soap soap;
+    const char kInvalida[] = "Sequencia de escape invalida.";
+    struct Caso {
+        const char *referencia;
+        const char *lido;   // between "a" and "b"; nullptr: the fault below
+        const char *falha;
+    } casos[] = {
+        {"&#;", nullptr, kInvalida},
+        {"&#0;", nullptr, kInvalida},
+        {"&#x0;", nullptr, kInvalida},
+        {"&#1;", nullptr, kInvalida},
+        {"&#11;", nullptr, kInvalida},
+        {"&#x1F;", nullptr, kInvalida},
+        {"&#256;", nullptr, kInvalida},
+        {"&#8364;", nullptr, kInvalida},
+        {"&#4294967361;", nullptr, kInvalida},  // 2^32 + 65
+        {"&#x;", nullptr, kInvalida},
+        {"&#12a;", nullptr, kInvalida},
+        {"&#-65;", nullptr, kInvalida},
+        {"&zz;", nullptr, kInvalida},
+        {"&#65", nullptr, "Faltou finalizador na sequencia de escape."},
+        {"&#9;", "\t", nullptr},
+        {"&#10;", "\n", nullptr},
+        {"&#13;", "\r", nullptr},
+        {"&#32;", " ", nullptr},
+        {"&#65;", "A", nullptr},
+        {"&#0065;", "A", nullptr},
+        {"&#X41;", "A", nullptr},
+        {"&#xE9;", "\xE9", nullptr},
+        {"&#255;", "\xFF", nullptr},
+        {"&apos;", "'", nullptr},
+        {"&amp;", "&", nullptr},
+        {"&quot;", "\"", nullptr},
+        {"&eacute;", "\xE9", nullptr},
+    };
+    for (const Caso &c : casos) {
+        const std::string valor = std::string("a") + c.referencia + "b";
+        // Once in the element's text, once in an attribute's quoted value.
+        const std::string corpos[] = {"<m:texto>" + valor + "</m:texto>", "<m:texto v=\"" + valor + "\">x</m:texto>"};
+        for (int i = 0; i < 2; ++i) {
+            {
+                std::lock_guard<std::mutex> trava(g_eco_trava);
+                g_eco_texto = g_eco_atributo = "(nao chamado)";
+            }
+            const std::string r = soap.chama("/soap/Calculadora", "urn:Calculadora#eco", envelope("eco", corpos[i]));
+            std::lock_guard<std::mutex> trava(g_eco_trava);
+            const std::string &lido = i == 0 ? g_eco_texto : g_eco_atributo;
+            if (c.lido == nullptr) {
+                EXPECT_NE(falha_de(r).find(c.falha), std::string::npos) << corpos[i] << "\n" << r;
+                EXPECT_EQ(lido, "(nao chamado)") << corpos[i];
+            } else {
+                EXPECT_EQ(falha_de(r), "(ausente)") << corpos[i] << "\n" << r;
+                EXPECT_EQ(lido, std::string("a") + c.lido + "b") << corpos[i];
+            }
+        }
+    }
 }
 
 // A fault tells the caller what failed, and only the log the call stack (the libraries' paths and addresses).
