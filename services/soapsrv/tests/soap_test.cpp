@@ -340,6 +340,22 @@ TEST(SoapServer, WsdlEMacros) {
     EXPECT_NE(r.find("location=\"http://127.0.0.1:" + porta + "/soap/Calculadora\""), std::string::npos);
     EXPECT_EQ(r.find("$("), std::string::npos);
 
+    // A header field is the client's text: written escaped, it leaves the document well formed.
+    const std::string hostil = soapteste::pede(soap.porta, "GET /wsdl/Calculadora HTTP/1.1\nHost: a\"b<c>&d'e\n\n");
+    const std::string escapado = "a&quot;b&lt;c&gt;&amp;d&#39;e";
+    EXPECT_NE(hostil.find("Calculadora servida por " + escapado + ".</documentation>"), std::string::npos) << hostil;
+    { std::ofstream("hostil.wsdl", std::ios::binary) << hostil.substr(hostil.find("\n\n") + 2); }
+    int status = -2;
+    const std::string lido = soapteste::saida_de(
+        {"/usr/bin/python3", "-c",
+         "import sys, xml.dom.minidom as m\n"
+         "d = m.parse(sys.argv[1])\n"
+         "print(d.getElementsByTagName('documentation')[0].firstChild.data)",
+         "hostil.wsdl"},
+        &status);
+    EXPECT_EQ(status, 0) << lido;
+    EXPECT_EQ(lido, "Calculadora servida por a\"b<c>&d'e.\n");
+
     struct Caso {
         const char *wsdl;
         const char *corpo;  // nullptr: the connection closes without an answer
@@ -349,6 +365,8 @@ TEST(SoapServer, WsdlEMacros) {
         {"$(*X-Nada)", nullptr},
         {"so texto ~ $ ) (", "so texto ~ $ ) ("},
         {"$(NOME_COM_MAIS_DE_TRINTA_E_UM_CARACTERES_X)!", "valor longo!"},
+        // In an attribute of either quoting.
+        {"<x h='$(*Host)' g=\"$(*Host)\"/>", "<x h='a&quot;b&lt;c&gt;&amp;d&#39;e' g=\"a&quot;b&lt;c&gt;&amp;d&#39;e\"/>"},
     };
     ZSoapServer_registraMacro(soap.s, "NOME_COM_MAIS_DE_TRINTA_E_UM_CA", "valor longo");
     std::vector<std::vector<unsigned char>> guardados;
@@ -356,15 +374,29 @@ TEST(SoapServer, WsdlEMacros) {
         guardados.push_back(forma_guardada(c.wsdl));
         const ZRegistroPortType reg = {"Outro", nullptr, nullptr, guardados.back().data(), nullptr};
         ZSoapServer_registraPortType(soap.s, &reg);
-        const std::string w = soapteste::pede(soap.porta, "GET /x/wsdl/Outro HTTP/1.1\n\n");
+        const std::string w = soapteste::pede(soap.porta, "GET /x/wsdl/Outro HTTP/1.1\nHost: a\"b<c>&d'e\n\n");
         if (c.corpo == nullptr)
             EXPECT_EQ(w, "") << c.wsdl;
         else
             EXPECT_EQ(w.substr(w.find("\n\n") + 2), c.corpo) << c.wsdl;
     }
-    // A port type that does not exist, and any other target, go to the static files.
-    const std::string nada = soapteste::pede(soap.porta, "GET /wsdl/Nada HTTP/1.1\n\n");
-    EXPECT_EQ(nada.substr(0, nada.find('\n')), "HTTP/1.1 404 File not found.");
+    // A port type that does not exist, and any other target, go to the static files (this server has no base
+    // directory); without a handler to fall back to, the server answers its own page. The target is the
+    // client's text: never markup in either page.
+    struct Pagina {
+        const char *alvo;
+        bool sem_arquivos;
+        const char *corpo;
+    } paginas[] = {
+        {"/wsdl/Nada", false, "<h1>Erro 404</h1><br/>Inexistente: wsdl/Nada"},
+        {"/wsdl/<b>'Nada'</b>", true, "<h1>Erro 404</h1><br/>Inexistente: /wsdl/&lt;b&gt;&#39;Nada&#39;&lt;/b&gt;"},
+    };
+    for (const Pagina &pg : paginas) {
+        if (pg.sem_arquivos) soap.s->tratadorSalvo = ZTratadorWeb{nullptr, nullptr};
+        const std::string nada = soapteste::pede(soap.porta, std::string("GET ") + pg.alvo + " HTTP/1.1\n\n");
+        EXPECT_EQ(nada.substr(0, nada.find('\n')), "HTTP/1.1 404 File not found.") << pg.alvo;
+        EXPECT_EQ(nada.substr(nada.find("\n\n") + 2), pg.corpo) << pg.alvo;
+    }
 }
 
 TEST(SoapServer, InstanciasExpiram) {
