@@ -43,6 +43,10 @@ int digito(char c, int base) {
     return -1;
 }
 
+// What a character reference may name in an ISO-8859-1 text, as XML allows it: tab, line feed, carriage
+// return and the rest from the blank up to 0xFF.
+bool caractere_permitido(unsigned v) { return v == '\t' || v == '\n' || v == '\r' || (v >= 0x20 && v <= 0xFF); }
+
 // The part of a name after its first ':'.
 const char *local(const char *nome) {
     const char *dois_pontos = std::strchr(nome, ':');
@@ -282,8 +286,12 @@ char CXml::leEntidade() {
             valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
         }
         // Only a whole number is a character reference: "&#;" or "&#12a;" would put a zero or a control byte in
-        // the value, so they are sought in the table like any other name (and not found there).
-        if (p != digitos && *p == '\0') return static_cast<char>(valor & 0xFF);
+        // the value, so they are sought in the table like any other name (and not found there). A whole number
+        // must name a character the reply's text can hold: "&#0;" would cut a value short, "&#8364;" change it.
+        if (p != digitos && *p == '\0') {
+            if (!caractere_permitido(valor)) throw SOAP_EXCECAO(21, "seq\xFC\xEAncia de escape desconhecida.");
+            return static_cast<char>(valor);
+        }
     }
     for (const Entidade &e : kEntidades) {
         if (std::strcmp(e.nome, nome) == 0) return e.caractere;

@@ -77,6 +77,54 @@ const char *texto_de(ZStream *s) {
     return t != nullptr ? t : "";
 }
 
+// What a character reference may name in an ISO-8859-1 text, as XML allows it: tab, line feed, carriage
+// return and the rest from the blank up to 0xFF.
+bool caractere_permitido(unsigned long v) { return v == '\t' || v == '\n' || v == '\r' || (v >= 0x20 && v <= 0xFF); }
+
+// The reference's code, or -1 when "#..." is not a whole decimal (or "x" and hexadecimal) number.
+long numero_da_referencia(const char *p, const char *fim) {
+    int base = 10;
+    if (p < fim && (*p == 'x' || *p == 'X')) {
+        base = 16;
+        ++p;
+    }
+    if (p == fim) return -1;
+    unsigned long v = 0;
+    for (; p < fim; ++p) {
+        const char c = *p;
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return -1;
+        // Past 0xFF nothing is allowed: stop growing there, however many digits follow.
+        if (v <= 0xFF) v = v * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);
+    }
+    return static_cast<long>(v);
+}
+
+// One character of a request's text. The framework's reader keeps only a reference's low byte, right for HTML
+// but not for a request: "&#0;" would cut the value, "&#1;" would come back as a control byte and "&#8364;"
+// as another letter. Here a numeric reference must be a whole number naming a character the text can hold, and
+// "apos", which SOAP clients write for an apostrophe, is read too; the rest (names, a missing ';') is the
+// framework's.
+char le_caractere(ZStream *s) {
+    if (ZStream_peek(s) != '&') return ZStream_get(s);
+    const char *inicio = s->dados + s->posLeitura + 1;
+    const char *fim = static_cast<const char *>(std::memchr(inicio, ';', ZStream_disponiveis(s) - 1));
+    if (fim == nullptr) return ZStream_getHtmlChar(s);
+    const size_t n = static_cast<size_t>(fim - inicio);
+    const bool numerica = n >= 1 && inicio[0] == '#';
+    const bool apostrofo = n == 4 && std::memcmp(inicio, "apos", 4) == 0;
+    if (!numerica && !apostrofo) return ZStream_getHtmlChar(s);
+    s->posLeitura += static_cast<uint32_t>(n) + 2;
+    if (apostrofo) return '\'';
+    const long v = numero_da_referencia(inicio + 1, fim);
+    if (v < 0 || !caractere_permitido(static_cast<unsigned long>(v)))
+        ZSOAP_THROW(ZExc_rtti, "Seq\xFC\xEAncia de escape inv\xE1lida.");
+    return static_cast<char>(v);
+}
+
 void avanca(ZSoapParser *p) {
     pula_brancos(p);
     if (!tem_mais(p)) {
@@ -91,7 +139,7 @@ void avanca(ZSoapParser *p) {
     if (c == '"') {
         ZStream_clear(p->textoEntreAspas);
         ZStream_aloca(p->textoEntreAspas, 0);
-        while (ZStream_peek(p->entrada) != '"') ZStream_put(p->textoEntreAspas, ZStream_getHtmlChar(p->entrada));
+        while (ZStream_peek(p->entrada) != '"') ZStream_put(p->textoEntreAspas, le_caractere(p->entrada));
         ZStream_get(p->entrada);
         p->token = ZSOAPPARSER_TEXTO;
         return;
@@ -139,7 +187,7 @@ void le_conteudo(ZSoapParser *p, ZNo *no, int profundidade) {
         }
     }
     ZStream_clear(p->textoEntreAspas);
-    while (ZStream_peek(p->entrada) != '<') ZStream_put(p->textoEntreAspas, ZStream_getHtmlChar(p->entrada));
+    while (ZStream_peek(p->entrada) != '<') ZStream_put(p->textoEntreAspas, le_caractere(p->entrada));
     ZNo_setValor(no, texto_de(p->textoEntreAspas));
     avanca(p);
     ZNo *fecho = le_elemento(p, profundidade + 1);

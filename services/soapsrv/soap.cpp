@@ -334,13 +334,19 @@ void escreve_wsdl(ZSoapServer *s, ZPortType *pt, ZMensagemHttp *requisicao, ZStr
             if (n > kMaxMacro) n = kMaxMacro;
             std::memcpy(nome, macro + 2, n);
             nome[n] = '\0';
-            const char *valor = nome[0] == '*' ? ZDIC_recupera(requisicao->header, nome + 1)
-                                               : ZDIC_recupera(s->macros, nome);
+            const bool do_cliente = nome[0] == '*';
+            const char *valor = do_cliente ? ZDIC_recupera(requisicao->header, nome + 1)
+                                           : ZDIC_recupera(s->macros, nome);
             if (valor == nullptr) {
                 ZContextoTry_printf("nome: %s. ", nome);
                 ZSOAP_THROW(ZExcSoap_rtti, "Macro desconhecida em WSDL.");
             }
-            ZStream_puts(saida, valor);
+            // A header field is the client's text, written as text (in an attribute of either quoting, too); the
+            // server's own macros go in as they were registered.
+            if (do_cliente)
+                pvsoapsrv::escreve_escapado(saida, valor, true);
+            else
+                ZStream_puts(saida, valor);
             p = fim + 1;
         }
     }

@@ -57,7 +57,7 @@ void limpa_guardando_excecao(F limpeza) {
 }
 
 // Appends a text as XML character data: the markup characters and the upper half as references; with
-// apostrofo, "'" too (for HTML attributes of either quoting).
+// apostrofo, "'" too (for attributes of either quoting).
 void escreve_escapado(ZStream *s, const char *texto, bool apostrofo = false);
 
 // The body "<h1>Erro <codigo></h1><br/><rotulo>: <target>" (the target escaped: it is the client's text) and

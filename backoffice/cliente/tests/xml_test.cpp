@@ -134,6 +134,8 @@ TEST(Leitura, ValuesAreReadBackWithTheirConversions) {
         {"<ns:v>false</ns:v>", booleano, "false"},
         {"<v>P&amp;B &lt;x&gt; &quot;&apos;&#233;&#xE9;&#XE9;&nbsp;&ensp;&emsp;</v>", texto,
          "P&B <x> \"'\xE9\xE9\xE9   "},
+        // The controls a text may hold, and the ends of the range.
+        {"<v>&#9;&#10;&#13;&#xD;&#32;&#65;&#255;&#xff;</v>", texto, "\t\n\r\r A\xFF\xFF"},
         // Another element, or a self-closing one, leaves the value as it was.
         {"<w>x</w>", texto, "inicial"},
         {"<v/>", texto, "inicial"},
@@ -174,7 +176,7 @@ TEST(Leitura, MalformedRepliesThrowTheirCodes) {
         {"<v>&desconhecida;</v>", texto, 21},
         // An entity name holds at most seven characters.
         {"<v>&abcdefgh;</v>", texto, 21},
-        {"<v>&#123456;</v>", texto, 0},
+        {"<v>&#000233;</v>", texto, 0},
         // A reference that is not a whole number is a name, and none of the table.
         {"<v>&#;</v>", texto, 21},
         {"<v>&#x;</v>", texto, 21},
@@ -182,6 +184,17 @@ TEST(Leitura, MalformedRepliesThrowTheirCodes) {
         {"<v>&#xE9g;</v>", texto, 21},
         {"<v>&# 65;</v>", texto, 21},
         {"<v>&#-65;</v>", texto, 21},
+        // A whole number naming no character of the text: a zero would cut the value, the others change it.
+        {"<v>&#0;</v>", texto, 21},
+        {"<v>&#x0;</v>", texto, 21},
+        {"<v>&#00;</v>", texto, 21},
+        {"<v>&#1;</v>", texto, 21},
+        {"<v>&#x1F;</v>", texto, 21},
+        {"<v>&#11;</v>", texto, 21},
+        {"<v>&#256;</v>", texto, 21},
+        {"<v>&#x100;</v>", texto, 21},
+        {"<v>&#8364;</v>", texto, 21},
+        {"<v>&#123456;</v>", texto, 21},
         {"<v>&lt", texto, 31},
         {"<v>1</v>", booleano, 22},
         {"<v>TRUE</v>", booleano, 22},

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -63,8 +64,20 @@ void falha(ZWebService *, ZNo *, ZNo *) {
     ZContextoTry_throw(ZExcSoap_rtti, "Erro de neg\xF3" "cio.", "calc", 1);
 }
 
+// The text of "texto" and of its attribute "v" as the handler got them (ZNo keeps C strings: a zero cuts them).
+std::mutex g_eco_trava;
+std::string g_eco_texto, g_eco_atributo;
+
+void eco(ZWebService *, ZNo *p, ZNo *) {
+    std::lock_guard<std::mutex> trava(g_eco_trava);
+    g_eco_texto = ZNo_getString(p, "texto");
+    const char *v = ZNo_getAtributo(ZNo_getFilhoUnico(p, "texto"), "v");
+    g_eco_atributo = v != nullptr ? v : "(sem atributo)";
+}
+
 const ZTratadorDeMetodo kMetodos[] = {{"soma", soma},          {"acumula", acumula}, {"lento", lento},
-                                      {"semCorpo", sem_corpo}, {"falha", falha},     {nullptr, nullptr}};
+                                      {"semCorpo", sem_corpo}, {"falha", falha},     {"eco", eco},
+                                      {nullptr, nullptr}};
 
 // The stored form of a text: its 2-byte little-endian size, then the compressed body.
 std::vector<unsigned char> forma_guardada(const std::string &texto) {
@@ -236,6 +249,67 @@ TEST(SoapServer, RespostaCompletaEFalhas) {
     EXPECT_EQ(soap.chama("/soap/Calculadora", "soma", envelope("soma", "")), "");
 }
 
+// A character reference in a request's text or attribute value: a whole number naming a character the
+// ISO-8859-1 text can hold, or a name (XML's "apos" among them). Anything else is a fault, never another value.
+TEST(SoapServer, ReferenciasDeCaractereNaRequisicao) {
+    Soap soap;
+    const char kInvalida[] = "Sequencia de escape invalida.";
+    struct Caso {
+        const char *referencia;
+        const char *lido;   // between "a" and "b"; nullptr: the fault below
+        const char *falha;
+    } casos[] = {
+        {"&#;", nullptr, kInvalida},
+        {"&#0;", nullptr, kInvalida},
+        {"&#x0;", nullptr, kInvalida},
+        {"&#1;", nullptr, kInvalida},
+        {"&#11;", nullptr, kInvalida},
+        {"&#x1F;", nullptr, kInvalida},
+        {"&#256;", nullptr, kInvalida},
+        {"&#8364;", nullptr, kInvalida},
+        {"&#4294967361;", nullptr, kInvalida},  // 2^32 + 65
+        {"&#x;", nullptr, kInvalida},
+        {"&#12a;", nullptr, kInvalida},
+        {"&#-65;", nullptr, kInvalida},
+        {"&zz;", nullptr, kInvalida},
+        {"&#65", nullptr, "Faltou finalizador na sequencia de escape."},
+        {"&#9;", "\t", nullptr},
+        {"&#10;", "\n", nullptr},
+        {"&#13;", "\r", nullptr},
+        {"&#32;", " ", nullptr},
+        {"&#65;", "A", nullptr},
+        {"&#0065;", "A", nullptr},
+        {"&#X41;", "A", nullptr},
+        {"&#xE9;", "\xE9", nullptr},
+        {"&#255;", "\xFF", nullptr},
+        {"&apos;", "'", nullptr},
+        {"&amp;", "&", nullptr},
+        {"&quot;", "\"", nullptr},
+        {"&eacute;", "\xE9", nullptr},
+    };
+    for (const Caso &c : casos) {
+        const std::string valor = std::string("a") + c.referencia + "b";
+        // Once in the element's text, once in an attribute's quoted value.
+        const std::string corpos[] = {"<m:texto>" + valor + "</m:texto>", "<m:texto v=\"" + valor + "\">x</m:texto>"};
+        for (int i = 0; i < 2; ++i) {
+            {
+                std::lock_guard<std::mutex> trava(g_eco_trava);
+                g_eco_texto = g_eco_atributo = "(nao chamado)";
+            }
+            const std::string r = soap.chama("/soap/Calculadora", "urn:Calculadora#eco", envelope("eco", corpos[i]));
+            std::lock_guard<std::mutex> trava(g_eco_trava);
+            const std::string &lido = i == 0 ? g_eco_texto : g_eco_atributo;
+            if (c.lido == nullptr) {
+                EXPECT_NE(falha_de(r).find(c.falha), std::string::npos) << corpos[i] << "\n" << r;
+                EXPECT_EQ(lido, "(nao chamado)") << corpos[i];
+            } else {
+                EXPECT_EQ(falha_de(r), "(ausente)") << corpos[i] << "\n" << r;
+                EXPECT_EQ(lido, std::string("a") + c.lido + "b") << corpos[i];
+            }
+        }
+    }
+}
+
 // A fault tells the caller what failed, and only the log the call stack (the libraries' paths and addresses).
 TEST(SoapServer, FalhaSemPilhaParaOChamadorComPilhaNoLog) {
     ZObLOG_muda_opcoes(ZOBLOG_EXCECAO | ZOBLOG_PILHA);
@@ -266,6 +340,22 @@ TEST(SoapServer, WsdlEMacros) {
     EXPECT_NE(r.find("location=\"http://127.0.0.1:" + porta + "/soap/Calculadora\""), std::string::npos);
     EXPECT_EQ(r.find("$("), std::string::npos);
 
+    // A header field is the client's text: written escaped, it leaves the document well formed.
+    const std::string hostil = soapteste::pede(soap.porta, "GET /wsdl/Calculadora HTTP/1.1\nHost: a\"b<c>&d'e\n\n");
+    const std::string escapado = "a&quot;b&lt;c&gt;&amp;d&#39;e";
+    EXPECT_NE(hostil.find("Calculadora servida por " + escapado + ".</documentation>"), std::string::npos) << hostil;
+    { std::ofstream("hostil.wsdl", std::ios::binary) << hostil.substr(hostil.find("\n\n") + 2); }
+    int status = -2;
+    const std::string lido = soapteste::saida_de(
+        {"/usr/bin/python3", "-c",
+         "import sys, xml.dom.minidom as m\n"
+         "d = m.parse(sys.argv[1])\n"
+         "print(d.getElementsByTagName('documentation')[0].firstChild.data)",
+         "hostil.wsdl"},
+        &status);
+    EXPECT_EQ(status, 0) << lido;
+    EXPECT_EQ(lido, "Calculadora servida por a\"b<c>&d'e.\n");
+
     struct Caso {
         const char *wsdl;
         const char *corpo;  // nullptr: the connection closes without an answer
@@ -275,6 +365,8 @@ TEST(SoapServer, WsdlEMacros) {
         {"$(*X-Nada)", nullptr},
         {"so texto ~ $ ) (", "so texto ~ $ ) ("},
         {"$(NOME_COM_MAIS_DE_TRINTA_E_UM_CARACTERES_X)!", "valor longo!"},
+        // In an attribute of either quoting.
+        {"<x h='$(*Host)' g=\"$(*Host)\"/>", "<x h='a&quot;b&lt;c&gt;&amp;d&#39;e' g=\"a&quot;b&lt;c&gt;&amp;d&#39;e\"/>"},
     };
     ZSoapServer_registraMacro(soap.s, "NOME_COM_MAIS_DE_TRINTA_E_UM_CA", "valor longo");
     std::vector<std::vector<unsigned char>> guardados;
@@ -282,15 +374,29 @@ TEST(SoapServer, WsdlEMacros) {
         guardados.push_back(forma_guardada(c.wsdl));
         const ZRegistroPortType reg = {"Outro", nullptr, nullptr, guardados.back().data(), nullptr};
         ZSoapServer_registraPortType(soap.s, &reg);
-        const std::string w = soapteste::pede(soap.porta, "GET /x/wsdl/Outro HTTP/1.1\n\n");
+        const std::string w = soapteste::pede(soap.porta, "GET /x/wsdl/Outro HTTP/1.1\nHost: a\"b<c>&d'e\n\n");
         if (c.corpo == nullptr)
             EXPECT_EQ(w, "") << c.wsdl;
         else
             EXPECT_EQ(w.substr(w.find("\n\n") + 2), c.corpo) << c.wsdl;
     }
-    // A port type that does not exist, and any other target, go to the static files.
-    const std::string nada = soapteste::pede(soap.porta, "GET /wsdl/Nada HTTP/1.1\n\n");
-    EXPECT_EQ(nada.substr(0, nada.find('\n')), "HTTP/1.1 404 File not found.");
+    // A port type that does not exist, and any other target, go to the static files (this server has no base
+    // directory); without a handler to fall back to, the server answers its own page. The target is the
+    // client's text: never markup in either page.
+    struct Pagina {
+        const char *alvo;
+        bool sem_arquivos;
+        const char *corpo;
+    } paginas[] = {
+        {"/wsdl/Nada", false, "<h1>Erro 404</h1><br/>Inexistente: wsdl/Nada"},
+        {"/wsdl/<b>'Nada'</b>", true, "<h1>Erro 404</h1><br/>Inexistente: /wsdl/&lt;b&gt;&#39;Nada&#39;&lt;/b&gt;"},
+    };
+    for (const Pagina &pg : paginas) {
+        if (pg.sem_arquivos) soap.s->tratadorSalvo = ZTratadorWeb{nullptr, nullptr};
+        const std::string nada = soapteste::pede(soap.porta, std::string("GET ") + pg.alvo + " HTTP/1.1\n\n");
+        EXPECT_EQ(nada.substr(0, nada.find('\n')), "HTTP/1.1 404 File not found.") << pg.alvo;
+        EXPECT_EQ(nada.substr(nada.find("\n\n") + 2), pg.corpo) << pg.alvo;
+    }
 }
 
 TEST(SoapServer, InstanciasExpiram) {
