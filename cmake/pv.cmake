@@ -173,12 +173,13 @@ function(pv_library name)
       list(APPEND check_args --header "${header}")
     endforeach()
     set(includes "$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>")
-    add_custom_command(TARGET ${name} POST_BUILD
-      COMMAND "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/check-library.py"
-              --lib $<TARGET_FILE:${name}> --readelf ${CMAKE_READELF} --cc ${CMAKE_C_COMPILER}
-              ${PV_CHECK_CFLAGS} --cflag=-D_FILE_OFFSET_BITS=64 --source-dir "${PROJECT_SOURCE_DIR}" ${check_args}
-              "$<$<BOOL:${includes}>:--include;$<JOIN:${includes},;--include;>>"
-      COMMAND_EXPAND_LISTS VERBATIM)
+    set(check_command "${Python3_EXECUTABLE}" "${PROJECT_SOURCE_DIR}/cmake/check-library.py"
+        --lib $<TARGET_FILE:${name}> --readelf ${CMAKE_READELF} --cc ${CMAKE_C_COMPILER}
+        ${PV_CHECK_CFLAGS} --cflag=-D_FILE_OFFSET_BITS=64 --source-dir "${PROJECT_SOURCE_DIR}" ${check_args}
+        "$<$<BOOL:${includes}>:--include$<SEMICOLON>$<JOIN:${includes},$<SEMICOLON>--include$<SEMICOLON>>>")
+    add_custom_command(TARGET ${name} POST_BUILD COMMAND ${check_command} COMMAND_EXPAND_LISTS VERBATIM)
+    # The same check for the checker's own tests (testing/checks), read with $<TARGET_GENEX_EVAL>.
+    set_target_properties(${name} PROPERTIES PV_CHECK_COMMAND "${check_command}")
   endif()
   set_property(GLOBAL APPEND PROPERTY PV_LIBRARIES ${name})
 endfunction()

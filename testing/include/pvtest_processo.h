@@ -1,5 +1,6 @@
-// Tests that need a second, fresh process of their own program: one case run again in a new process (under the
-// emulator when the program runs under one), in the current folder, with settings of its own.
+// Tests that need a second, fresh process: one case of their own program run again, or another program of the
+// build, in a new process (under the emulator when the program runs under one), in the current folder, with
+// settings of its own.
 #ifndef PVTEST_PROCESSO_H
 #define PVTEST_PROCESSO_H
 
@@ -23,12 +24,12 @@ struct ProcessoNovo {
   std::string caminho_bibliotecas;
 };
 
-// Runs the case (its full name, "Suite.Caso") of this program in a new process that runs it directly (no fork per
-// case, so the current folder is left as it is); returns its exit status, -1 when it could not run, or -2 when it
-// ended well without having run exactly that one case. What it printed goes to this process's output.
-inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNovo()) {
+// Runs a program of this build (its path and arguments) in a new process, under the emulator when this one runs
+// under one, in the current folder, with the settings given; returns its exit status, or -1 when it could not
+// run or did not end by itself. What it printed goes to this process's output, and to *saida when given.
+inline int roda_programa(const std::vector<std::string> &programa, const ProcessoNovo &p = ProcessoNovo(),
+                         std::string *saida = nullptr) {
   std::vector<std::pair<std::string, std::string>> ambiente = p.ambiente;
-  ambiente.emplace_back("PV_TEST_FORK", "0");
   const char *atual = std::getenv("LD_LIBRARY_PATH");
   ambiente.emplace_back("LD_LIBRARY_PATH", !p.caminho_bibliotecas.empty() ? p.caminho_bibliotecas
                                                                           : (atual != nullptr ? atual : ""));
@@ -47,8 +48,7 @@ inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNo
       args.push_back(a.first + "=" + a.second);
     }
   }
-  args.push_back(program_invocation_name);
-  args.push_back("--gtest_filter=" + caso);
+  args.insert(args.end(), programa.begin(), programa.end());
   int canal[2];
   if (pipe(canal) != 0) return -1;
   std::fflush(nullptr);
@@ -71,21 +71,32 @@ inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNo
     _exit(127);
   }
   close(canal[1]);
-  std::string saida;
+  std::string lido;
   char buf[4096];
   for (ssize_t n; (n = read(canal[0], buf, sizeof buf)) != 0;) {
-    if (n > 0) saida.append(buf, static_cast<size_t>(n));
+    if (n > 0) lido.append(buf, static_cast<size_t>(n));
     else if (errno != EINTR) break;
   }
   close(canal[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  std::fwrite(saida.data(), 1, saida.size(), stdout);
+  std::fwrite(lido.data(), 1, lido.size(), stdout);
   std::fflush(stdout);
-  if (!WIFEXITED(status)) return -1;
-  if (WEXITSTATUS(status) == 0 && saida.find("[  PASSED  ] 1 test.") == std::string::npos) return -2;
-  return WEXITSTATUS(status);
+  if (saida != nullptr) *saida = lido;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the case (its full name, "Suite.Caso") of this program in a new process that runs it directly (no fork per
+// case, so the current folder is left as it is); returns its exit status, -1 when it could not run, or -2 when it
+// ended well without having run exactly that one case.
+inline int roda_caso(const std::string &caso, const ProcessoNovo &p = ProcessoNovo()) {
+  ProcessoNovo novo = p;
+  novo.ambiente.emplace_back("PV_TEST_FORK", "0");
+  std::string saida;
+  const int status = roda_programa({program_invocation_name, "--gtest_filter=" + caso}, novo, &saida);
+  if (status == 0 && saida.find("[  PASSED  ] 1 test.") == std::string::npos) return -2;
+  return status;
 }
 
 // True in a process started by roda_caso with the setting nome given.
