@@ -53,7 +53,11 @@ inline int roda_programa(const std::vector<std::string> &programa, const Process
   if (pipe(canal) != 0) return -1;
   std::fflush(nullptr);
   const pid_t pid = fork();
-  if (pid < 0) return -1;
+  if (pid < 0) {
+    close(canal[0]);
+    close(canal[1]);
+    return -1;
+  }
   if (pid == 0) {
     close(canal[0]);
     dup2(canal[1], STDOUT_FILENO);
