@@ -85,7 +85,7 @@ int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
   int r;
   while ((r = d.le_estado_uma_vez(&lido)) != 0) {
     // A vendor library or function that cannot be bound does not come with waiting: its failure is answered.
-    if (r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100) break;
+    if (falha_de_ligacao(r)) break;
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
     espera_segundos(d, kEsperaSegundos);
   }
@@ -105,11 +105,18 @@ int le_estado_do_ecf(const Driver &d, uint8_t *estado) {
 }
 
 int le_selec_sensores(const Driver &d, int selecao, const char *) {
-  while (d.le_sensores_uma_vez(selecao) != 0) {
+  int r;
+  while ((r = d.le_sensores_uma_vez(selecao)) != 0) {
+    // As in the state read: a binding failure is answered, not waited on.
+    if (falha_de_ligacao(r)) break;
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo sensores");
     espera_segundos(d, kEsperaSegundos);
   }
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
+  if (r != 0) {
+    log(d.bit_resultado, "le_sensores()=%d.", r);
+    return r;
+  }
   dump(d.bit_resultado, "le_sensores()", ECFIF_retornado, ECFIF_tam_retorno);
   return 0;
 }

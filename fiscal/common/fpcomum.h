@@ -11,6 +11,7 @@
 #include <string>
 
 #include "pvdynlib.h"
+#include "pvfpbase.h"
 
 namespace fpcomum {
 
@@ -127,6 +128,8 @@ const char *ou_null(const char *texto);  // "(null)" for a null text
 // Stores the slot's function at funcao; 0, 20900 when the handle cannot be made, else 20900 + the binding code.
 int pega_funcao(Driver &d, void *funcao, int slot, const char *nome);
 void destroi_ligacao(Driver &d);
+// A result of pega_funcao's failures (20900 to 20999): no retry mends it, as the library stays as it is.
+inline bool falha_de_ligacao(int r) { return r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100; }
 
 // A vendor function by its slot and name.
 struct Funcao {
@@ -461,7 +464,8 @@ int identifica_consumidor(const Driver &d, int campo, const char *texto);
 int suporta_id_consumidor(const Driver &d);
 int le_estado_do_ecf(const Driver &d, uint8_t *estado);            // repeats le_estado_uma_vez every 5 s; ends
                                                                   // on a binding failure, which it answers
-int le_selec_sensores(const Driver &d, int selecao, const char *); // repeats le_sensores_uma_vez every 5 s
+int le_selec_sensores(const Driver &d, int selecao, const char *); // repeats le_sensores_uma_vez every 5 s; ends
+                                                                  // on a binding failure, which it answers
 int maximo_de_itens(const Driver &d);
 int modo_multiplicacao(const Driver &d);
 int mf_aborta_leitura(const Driver &d);

@@ -139,7 +139,7 @@ constexpr int kSemMemoria = 44;
 // A result that another attempt cannot change: the loop ends on it.
 bool encerra_leitura(int r) {
   return r == 0 || r == ECFIF_NAO_SUPORTADO || r == kCodigoForaDaTabela || r == ECFIF_ERRO_ARGUMENTO ||
-         r == kSemCache || r == kSemMemoria || (r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100);
+         r == kSemCache || r == kSemMemoria || falha_de_ligacao(r);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <dlfcn.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -106,6 +108,11 @@ int Aplicacao::assina(const char *origem, const char *destino) {
 int Aplicacao::escalador() {
   if (atual != nullptr) {
     ++atual->esperas_;
+    if (atual->limite_esperas_ >= 0 && atual->esperas_ > atual->limite_esperas_) {
+      std::fprintf(stderr, "The driver waited more than %d times: a loop that does not end.\n", atual->limite_esperas_);
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
     if (atual->ao_esperar_) {
       atual->ao_esperar_();
     }

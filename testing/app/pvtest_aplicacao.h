@@ -70,6 +70,13 @@ class Aplicacao {
   void assina_acrescentando(const std::string &linha) { linha_assinatura_ = linha; }
   // Runs on every wait, after it is counted (for example to end a wait loop of a test).
   void ao_esperar(std::function<void()> acao) { ao_esperar_ = std::move(acao); }
+  // For a case run in a child process (pvtest_filho.h) whose calls must end: the waiting callback installed and,
+  // once the driver has waited more than maximo times since the last esquece(), the process ended with a failure,
+  // so that a loop that would retry for ever fails the case instead of hanging it.
+  void limita_esperas(int maximo) {
+    limite_esperas_ = maximo;
+    instala_escalador();
+  }
 
   // The loaded driver's persistent-block record (null when no loaded library defines ECFIF_nvmem).
   static ECFIF_NVMEM *nvmem();
@@ -96,6 +103,7 @@ class Aplicacao {
   std::vector<Envelope> envelopes_;
   std::vector<Assinatura> assinaturas_;
   int esperas_ = 0;
+  int limite_esperas_ = -1;
   int resposta_aviso_ = 0;
   int resposta_assinatura_ = 0;
   std::string linha_assinatura_;

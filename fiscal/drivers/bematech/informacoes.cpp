@@ -399,7 +399,8 @@ int ECFIF_le_info_modo(char *texto, int codigo, int modo) {
     return ECFIF_ERRO_ARGUMENTO;
   }
   int r = le_uma_vez(texto, codigo, modo);
-  while (r != 0 && r != ECFIF_NAO_SUPORTADO && r != kNaoExiste) {
+  // A vendor library or function that cannot be bound is answered too: no wait binds it.
+  while (r != 0 && r != ECFIF_NAO_SUPORTADO && r != kNaoExiste && !fpcomum::falha_de_ligacao(r)) {
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo informacao");
     espera_segundos(kEsperaSegundos);
     r = le_uma_vez(texto, codigo, modo);

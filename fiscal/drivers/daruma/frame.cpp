@@ -169,7 +169,7 @@ int32_t erro_framework() { return g_erro_framework; }
 void retardo(long milissegundos) { fpcomum::retardo(driver, milissegundos); }
 void espera_segundos(int segundos) { fpcomum::espera_segundos(driver, segundos); }
 
-bool falha_de_ligacao(int r) { return r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100; }
+bool falha_de_ligacao(int r) { return fpcomum::falha_de_ligacao(r); }
 
 int mapeia_falha(int retorno, const char *nome) {
   log(LOG_FRAMEWORK, "%s()=%d(*).", nome, retorno);

@@ -40,16 +40,18 @@ int comando_rz(bool corrige) {
   return r;
 }
 
-// After a failure the printer's state is read again every minute until it answers: a day closed means done.
+// After a failure the printer's state is read again every minute until it answers: a day closed means done. A
+// state read that cannot be bound never answers: the failure stands.
 bool dia_fechado(int falha) {
   if (falha_de_ligacao(falha)) return false;
   uint8_t estado = 0;
-  while (consulta_estado(&estado) != 0) {
+  int r;
+  while ((r = consulta_estado(&estado)) != 0 && !falha_de_ligacao(r)) {
     ECFIF_avisa_txt_motivo(ECFIF_AVISO_TEXTO, "Lendo estado ECF");
     espera_segundos(kEsperaFalha);
   }
   ECFIF_avisa_txt_motivo(ECFIF_AVISO_LIMPA, nullptr);
-  return estado == ECFIF_ESTADO_DIA_FECHADO;
+  return r == 0 && estado == ECFIF_ESTADO_DIA_FECHADO;
 }
 
 const fpcomum::Reducao kReducao = {&verifica_papel, &conecta, &le_contador_reducao_z, &comando_rz, &dia_fechado,

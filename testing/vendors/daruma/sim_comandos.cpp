@@ -87,6 +87,7 @@ Recusa movimento(bool sangria, const char *valor) {
                                   sangria ? &c.sangrias : &c.suprimentos, 0);
 }
 
+#ifndef DARUMASIM_SEM_STATUS
 // The 18 characters of the binary status.
 void status_binario(char *saida) {
   const DARUMASIM_ESTADO &e = estado();
@@ -107,6 +108,7 @@ void status_binario(char *saida) {
     if (marcas[i]) saida[i] = '1';
   }
 }
+#endif
 
 std::string faixa(const char *rotulo, const char *inicio, const char *fim) {
   return std::string(rotulo) + " " + (inicio != nullptr ? inicio : "") + " " + (fim != nullptr ? fim : "") + "\n";
@@ -156,6 +158,7 @@ int rStatusUltimoCmd_ECF_Daruma(char *erro_texto, char *aviso_texto, int *erro, 
   return c.fim(darumasim::kAceito);
 }
 
+#ifndef DARUMASIM_SEM_STATUS
 int rStatusImpressoraBinario_ECF_Daruma(char *status) {
   Chamada c("rStatusImpressoraBinario_ECF_Daruma");
   c.saida_marcada();
@@ -165,6 +168,7 @@ int rStatusImpressoraBinario_ECF_Daruma(char *status) {
   if (status != nullptr) status_binario(status);
   return c.fim(darumasim::kAceito);
 }
+#endif
 
 int rRetornarInformacao_ECF_Daruma(const char *indice, char *resposta) {
   Chamada c("rRetornarInformacao_ECF_Daruma");

@@ -221,12 +221,22 @@ TEST_F(Bematech, LinhasDoLogSeguemOsBitsDoModo) {
 // lacks one function.
 TEST(Ligacao, SemBibliotecaFilho) {
   if (!no_filho()) GTEST_SKIP() << "runs in the child of BibliotecaAusenteDa20901";
+  // No wait can bind the library: a loop that waited for it would never end.
+  pvtest::Aplicacao app;
+  app.limita_esperas(0);
   ECFLOG_modo = 0x02;
   std::strcpy(ECFLOG_path, ".");
   EXPECT_EQ(ECFIF_abre_gaveta(), 20901);
   EXPECT_EQ(ECFIF_abre_gaveta(), 20917) << "the failed lookup is remembered by the binding service";
   EXPECT_EQ(ECFIF_abre(), 20917);
   EXPECT_THAT(texto_do_log(), HasSubstr("pega_funcao(,,175,BFI1,libbemafiscal.so.7,0,Bematech_FI_AbrePortaSerial)=20901."));
+  uint8_t estado = 77;
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 20917) << "the state loop ends on the missing library";
+  EXPECT_EQ(estado, 77) << "no state written";
+  EXPECT_EQ(ECFIF_le_sensores(), 20917) << "and so do the sensor loops";
+  EXPECT_EQ(ECFIF_le_selec_sensores(2), 20917);
+  char texto[32];
+  EXPECT_EQ(ECFIF_le_info(texto, 1), 20917) << "and the information loop";
 }
 
 TEST(Ligacao, BibliotecaAusenteDa20901) {

@@ -7,6 +7,7 @@
 #include "pvfpbase.h"
 #include "pvtest_filho.h"
 
+using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -383,6 +384,9 @@ TEST_F(Daruma, Acessores) {
 // one function.
 TEST(Ligacao, SemBibliotecaFilho) {
   if (!pvtest::no_filho()) GTEST_SKIP() << "runs in the child of BibliotecaAusenteDa20901";
+  // No wait can bind the framework: a loop that waited for it would never end.
+  pvtest::Aplicacao app;
+  app.limita_esperas(0);
   std::strcpy(ECFLOG_path, ".");
   ECFLOG_modo = 0x02;
   EXPECT_EQ(ECFIF_abre_gaveta(), 20901);
@@ -393,6 +397,8 @@ TEST(Ligacao, SemBibliotecaFilho) {
   uint8_t estado = 77;
   EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 20917) << "and so does the state loop";
   EXPECT_EQ(estado, 77) << "no state written";
+  EXPECT_EQ(ECFIF_le_sensores(), 20917) << "and so do the sensor loops";
+  EXPECT_EQ(ECFIF_le_selec_sensores(2), 20917);
 }
 
 TEST(Ligacao, BibliotecaAusenteDa20901) {
@@ -409,12 +415,38 @@ TEST_F(Daruma, SemFuncaoFilho) {
   EXPECT_EQ(ECFIF_abre_gaveta(), 20917);
 }
 
+// A framework without the status read: the sensor and state reads answer its binding failure at once, and a refused
+// reduction is not held up by a state that can never be read.
+TEST_F(Daruma, SemStatusFilho) {
+  if (!pvtest::no_filho()) GTEST_SKIP() << "runs in the child of FuncaoAusenteDa20902";
+  pronto(kMach2);
+  app_->limita_esperas(0);
+  EXPECT_EQ(ECFIF_le_selec_sensores(2), 20902);
+  EXPECT_EQ(ECFIF_le_sensores(), 20917);
+  uint8_t estado = 77;
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 20917);
+  EXPECT_EQ(estado, 77);
+  // The reduction's own waits: after the paper check, and after the refusal.
+  app_->limita_esperas(200);
+  falha("iReducaoZ_ECF_Daruma", 1, -12, 17);
+  EXPECT_EQ(ECFIF_reducao_z(), 1);
+  EXPECT_EQ(chamadas("iReducaoZ_ECF_Daruma"), 1);
+  EXPECT_THAT(avisos(), Not(Contains("3:Lendo estado ECF")));
+}
+
+// Each child case above on the framework copy that lacks its function.
 TEST(Ligacao, FuncaoAusenteDa20902) {
   if (pvtest::no_filho()) GTEST_SKIP();
   const std::string standins = std::getenv("PV_STAND_IN_DIR");
-  EXPECT_EQ(pvtest::roda_filho("Daruma.SemFuncaoFilho", standins + "/darumaframework_sem_gaveta:" + standins + ":" +
-                                                            std::getenv("PV_LIB_DIR")),
-            0);
+  const struct {
+    const char *caso, *copia;
+  } casos[] = {{"Daruma.SemFuncaoFilho", "darumaframework_sem_gaveta"},
+               {"Daruma.SemStatusFilho", "darumaframework_sem_status"}};
+  for (const auto &c : casos) {
+    EXPECT_EQ(pvtest::roda_filho(c.caso, standins + "/" + c.copia + ":" + standins + ":" + std::getenv("PV_LIB_DIR")),
+              0)
+        << c.caso;
+  }
 }
 
 }  // namespace

@@ -121,6 +121,21 @@ TEST_F(Daruma, RetriesError140AfterReadingThePresentTime) {
   EXPECT_EQ(sonos(), 12);
 }
 
+// A resend after error 140 that succeeds ends the command: its answer and its report lines came in the resend's own
+// exchange, so the first one returns at once, without waiting for lines of its own or trying again.
+TEST_F(Daruma, ReturnsAtOnceWhenTheResendAfterError140Succeeds) {
+  std::remove("ARQ_LX.TXT");
+  falha(TipoFalha::erro, "F235", 140);
+  const int sonos_antes = sonos();
+  const int antes = relogio_->passados();
+  EXPECT_EQ(ECFDARUMA_leitura_x_pela_serial(), 0);
+  EXPECT_EQ(sonos() - sonos_antes, 1);
+  EXPECT_THAT(diario(), ElementsAre("F235(1)=140", "R200(066)=0", "F235(1)=0"));
+  EXPECT_LE(relogio_->passados() - antes, 5) << "no wait for report lines after the resend";
+  const std::string capturado = arquivo("ARQ_LX.TXT");
+  EXPECT_GT(std::count(capturado.begin(), capturado.end(), '\n'), 3);
+}
+
 // A printer that answers 140 for ever: ten tries, each a sleep, a read of the present time and the command sent
 // again, then 1. The retry never nests inside itself.
 TEST_F(Daruma, GivesUpError140AfterItsTenTries) {

@@ -186,12 +186,20 @@ TEST_F(Epson, Acessores) {
 // one function.
 TEST(Ligacao, SemBibliotecaFilho) {
   if (!pvtest::no_filho()) GTEST_SKIP() << "runs in the child of BibliotecaAusenteDa20901";
+  // No wait can bind the library: a loop that waited for it would never end.
+  pvtest::Aplicacao app;
+  app.limita_esperas(0);
   ECFLOG_modo = 0x02;
   std::strcpy(ECFLOG_path, ".");
   EXPECT_EQ(ECFIF_abre_gaveta(), 20901);
   EXPECT_EQ(ECFIF_versao(), 20917) << "the failed lookup is remembered by the binding service";
   EXPECT_THAT(texto_do_log(),
               HasSubstr("pega_funcao(,,119,EPS1,libInterfaceEpson.so.4,0,EPSON_Serial_Abrir_PortaEX)=20901."));
+  uint8_t estado = 77;
+  EXPECT_EQ(ECFIF_le_estado_do_ecf(&estado), 20917) << "the state loop ends on the missing library";
+  EXPECT_EQ(estado, 77) << "no state written";
+  EXPECT_EQ(ECFIF_le_sensores(), 20917) << "and so do the sensor reads";
+  EXPECT_EQ(ECFIF_le_selec_sensores(2), 20917);
 }
 
 TEST(Ligacao, BibliotecaAusenteDa20901) {
