@@ -246,7 +246,7 @@ enum : int {
   FALHA_SEM_MEMORIA = 44, FALHA_PADRAO = 177, FALHA_DESCONHECIDA = 1000 + FALHA_PADRAO
 };
 
-bool falha_de_ligacao(int r);   // 20900 .. 20999
+using fpcomum::falha_de_ligacao;
 
 // The framework has found the printer and holds the driver's settings: 0, 40 or 33 (or a binding failure).
 int conecta();

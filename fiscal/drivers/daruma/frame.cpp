@@ -169,8 +169,6 @@ int32_t erro_framework() { return g_erro_framework; }
 void retardo(long milissegundos) { fpcomum::retardo(driver, milissegundos); }
 void espera_segundos(int segundos) { fpcomum::espera_segundos(driver, segundos); }
 
-bool falha_de_ligacao(int r) { return fpcomum::falha_de_ligacao(r); }
-
 int mapeia_falha(int retorno, const char *nome) {
   log(LOG_FRAMEWORK, "%s()=%d(*).", nome, retorno);
   ECFDARUMA2_ultima_falha = FALHA_PADRAO;

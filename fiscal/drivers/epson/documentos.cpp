@@ -10,8 +10,6 @@ namespace epson {
 
 namespace {
 
-bool falha_de_ligacao(int r) { return r > ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100; }
-
 bool cnf_de_caixa(int32_t tipo) { return (tipo == CNF_SANGRIA || tipo == CNF_FUNDO_TROCO) && abre_porta() == 0; }
 
 void reinicia_cnf() {

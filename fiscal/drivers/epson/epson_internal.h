@@ -120,6 +120,7 @@ void muda_jornada(uint8_t situacao);
 void marca_dia_fechado();  // after a Z reading: no card payments, no document, the day closed
 void limpa_consumidor();   // ECFIF_identifica_consumidor (0), a failure logged and ignored
 using fpcomum::copia_limitado;
+using fpcomum::falha_de_ligacao;
 
 // COO-of-day file ("EPSCOOIN.TXT").
 extern const char kArquivoCoo[];

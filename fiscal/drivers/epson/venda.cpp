@@ -17,8 +17,6 @@ constexpr int kPrimeiraLinhaScu = 37;
 int32_t g_forc = -1;   // not yet asked: the option
 int32_t g_fabricacao = 0;
 
-bool falha_de_ligacao(int r) { return r > ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100; }
-
 bool tem_descritivas() {
   for (const Linha &l : bloco().descritivas) {
     if (l.usada != 0) return true;

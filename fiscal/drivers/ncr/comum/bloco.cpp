@@ -161,7 +161,7 @@ namespace {
 
 // A failure that no wait mends: the vendor library or one of its functions missing, or no memory for the buffers.
 bool irremediavel(int r) {
-  return r == kSemMemoria || (r >= ECFIF_ERRO_LIGACAO && r < ECFIF_ERRO_LIGACAO + 100);
+  return r == kSemMemoria || fpcomum::falha_de_ligacao(r);
 }
 
 }  // namespace
