@@ -288,17 +288,24 @@ function(pv_example name)
 endfunction()
 
 # A stand-in for a platform library or device (testing/ only): a shared library with the file name the system
-# loads, built next to the deliverables' folder so tests find it, never linked into a deliverable.
+# loads, built next to the deliverables' folder so tests find it, never linked into a deliverable. A variant of
+# a stand-in (one lacking a function, say) is built from the same sources with its DEFINES, into a FOLDER of its
+# own below the stand-ins' folder, so that it never hides the whole one.
 function(pv_stand_in name)
-  cmake_parse_arguments(PARSE_ARGV 1 A "" "OUTPUT_NAME" "SOURCES;LINKS")
+  cmake_parse_arguments(PARSE_ARGV 1 A "" "OUTPUT_NAME;FOLDER" "SOURCES;LINKS;DEFINES")
   if(NOT PV_BUILD_TESTS)
     return()
   endif()
   add_library(${name} SHARED ${A_SOURCES})
   _pv_warnings(${name})
   target_link_libraries(${name} PRIVATE ${A_LINKS})
+  target_compile_definitions(${name} PRIVATE ${A_DEFINES})
   target_include_directories(${name} PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}")
-  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${PV_STAND_IN_DIR}")
+  set(pasta "${PV_STAND_IN_DIR}")
+  if(A_FOLDER)
+    set(pasta "${PV_STAND_IN_DIR}/${A_FOLDER}")
+  endif()
+  set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${pasta}")
   if(A_OUTPUT_NAME)
     set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME "${A_OUTPUT_NAME}" SUFFIX "")
   endif()
