@@ -20,6 +20,9 @@ namespace {
 constexpr int kMaxProfundidade = 512;
 constexpr char kSeparadores[] = "=<>/";
 
+// strchr would also find the terminator: a zero byte is no separator.
+bool separador(char c) { return c != '\0' && std::strchr(kSeparadores, c) != nullptr; }
+
 bool branco(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 const char *sem_prefixo(const char *nome) {
@@ -81,6 +84,15 @@ const char *texto_de(ZStream *s) {
 // return and the rest from the blank up to 0xFF.
 bool caractere_permitido(unsigned long v) { return v == '\t' || v == '\n' || v == '\r' || (v >= 0x20 && v <= 0xFF); }
 
+[[noreturn]] void escape_invalido() { ZSOAP_THROW(ZExc_rtti, "Seq\xFC\xEAncia de escape inv\xE1lida."); }
+
+// A byte written as it is: the same characters as a reference may name. A zero would cut the value where the
+// handler reads it, and a control byte would go back out in the answer as ill-formed XML.
+char byte_permitido(char c) {
+    if (!caractere_permitido(static_cast<unsigned char>(c))) escape_invalido();
+    return c;
+}
+
 // The reference's code, or -1 when "#..." is not a whole decimal (or "x" and hexadecimal) number.
 long numero_da_referencia(const char *p, const char *fim) {
     int base = 10;
@@ -109,7 +121,7 @@ long numero_da_referencia(const char *p, const char *fim) {
 // "apos", which SOAP clients write for an apostrophe, is read too; the rest (names, a missing ';') is the
 // framework's.
 char le_caractere(ZStream *s) {
-    if (ZStream_peek(s) != '&') return ZStream_get(s);
+    if (ZStream_peek(s) != '&') return byte_permitido(ZStream_get(s));
     const char *inicio = s->dados + s->posLeitura + 1;
     const char *fim = static_cast<const char *>(std::memchr(inicio, ';', ZStream_disponiveis(s) - 1));
     if (fim == nullptr) return ZStream_getHtmlChar(s);
@@ -120,8 +132,7 @@ char le_caractere(ZStream *s) {
     s->posLeitura += static_cast<uint32_t>(n) + 2;
     if (apostrofo) return '\'';
     const long v = numero_da_referencia(inicio + 1, fim);
-    if (v < 0 || !caractere_permitido(static_cast<unsigned long>(v)))
-        ZSOAP_THROW(ZExc_rtti, "Seq\xFC\xEAncia de escape inv\xE1lida.");
+    if (v < 0 || !caractere_permitido(static_cast<unsigned long>(v))) escape_invalido();
     return static_cast<char>(v);
 }
 
@@ -132,7 +143,7 @@ void avanca(ZSoapParser *p) {
         return;
     }
     const char c = ZStream_get(p->entrada);
-    if (std::strchr(kSeparadores, c) != nullptr) {
+    if (separador(c)) {
         p->token = static_cast<unsigned char>(c);
         return;
     }
@@ -144,14 +155,15 @@ void avanca(ZSoapParser *p) {
         p->token = ZSOAPPARSER_TEXTO;
         return;
     }
+    // A name token is also an attribute value written without quotes: its bytes are checked as a text's.
     ZStream_clear(p->nome);
-    ZStream_put(p->nome, c);
+    ZStream_put(p->nome, byte_permitido(c));
     while (tem_mais(p)) {
         const char n = ZStream_peek(p->entrada);
-        if (std::strchr(kSeparadores, n) != nullptr) break;
+        if (separador(n)) break;
         ZStream_get(p->entrada);
         if (branco(n)) break;
-        ZStream_put(p->nome, n);
+        ZStream_put(p->nome, byte_permitido(n));
     }
     p->token = ZSOAPPARSER_NOME;
 }

@@ -21,7 +21,7 @@ namespace {
 // A tree read from a text (null when the text holds only a closing tag); the reader's exception in *erro.
 ZNo *le(const std::string &xml, Pego *erro = nullptr) {
     Objeto<ZStream> s(ZStream_rtti);
-    ZStream_puts(s.get(), xml.c_str());
+    ZStream_putBloco(s.get(), xml.data(), static_cast<unsigned int>(xml.size()));
     Objeto<ZSoapParser> leitor(ZSoapParser_rtti);
     ZNo *volatile r = nullptr;
     const Pego p = captura([&] {
@@ -84,8 +84,9 @@ TEST(No, EscritaDeAtributoEValorEscapados) {
 }
 
 TEST(No, ErrosDeLeitura) {
+    const char kEscape[] = "Seq\xFC\xEAncia de escape inv\xE1lida.";
     struct Caso {
-        const char *xml;
+        std::string xml;
         const char *classe;
         const char *mensagem;
     } casos[] = {
@@ -97,7 +98,11 @@ TEST(No, ErrosDeLeitura) {
         {"<a =x>", "ZExcSoap", "Token inesperado."},
         {"</>", "ZExcSoap", "Token inesperado."},
         {"<a><b>", "ZExc", "Tentativa de ler ap\xF3s o fim de ZStream."},
-        {"<a>x &zz; y</a>", "ZExc", "Seq\xFC\xEAncia de escape inv\xE1lida."},
+        {"<a>x &zz; y</a>", "ZExc", kEscape},
+        // A control byte in a value written without quotes, or in a name, is refused as in a text.
+        {std::string("<a v=x\0y/>", 10), "ZExc", kEscape},
+        {"<a v=x\x01y>1</a>", "ZExc", kEscape},
+        {"<a\x1F>1</a>", "ZExc", kEscape},
     };
     for (const Caso &c : casos) {
         Pego erro;

@@ -249,11 +249,36 @@ TEST(SoapServer, RespostaCompletaEFalhas) {
     EXPECT_EQ(soap.chama("/soap/Calculadora", "soma", envelope("soma", "")), "");
 }
 
+// The fault of a reference or a byte that a request's text may not hold.
+const char kInvalida[] = "Sequencia de escape invalida.";
+
+// Sends "a", meio and "b" once in the text of "texto" and once in its attribute's quoted value, and checks what
+// the handler got each time: "a", lido and "b"; or, with lido null, a fault holding falha and no call at all.
+void confere_eco(const Soap &soap, const std::string &meio, const char *lido, const char *falha) {
+    const std::string valor = "a" + meio + "b";
+    const std::string corpos[] = {"<m:texto>" + valor + "</m:texto>", "<m:texto v=\"" + valor + "\">x</m:texto>"};
+    for (int i = 0; i < 2; ++i) {
+        {
+            std::lock_guard<std::mutex> trava(g_eco_trava);
+            g_eco_texto = g_eco_atributo = "(nao chamado)";
+        }
+        const std::string r = soap.chama("/soap/Calculadora", "urn:Calculadora#eco", envelope("eco", corpos[i]));
+        std::lock_guard<std::mutex> trava(g_eco_trava);
+        const std::string &recebido = i == 0 ? g_eco_texto : g_eco_atributo;
+        if (lido == nullptr) {
+            EXPECT_NE(falha_de(r).find(falha), std::string::npos) << corpos[i] << "\n" << r;
+            EXPECT_EQ(recebido, "(nao chamado)") << corpos[i];
+        } else {
+            EXPECT_EQ(falha_de(r), "(ausente)") << corpos[i] << "\n" << r;
+            EXPECT_EQ(recebido, std::string("a") + lido + "b") << corpos[i];
+        }
+    }
+}
+
 // A character reference in a request's text or attribute value: a whole number naming a character the
 // ISO-8859-1 text can hold, or a name (XML's "apos" among them). Anything else is a fault, never another value.
 TEST(SoapServer, ReferenciasDeCaractereNaRequisicao) {
     Soap soap;
-    const char kInvalida[] = "Sequencia de escape invalida.";
     struct Caso {
         const char *referencia;
         const char *lido;   // between "a" and "b"; nullptr: the fault below
@@ -287,26 +312,35 @@ TEST(SoapServer, ReferenciasDeCaractereNaRequisicao) {
         {"&quot;", "\"", nullptr},
         {"&eacute;", "\xE9", nullptr},
     };
+    for (const Caso &c : casos) confere_eco(soap, c.referencia, c.lido, c.falha);
+}
+
+// The same characters written as they are: what a reference may not name is refused raw too, with the same
+// fault. The body is read whole, zeros included: the fault comes from the byte itself, not from a body cut
+// short before it.
+TEST(SoapServer, BytesDeControleNaRequisicao) {
+    Soap soap;
+    struct Caso {
+        std::string byte;
+        bool aceito;
+    } casos[] = {
+        {std::string(1, '\0'), false},
+        {"\x01", false},
+        {"\x08", false},
+        {"\x0B", false},
+        {"\x0C", false},
+        {"\x1F", false},
+        {"\t", true},
+        {"\n", true},
+        {"\r", true},
+        {" ", true},
+        {"\x7F", true},
+        {"\x80", true},
+        {"\xFF", true},
+    };
     for (const Caso &c : casos) {
-        const std::string valor = std::string("a") + c.referencia + "b";
-        // Once in the element's text, once in an attribute's quoted value.
-        const std::string corpos[] = {"<m:texto>" + valor + "</m:texto>", "<m:texto v=\"" + valor + "\">x</m:texto>"};
-        for (int i = 0; i < 2; ++i) {
-            {
-                std::lock_guard<std::mutex> trava(g_eco_trava);
-                g_eco_texto = g_eco_atributo = "(nao chamado)";
-            }
-            const std::string r = soap.chama("/soap/Calculadora", "urn:Calculadora#eco", envelope("eco", corpos[i]));
-            std::lock_guard<std::mutex> trava(g_eco_trava);
-            const std::string &lido = i == 0 ? g_eco_texto : g_eco_atributo;
-            if (c.lido == nullptr) {
-                EXPECT_NE(falha_de(r).find(c.falha), std::string::npos) << corpos[i] << "\n" << r;
-                EXPECT_EQ(lido, "(nao chamado)") << corpos[i];
-            } else {
-                EXPECT_EQ(falha_de(r), "(ausente)") << corpos[i] << "\n" << r;
-                EXPECT_EQ(lido, std::string("a") + c.lido + "b") << corpos[i];
-            }
-        }
+        SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(c.byte[0])));
+        confere_eco(soap, c.byte, c.aceito ? c.byte.c_str() : nullptr, kInvalida);
     }
 }
 
