@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "retaguarda.h"
+#include "xml.h"
 
 namespace retaguarda {
 namespace {
@@ -33,29 +34,13 @@ static_assert(sizeof kSimplificacoes / sizeof kSimplificacoes[0] == 53, "53 name
 
 constexpr size_t kMaiorReferencia = 14;
 
-int digito(char c, unsigned base) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-char caractereDaReferencia(std::string_view nome) {
-    if (!nome.empty() && nome[0] == '#') {
-        unsigned base = 10;
-        size_t i = 1;
-        if (i < nome.size() && (nome[i] == 'x' || nome[i] == 'X')) {
-            base = 16;
-            ++i;
-        }
-        unsigned valor = 0;
-        for (int d; i < nome.size() && (d = digito(nome[i], base)) >= 0; ++i) {
-            valor = valor * base + static_cast<unsigned>(d);
-        }
-        return static_cast<char>(valor & 0xFF);
-    }
+// The character that replaces a reference, or -1 when the reference stays as it is: a reference beginning
+// with '#' that is no whole number naming a byte of an ISO 8859-1 text (a zero, a control, a character past
+// 0xFF, "#12a") is left to the XML parser, which reads it, or refuses it, as in a reply not simplified.
+int caractereDaReferencia(std::string_view nome) {
+    if (!nome.empty() && nome[0] == '#') return caractereNumerico(nome);
     for (const Simplificacao &s : kSimplificacoes) {
-        if (nome == s.nome) return s.caractere;
+        if (nome == s.nome) return static_cast<unsigned char>(s.caractere);
     }
     return ' ';
 }
@@ -116,13 +101,13 @@ char *simplificaEntidades(char *texto) {
         const char *nome = l + 1;
         size_t n = 0;
         while (nome[n] != '\0' && nome[n] != ';' && n <= kMaiorReferencia) ++n;
-        const char c = nome[n] == ';' && n <= kMaiorReferencia ? caractereDaReferencia({nome, n}) : '&';
-        // References that must stay escaped, and a zero byte that would cut the text, are kept as they are.
-        if (c == '&' || c == '"' || c == '<' || c == '>' || c == '\0') {
+        const int c = nome[n] == ';' && n <= kMaiorReferencia ? caractereDaReferencia({nome, n}) : -1;
+        // References that must stay escaped, and those left to the parser, are kept as they are.
+        if (c < 0 || c == '&' || c == '"' || c == '<' || c == '>') {
             *e++ = *l++;
             continue;
         }
-        *e++ = c;
+        *e++ = static_cast<char>(c);
         l = nome + n + 1;
     }
     *e = '\0';

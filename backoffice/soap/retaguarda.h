@@ -77,7 +77,8 @@ int confereResposta(uint32_t opcoesLog, ZXML *handle, const char *texto, const c
 int confereRespostaSimplificada(uint32_t opcoesLog, ZXML *handle, const char *texto, const char *raiz,
                                 int32_t *erro, char *mensagem, int tamanho);
 // Named accented letters become their base letters and numeric references their bytes, in place; the
-// references to '"', '&', '<' and '>' stay. Returns the text.
+// references to '"', '&', '<' and '>' stay, and so do numeric ones naming no byte of an ISO 8859-1 text (see
+// caractereNumerico). Returns the text.
 char *simplificaEntidades(char *texto);
 // The prefix (when not empty) followed by the key, into a buffer of that size: 0, or 59 (buffer left empty)
 // when it does not fit in size - 1 characters.

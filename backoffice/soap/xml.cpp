@@ -43,10 +43,6 @@ int digito(char c, int base) {
     return -1;
 }
 
-// What a character reference may name in an ISO-8859-1 text, as XML allows it: tab, line feed, carriage
-// return and the rest from the blank up to 0xFF.
-bool caractere_permitido(unsigned v) { return v == '\t' || v == '\n' || v == '\r' || (v >= 0x20 && v <= 0xFF); }
-
 // The part of a name after its first ':'.
 const char *local(const char *nome) {
     const char *dois_pontos = std::strchr(nome, ':');
@@ -54,6 +50,27 @@ const char *local(const char *nome) {
 }
 
 }  // namespace
+
+int caractereNumerico(std::string_view nome) {
+    if (nome.size() < 2 || nome[0] != '#') return -1;
+    size_t i = 1;
+    int base = 10;
+    if (nome[i] == 'x' || nome[i] == 'X') {
+        base = 16;
+        ++i;
+    }
+    if (i == nome.size()) return -1;
+    unsigned valor = 0;
+    for (; i < nome.size(); ++i) {
+        const int d = digito(nome[i], base);
+        if (d < 0) return -1;
+        // Past 0xFF the number names nothing the text can hold: it stops growing there, so that long digits
+        // cannot wrap round into a character that it may.
+        if (valor <= 0xFF) valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    }
+    const bool permitido = valor == '\t' || valor == '\n' || valor == '\r' || (valor >= 0x20 && valor <= 0xFF);
+    return permitido ? static_cast<int>(valor) : -1;
+}
 
 // ---- Base64 ----------------------------------------------------------------------------------------------------
 
@@ -273,26 +290,11 @@ char CXml::leEntidade() {
         nome[n++] = c;
     }
     nome[n] = '\0';
-    if (nome[0] == '#') {
-        const char *p = nome + 1;
-        int base = 10;
-        if (*p == 'x' || *p == 'X') {
-            base = 16;
-            ++p;
-        }
-        unsigned valor = 0;
-        const char *digitos = p;
-        for (int d; (d = digito(*p, base)) >= 0; ++p) {
-            valor = valor * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-        }
-        // Only a whole number is a character reference: "&#;" or "&#12a;" would put a zero or a control byte in
-        // the value, so they are sought in the table like any other name (and not found there). A whole number
-        // must name a character the reply's text can hold: "&#0;" would cut a value short, "&#8364;" change it.
-        if (p != digitos && *p == '\0') {
-            if (!caractere_permitido(valor)) throw SOAP_EXCECAO(21, "seq\xFC\xEAncia de escape desconhecida.");
-            return static_cast<char>(valor);
-        }
-    }
+    // Only a whole number naming a character the reply's text can hold is a character reference: "&#0;" would
+    // cut a value short, "&#8364;" change it. Any other name beginning with '#' ("&#;", "&#12a;") is sought in
+    // the table like the rest, and is not there.
+    const int numerico = caractereNumerico({nome, n});
+    if (numerico >= 0) return static_cast<char>(numerico);
     for (const Entidade &e : kEntidades) {
         if (std::strcmp(e.nome, nome) == 0) return e.caractere;
     }

@@ -5,6 +5,12 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
+
+// The byte a numeric character reference names (the name after '&', such as "#233" or "#xE9"): a whole decimal
+// or hexadecimal number naming tab, line feed, carriage return or a character from the blank up to 0xFF, all
+// that an ISO-8859-1 text may hold as XML allows it; -1 for any other name.
+int caractereNumerico(std::string_view nome);
 
 class CCodec {
 public:

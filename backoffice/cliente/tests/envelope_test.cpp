@@ -1,6 +1,7 @@
 // The reply envelope judged in a table of replies, the entity simplification and the joining of prefixes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,51 @@ TEST(Envelope, TheSimplifiedFormReadsNamedAccentedLetters) {
     EXPECT_EQ(d.filho("D"), "Pao & acucar \xC3\xA9");
 }
 
+// The same record reply through the export, with its reply simplified, and through the plain form.
+TEST(Envelope, NumericReferencesOfARecordReplyReadAsThePlainFormReadsThem) {
+    struct Caso {
+        std::string dados;
+        int codigo;
+        const char *valor;
+    };
+    const Caso casos[] = {
+        {"&#321;", 0, "\xC5\x81"},
+        {"&#x141;", 0, "\xC5\x81"},
+        {"&#8364;", 0, "\xE2\x82\xAC"},
+        {"&#257;", 0, "\xC4\x81"},
+        {"D&#8217;Avila", 0, "D\xE2\x80\x99" "Avila"},
+        {"caf&#233;", 0, "caf\xC3\xA9"},
+        // What XML forbids is refused, overlong digits and raw control bytes alike.
+        {"&#4294967361;", PDVJQWS_RESPOSTA_INVALIDA, ""},
+        {"&#1;", PDVJQWS_RESPOSTA_INVALIDA, ""},
+        {"a\x01" "b", PDVJQWS_RESPOSTA_INVALIDA, ""},
+        {"a\x0B" "b", PDVJQWS_RESPOSTA_INVALIDA, ""},
+        // A raw NUL ends the reply there: the value is never read cut short.
+        {std::string("a\0b", 3), PDVJQWS_RESPOSTA_TRUNCADA, ""},
+    };
+    teste_retaguarda::so_o_arquivo("JQWS0000.CFG");
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.dados);
+        const std::string documento = envelope("REGISTRO", "<RESULTADO>OK</RESULTADO><D>" + c.dados + "</D>");
+        // A JSON text in the injection: control bytes and double quotes escaped.
+        std::string json;
+        for (unsigned char b : documento) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", b);
+            json += b < 0x20 || b == '"' ? std::string(escape) : std::string(1, static_cast<char>(b));
+        }
+        teste_retaguarda::servidor().injeta(R"([{"tipo": "retorno", "texto": ")" + json + R"("}])");
+        Documento d;
+        EXPECT_EQ(PDVJQWS_solicita_por_chave(12, 3, &d.h, 12, 1, "7891000100103"), c.codigo);
+        EXPECT_EQ(d.filho("D"), c.valor);
+        if (c.codigo == PDVJQWS_RESPOSTA_TRUNCADA) continue;
+        Documento plano;
+        EXPECT_EQ(retaguarda::confereResposta(0, &plano.h, documento.c_str(), "REGISTRO", nullptr, nullptr, 0),
+                  c.codigo);
+        EXPECT_EQ(plano.filho("D"), d.filho("D"));
+    }
+}
+
 TEST(Simplificacao, ReferencesBecomeCharactersExceptThoseThatKeepTheTextWellFormed) {
     struct Caso {
         std::string texto;
@@ -83,7 +129,19 @@ TEST(Simplificacao, ReferencesBecomeCharactersExceptThoseThatKeepTheTextWellForm
         {"a & b", "a & b"},
         {"fim &aacute", "fim &aacute"},
         {"&#0;x", "&#0;x"},
-        {"&#321;", "A"},
+        // A numeric reference becomes its byte only when an ISO 8859-1 text can hold it, leading zeros or not.
+        {"&#9;&#10;&#13;&#32;&#255;&#xFF;&#0000000000065;", "\t\n\r \xFF\xFF" "A"},
+        {"D&#8217;Avila &#233;", "D&#8217;Avila \xE9"},
+        // Any other stays for the parser: no low byte of a larger number, no wrap of a longer one, no control.
+        {"&#321;", "&#321;"},
+        {"&#x141;", "&#x141;"},
+        {"&#8364;", "&#8364;"},
+        {"&#257;", "&#257;"},
+        {"&#4294967361;", "&#4294967361;"},
+        {"&#x100000041;", "&#x100000041;"},
+        {"&#1;&#x1F;&#11;", "&#1;&#x1F;&#11;"},
+        // Nor is a name that begins with '#' but is no whole number read as one.
+        {"&#;&#x;&#65a;&#12a;", "&#;&#x;&#65a;&#12a;"},
         {"", ""},
     };
     for (const Caso &c : casos) {

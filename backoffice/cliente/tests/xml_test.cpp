@@ -196,6 +196,10 @@ TEST(Leitura, MalformedRepliesThrowTheirCodes) {
         {"<v>&#8364;</v>", texto, 21},
         {"<v>&#123456;</v>", texto, 21},
         {"<v>&lt", texto, 31},
+        // A raw NUL ends the reply's text where it stands (it reaches the reader as a C string), in a value or in
+        // an attribute: the read ends in 31, never in a value cut short.
+        {"<v>a\0b</v>", texto, 31},
+        {"<v a=\"x\0y\">b</v>", texto, 31},
         {"<v>1</v>", booleano, 22},
         {"<v>TRUE</v>", booleano, 22},
         {"<v>sem fim", texto, 31},

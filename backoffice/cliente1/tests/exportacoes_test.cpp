@@ -153,6 +153,8 @@ TEST(Nf, TheReplyHandleIsUntouchedWhenTheConfigurationFailsAndEmptiedWhenTheCall
         {"endereco=127.0.0.1:1\n", nullptr, PDVJQWS_SEM_CAMINHO, true},
         {nullptr, R"([{"tipo": "http404"}])", PDVJQWS_FALHA_SOAP, false},
         {nullptr, R"([{"tipo": "retorno", "texto": ""}])", PDVJQWS_RESPOSTA_INVALIDA, false},
+        // A raw NUL ends the reply there, though this transport reads the body by its length.
+        {nullptr, R"([{"tipo": "retorno", "texto": "<NF>a\u0000b</NF>"}])", PDVJQWS_RESPOSTA_TRUNCADA, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.esperado);
