@@ -20,7 +20,6 @@ namespace {
 
 struct Config {
   bool lx = false;
-  bool reduzido = false;  // the day's Z reduction is done (status byte 1, bit 2)
   std::string versao = "100M";
   std::map<int, std::string> parametros;
 };
@@ -131,7 +130,6 @@ std::string parametro_padrao(int n) {
     case 47: return "FCP-500";
     case 48: return "001234";
     case 49: return "0012345678";
-    case 84: return "00";
     case 85: return "   MECAF FCP-500";
     default: return "0";
   }
@@ -149,6 +147,17 @@ class CodecMecaf : public simecf::Codec {
   void padrao(simecf::Estado &e) override {
     e.ecf.documento = SIMECF_DOC_NENHUM;
     cheque_ = false;
+    relatorio_da_leitura_ = false;
+  }
+
+  // "mecaf arredonda 0|1": the printer programmed to round its items' amounts instead of truncating them.
+  std::string controle(const std::string &linha, simecf::Estado &e) override {
+    const std::string verbo = "mecaf arredonda ";
+    if (linha.compare(0, verbo.size(), verbo) != 0) return "";
+    const std::string v = linha.substr(verbo.size());
+    if (v != "0" && v != "1") return "erro " + linha;
+    e.registros["mecaf.arredonda"] = v;
+    return "ok";
   }
 
   simecf::Decodificado recebe(uint8_t b, simecf::Quadro *q) override {
@@ -176,6 +185,7 @@ class CodecMecaf : public simecf::Codec {
       r.intervalo_ms = 1000;
     }
     const int numero = age(comando, arg, e, &r.bytes);
+    if (e.ecf.documento != SIMECF_DOC_RELATORIO) relatorio_da_leitura_ = false;
     if (numero != 0) {
       r.bytes = erro(numero);
       r.resultado = "-" + std::to_string(numero);
@@ -205,25 +215,48 @@ class CodecMecaf : public simecf::Codec {
   std::string confere(const simecf::Quadro &) override { return ""; }
 
  private:
-  // The five status bytes, from the printer's state. Byte 1: a document open (bit 0), the day reduced (bit 2),
-  // technical intervention (bit 3), a day opened on an earlier date and due for its reduction (bit 5), summer time
-  // (bit 6). Byte 2: nothing this printer reports. Byte 3: paper near its end (bit 0; it stays on once the paper is
-  // out), the drawer closed (bit 1), paper out (bit 6), printing (bit 7). Byte 4: a cheque taken for printing
-  // (bit 2), a document in the station (bit 6). Byte 5: the document's kind (bit 5 non-fiscal, bit 7 linked or
-  // report).
+  // The five status bytes, from the printer's state. Byte 1: a document open (bit 0), a non-fiscal receipt open
+  // (bit 1), the day's Z reduction done (bit 2, until the next date), technical intervention (bit 3), a day opened
+  // on an earlier date and due for its reduction (bit 5), summer time (bit 6). Byte 2: nothing this printer
+  // reports. Byte 3: paper near its end (bit 0; it stays on once the paper is out), the drawer closed (bit 1), paper
+  // out (bit 6), printing (bit 7). Byte 4: a cheque taken for printing (bit 2), a document in the station (bit 6).
+  // Byte 5: items' amounts rounded, not truncated (bit 2, a setting); then the open document's phase: its total
+  // given (bit 3), payments begun (bit 5), a document other than a sale receipt (bit 6), paid in full (bit 7).
   std::string status(const simecf::Estado &e, int ocupado) const {
     const SIMECF_ESTADO &m = e.ecf;
     const int doc = m.documento;
-    const int b1 = (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (config().reduzido ? 0x04 : 0) |
-                   (e.sensores.intervencao != 0 ? 0x08 : 0) | (simecf::reducao_pendente(e) ? 0x20 : 0) |
-                   (m.horario_verao ? 0x40 : 0);
+    const int b1 = (doc != SIMECF_DOC_NENHUM ? 0x01 : 0) | (doc == SIMECF_DOC_CNF ? 0x02 : 0) |
+                   (m.z_feita != 0 ? 0x04 : 0) | (e.sensores.intervencao != 0 ? 0x08 : 0) |
+                   (simecf::reducao_pendente(e) ? 0x20 : 0) | (m.horario_verao ? 0x40 : 0);
     const bool pouco_papel = m.papel != SIMECF_PAPEL_OK || e.sensores.pouco_papel != 0;
     const int b3 = ocupado | (pouco_papel ? 0x01 : 0) | (m.gaveta == 0 ? 0x02 : 0) |
                    (m.papel == SIMECF_PAPEL_FIM ? 0x40 : 0);
     const int b4 = (cheque_ ? 0x04 : 0) | (e.sensores.documento_inserido != 0 ? 0x40 : 0);
-    const bool outro = doc == SIMECF_DOC_VINCULADO || doc == SIMECF_DOC_RELATORIO;
-    const int b5 = doc == SIMECF_DOC_CNF ? 0x20 : (outro ? 0x80 : 0);
+    int b5 = arredonda(e) ? 0x04 : 0;
+    if (doc != SIMECF_DOC_NENHUM) {
+      const bool pagando = m.n_pagamentos > 0;
+      b5 |= (m.fase >= SIMECF_FASE_PAGAMENTO ? 0x08 : 0) | (pagando ? 0x20 : 0) |
+            (doc != SIMECF_DOC_CUPOM ? 0x40 : 0) | (pagando && m.pago >= devido_total(e) ? 0x80 : 0);
+    }
     return hexa(b1) + "00" + hexa(b3) + hexa(b4) + hexa(b5);
+  }
+
+  // Parameter 84, the state flags: a linked receipt open (bit 0), a management report open (bit 2) and that report
+  // opened by a reading, the X reading or the Z reduction with report (bit 3).
+  int flags(const simecf::Estado &e) const {
+    const int doc = e.ecf.documento;
+    return (doc == SIMECF_DOC_VINCULADO ? 0x01 : 0) | (doc == SIMECF_DOC_RELATORIO ? 0x04 : 0) |
+           (doc == SIMECF_DOC_RELATORIO && relatorio_da_leitura_ ? 0x08 : 0);
+  }
+
+  static bool arredonda(const simecf::Estado &e) {
+    const auto r = e.registros.find("mecaf.arredonda");
+    return r != e.registros.end() && r->second == "1";
+  }
+
+  void relatorio_da_leitura(simecf::Estado &e) {
+    abre(e, SIMECF_DOC_RELATORIO);
+    relatorio_da_leitura_ = true;
   }
 
   void abre(simecf::Estado &e, int documento) {
@@ -238,7 +271,7 @@ class CodecMecaf : public simecf::Codec {
   // An item: [form], quantity in thousandths (seven digits on version 1.00, six on 0.8), unit price in cents (11),
   // tax code (3: "T" and the position, or F00, I00, N00), "%0000", unit (2), code (13), the count of text lines and
   // the lines of 38 characters, the first being the description.
-  int vende(const std::string &arg) {
+  int vende(const std::string &arg, simecf::Estado &e) {
     size_t i = !arg.empty() && (arg[0] == 'E' || arg[0] == 'G' || arg[0] == '-') ? 1 : 0;
     const size_t q = config().versao.compare(0, 3, "100") == 0 ? 7 : 6;
     if (arg.size() < i + q + 35 + 38) return 3;
@@ -254,11 +287,19 @@ class CodecMecaf : public simecf::Codec {
     descricao.erase(descricao.find_last_not_of(' ') + 1);
     const int r =
         erro_de(simnucleo::vende(codigo.c_str(), descricao.c_str(), aliquota.c_str(), quantidade, preco * 10));
+    if (r != 0) return r;
+    SIMECF_ESTADO &m = e.ecf;
+    SIMECF_ITEM &item = m.itens[m.n_itens - 1];
+    if (arredonda(e)) {  // the state model truncates: a half cent or more goes up
+      const int64_t acima = (quantidade * preco * 10 + 5000) / 10000 - item.total;
+      item.total += acima;
+      m.subtotal += acima;
+      m.venda_bruta += acima;
+    }
     // The grand total grows with every item sold, as the day's gross sales do: their difference is the grand total
     // at the start of the day.
-    SIMECF_ESTADO &m = simnucleo::estado();
-    if (r == 0) m.grande_total += m.itens[m.n_itens - 1].total;
-    return r;
+    m.grande_total += item.total;
+    return 0;
   }
 
   // The closing of a receipt: its items into the totals of their tax positions.
@@ -271,15 +312,17 @@ class CodecMecaf : public simecf::Codec {
   int age(int comando, const std::string &arg, simecf::Estado &e, std::string *bytes) {
     if (config().lx && comando != 15 && comando != 32) return 48;
     switch (comando) {
-      case 15:  // the X reading, a document of its own
+      case 15:  // the X reading, a document of its own; with "1" a management report follows it
         if (arg != "0" && arg != "1") return 3;
         config().lx = false;
         simnucleo::novo_documento();
+        if (arg == "1") relatorio_da_leitura(e);
         break;
-      case 16:  // the Z reduction, a document of its own: the day's totals go to the fiscal memory
-        if (config().reduzido) return 28;
-        config().reduzido = true;
+      case 16:  // the Z reduction, a document of its own: the day's totals go to the fiscal memory; the same
+                // with "1", and a management report after it
+        if (e.ecf.z_feita != 0) return 28;
         simnucleo::reduz_o_dia();
+        if (arg == "1") relatorio_da_leitura(e);
         break;
       case 31:
         *bytes = resposta('+', consulta(e));
@@ -302,6 +345,7 @@ class CodecMecaf : public simecf::Codec {
         const auto p = config().parametros.find(n);
         std::string valor;
         if (p != config().parametros.end()) valor = p->second;
+        else if (n == 84) valor = hexa(flags(e));
         else if (!parametro_do_estado(n, e, &valor)) valor = parametro_padrao(n);
         *bytes = resposta('+', valor);
         return 0;
@@ -320,7 +364,7 @@ class CodecMecaf : public simecf::Codec {
       case 11: case 9: case 6: case 12: {
         if (e.ecf.documento != SIMECF_DOC_CUPOM) return 5;
         if (comando == 11) {
-          const int r = vende(arg);
+          const int r = vende(arg, e);
           if (r != 0) return r;
           break;
         }
@@ -370,9 +414,13 @@ class CodecMecaf : public simecf::Codec {
         if (e.ecf.documento != SIMECF_DOC_NENHUM) return 4;
         abre(e, SIMECF_DOC_CNF);
         break;
-      case 23:
+      case 23: {  // an entry of the non-fiscal receipt: the totalizer (2 digits), the amount in cents (15), "%0000"
         if (e.ecf.documento != SIMECF_DOC_CNF) return 5;
+        bool valido = false;
+        const int64_t valor = arg.size() >= 17 ? numero(arg.substr(2, 15), &valido) : 0;
+        if (valido) e.ecf.subtotal += valor;
         break;
+      }
       case 21:
         if (e.ecf.documento == SIMECF_DOC_NENHUM) return 6;
         e.ecf.documento = SIMECF_DOC_NENHUM;
@@ -423,6 +471,7 @@ class CodecMecaf : public simecf::Codec {
 
   Decodificador dec_;
   bool cheque_ = false;  // a cheque taken for printing
+  bool relatorio_da_leitura_ = false;  // the management report open came with a reading
 };
 
 // A printer switched on for the first time: none of a former test's settings.
@@ -435,7 +484,6 @@ std::unique_ptr<simecf::Codec> cria() {
 
 void registra_codec() { simecf::registra_codec("mecaf", &cria); }
 void exige_leitura_x(bool sim) { config().lx = sim; }
-void dia_reduzido(bool sim) { config().reduzido = sim; }
 void define_versao(const std::string &versao) { config().versao = versao; }
 void define_parametro(int numero, const std::string &valor) { config().parametros[numero] = valor; }
 

@@ -10,8 +10,6 @@ namespace simmecaf {
 void registra_codec();
 // The printer demands its X reading (error 48 to every other command until command 15 ran).
 void exige_leitura_x(bool sim);
-// The day's Z reduction done (status byte 1, bit 2; another reduction is refused with error 28).
-void dia_reduzido(bool sim);
 // The printer as switched on: FCP-500 (version "100M") or FPE-301/302 (version "080M").
 void define_versao(const std::string &versao);
 // Parameter NN's value (the answer to command 34 with "M" and the number).

@@ -10,15 +10,8 @@
 namespace mecaftest {
 namespace {
 
-class Consulta : public Mecaf {
+class Consulta : public MecafConfigurada {
  protected:
-  void SetUp() override {
-    Mecaf::SetUp();
-    std::memset(ECFIF_cfg, 0, sizeof ECFIF_cfg);
-    simmecaf::define_versao("100M");
-    simmecaf::define_parametro(47, "FCP-500");
-    ASSERT_EQ(ECFIF_pega_configuracao(), 0);
-  }
   std::string info(int codigo) {
     char t[64];
     const int r = ECFIF_le_info(t, codigo);

@@ -1,6 +1,7 @@
 // A Mecaf day against the simulated printer, on both generations: items in their forms, payments and their
 // messages, the closing text, non-fiscal documents, X and Z readings, the state code, the informations.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -136,6 +137,43 @@ TEST_F(Dia, ReducaoRespondida16EXComRelatorio) {
   EXPECT_THAT(sim().diario(), ElementsAre("32()=+", "15(1)=-12", "15(1)=-12", "15(1)=-12"));
 }
 
+// Two whole days in a row, each opened by its X reading, with a sale and closed by its Z: the day shows reduced
+// until the printer's date moves on, a second Z of the same day is refused (taken as done, the CRZ stays), and the
+// next day's Z goes to the fiscal memory.
+TEST_F(Dia, DoisDiasSeguidosCadaUmComSuaReducao) {
+  pronto();
+  auto info = [](int codigo) {
+    char t[64];
+    return ECFIF_le_info(t, codigo) == 0 ? std::atoi(t) : -1;
+  };
+  auto estado = [] {
+    uint8_t e = 0;
+    return ECFMECAF_le_estado_do_ecf(&e) == 0 ? e : -1;
+  };
+  const int coo = info(51), crz = info(53);
+  for (int d = 1; d <= 2; ++d) {
+    SCOPED_TRACE("dia " + std::to_string(d));
+    ASSERT_EQ(ECFIF_abre(), 0);
+    EXPECT_EQ(estado(), 2);
+    ASSERT_EQ(ECFIF_inicio_venda(), 0);
+    ASSERT_EQ(ECFMECAF_registra_item("1", "ARROZ", "1000", "UN", "250", "T01", 1), 0);
+    ASSERT_EQ(ECFMECAF_imprime_total(), 0);
+    ASSERT_EQ(ECFMECAF_pagamento(1, "250", nullptr, nullptr), 0);
+    ASSERT_EQ(ECFIF_fim_venda(), 0);
+    sim().limpa_registros();
+    ASSERT_EQ(ECFIF_reducao_z(), 0);
+    EXPECT_EQ(sim().diario().back(), "16(0)=+");
+    EXPECT_EQ(info(53), crz + d);
+    EXPECT_EQ(info(51), coo + 3 * d);  // the X reading, the receipt and the reduction
+    EXPECT_EQ(estado(), 1);
+    ASSERT_EQ(ECFIF_reducao_z(), 0);
+    EXPECT_EQ(sim().diario().back(), "16(0)=-28");
+    EXPECT_EQ(info(53), crz + d);
+    relogio_->avanca(24 * 3600);
+    sim().ocioso();  // the printer sees the clock moved
+  }
+}
+
 TEST_F(Dia, CodigoDeEstado) {
   pronto();
   struct Caso {
@@ -144,8 +182,8 @@ TEST_F(Dia, CodigoDeEstado) {
     uint8_t estado;
   } casos[] = {
       {"01", SIMECF_DOC_NENHUM, 5}, {"0C", SIMECF_DOC_NENHUM, 9}, {"04", SIMECF_DOC_NENHUM, 12},
-      {"00", SIMECF_DOC_NENHUM, 2}, {"00", SIMECF_DOC_CUPOM, 3}, {"00", SIMECF_DOC_CNF, 6},
-      {"00", SIMECF_DOC_RELATORIO, 7},
+      {"00", SIMECF_DOC_NENHUM, 2}, {"00", SIMECF_DOC_CUPOM, 3}, {"00", SIMECF_DOC_CNF, 4},
+      {"00", SIMECF_DOC_RELATORIO, 8},
   };
   for (const Caso &c : casos) {
     simmecaf::define_parametro(84, c.flags);

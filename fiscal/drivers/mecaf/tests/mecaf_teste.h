@@ -5,8 +5,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <string>
 
+#include "pvfpbase.h"
 #include "pvfpmecaf.h"
 #include "pvsimmecaf.h"
 #include "pvtest_driver_serial.h"
@@ -24,6 +26,18 @@ class Mecaf : public pvtest::TesteSerial {
   std::string enviado() {
     sim().ocioso();
     return TesteSerial::enviado();
+  }
+};
+
+// The same with the printer of version 1.00 (FCP-500) identified and its configuration read.
+class MecafConfigurada : public Mecaf {
+ protected:
+  void SetUp() override {
+    Mecaf::SetUp();
+    std::memset(ECFIF_cfg, 0, sizeof ECFIF_cfg);
+    simmecaf::define_versao("100M");
+    simmecaf::define_parametro(47, "FCP-500");
+    ASSERT_EQ(ECFIF_pega_configuracao(), 0);
   }
 };
 
