@@ -3,8 +3,9 @@
    a time. In a folder of its own the program makes a fresh device (blank state files, fiscalised through the
    commands of a technical intervention), sets its tax rates and names, and works a day on the simulated E1
    printer: the start of day, two sales (one with an item discount, one with a cancelled item), a supply of
-   change, an X reading and the Z reduction. Each command is printed with its answer and the paper it printed;
-   the description report ends the day. */
+   change, an X reading and the Z reduction. The day begins with the emulation library it loads and the simulated
+   printer behind it, then the emulation's version. Each command is printed with its answer and the paper it
+   printed; the description report ends the day. */
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,6 +14,10 @@
 #include <unistd.h>
 
 #include "pvdynlib.h"
+
+/* The emulation library, loaded by name, and the library of the simulated printer it drives. */
+#define EMULACAO "libpvrcpt_e1.so.rh9"
+#define IMPRESSORA "libE1_Impressora.so.01"
 
 /* The special codes of the emulation's command entry. */
 #define MODO_2 0x7FF3
@@ -150,19 +155,21 @@ int main(void)
         }
     }
 
+    printf("Receipt-printer day through the emulation library %s on the simulated E1 printer (%s)\n", EMULACAO,
+           IMPRESSORA);
     ligacao = VARIASLB_cria(1, 3);
-    if (ligacao == NULL || VARIASLB_registra_biblioteca(ligacao, "KTRCB", "libpvrcpt_e1.so.rh9") != 0 ||
+    if (ligacao == NULL || VARIASLB_registra_biblioteca(ligacao, "KTRCB", EMULACAO) != 0 ||
         liga(ligacao, 0, "KTRCB_executa_comando", &executa) != 0 || liga(ligacao, 1, "KTRCB_descreve", &descreve) != 0 ||
         liga(ligacao, 2, "KTRCB_versao_interna", &versao) != 0) {
         return 1;
     }
-    printf("Emulated printer %s\n", versao());
+    printf("Emulation version %s\n", versao());
 
     printf("\nA fresh device: intervention on, the operation memory reset, the fiscal memory initialised and "
            "fiscalised,\nthe establishment registered, intervention off\n");
     comando(MODO_2, "", 0);
     /* The emulation has opened the printer: the simulated one shows its paper. */
-    e1 = dlopen("libE1_Impressora.so.01", RTLD_NOW | RTLD_NOLOAD);
+    e1 = dlopen(IMPRESSORA, RTLD_NOW | RTLD_NOLOAD);
     if (e1 != NULL) *(void **)&papel = dlsym(e1, "E1SIM_papel");
     comando(SUBCOMANDO, "21", 0);
     comando('2', "", 0);

@@ -2,10 +2,12 @@
    Epson one when built with PV_DIA_EPSON, the Daruma one with PV_DIA_DARUMA, the Sweda one with PV_DIA_SWEDA, or
    the E4 one with PV_DIA_E4): the printer's version, the opening, a supply of change, two sales with discounts
    and payments (the card one with its linked receipt), the cancellation of the last sale, a withdrawal, an X
-   reading and the Z reduction. Each call is printed with its result and the printer state that follows. While a
-   driver waits for the printer, the application's waiting hook serves its main loop (here it only sleeps a
-   little). */
-#define _POSIX_C_SOURCE 200809L
+   reading and the Z reduction. The day begins with the driver library the program loaded and the simulated
+   printer behind it, and the version answer follows its call. Each call is printed with its result and the
+   printer state that follows. While a driver waits for the printer, the application's waiting hook serves its
+   main loop (here it only sleeps a little). */
+#define _GNU_SOURCE
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -19,6 +21,7 @@
 /* Collected by the driver and sent when the receipt closes. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
+#define IMPRESSORA "the simulated Epson printer (libInterfaceEpson.so.4)"
 #elif defined(PV_DIA_DARUMA)
 #include "pvfpdaruma.h"
 #define inicia_cf ECFDARUMA2_inicia_cf
@@ -26,6 +29,7 @@
 /* Kept by the driver and sent in one command when the receipt closes. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
+#define IMPRESSORA "the simulated Daruma printer (libDarumaFramework.so)"
 #elif defined(PV_DIA_SWEDA)
 #include <stdint.h>
 #include "pvfpsweda.h"
@@ -33,6 +37,7 @@
 /* The printer's non-fiscal totalizers, in a non-fiscal receipt paid like a sale. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
+#define IMPRESSORA "the simulated Sweda printer (libconvecf.so.0)"
 /* This driver's own entries for an item (with its total), a payment and a non-fiscal entry. */
 static int registra_item(const char *codigo, const char *descricao, const char *quantidade, const char *unidade,
                          const char *preco, const char *tributo)
@@ -51,6 +56,7 @@ static int registra_item(const char *codigo, const char *descricao, const char *
 /* The printer's non-fiscal totalizers, in a non-fiscal document paid like a sale. */
 #define SUPRIMENTO 2
 #define SANGRIA 1
+#define IMPRESSORA "the simulated E4 printer (libECFBFIAPI.so.5)"
 #else
 #include "pvfpbematech.h"
 #define inicia_cf ECFBEMAT2_inicia_cf
@@ -58,6 +64,7 @@ static int registra_item(const char *codigo, const char *descricao, const char *
 /* The printer's single-command non-fiscal totalizers. */
 #define SUPRIMENTO 30
 #define SANGRIA 29
+#define IMPRESSORA "the simulated Bematech printer (libbemafiscal.so.7)"
 #endif
 
 static int failures;
@@ -98,11 +105,52 @@ static int serve_main_loop(void)
     return 0;
 }
 
+/* The file the driver was loaded from (its entry's library, as the dynamic linker found it). */
+static const char *driver_file(void)
+{
+    Dl_info info;
+    const char *name;
+    if (dladdr((void *)&ECFIF_versao, &info) == 0 || info.dli_fname == NULL) return "?";
+    name = strrchr(info.dli_fname, '/');
+    return name != NULL ? name + 1 : info.dli_fname;
+}
+
+/* The version answer that ECFIF_versao left, kept before the state read that follows each call can reuse the
+   answer buffer. */
+static unsigned char version_answer[64];
+static int version_size;
+
+static void keep_version(void)
+{
+    version_size = *ECFIF_aponta_tam_retorno();
+    if (version_size < 0) version_size = 0;
+    if (version_size > (int)sizeof version_answer) version_size = (int)sizeof version_answer;
+    memcpy(version_answer, ECFIF_aponta_retornado(), (size_t)version_size);
+}
+
+/* The firmware (the answer's first two bytes, BCD) and every byte of the answer. */
+static void print_version(void)
+{
+    int i;
+    if (version_size < 2) {
+        printf("  version answer: none\n");
+        return;
+    }
+    printf("  version answer: firmware %02X.%02X, bytes", version_answer[0], version_answer[1]);
+    for (i = 0; i < version_size; ++i) printf(" %02X", version_answer[i]);
+    printf("\n");
+}
+
 int main(void)
 {
+    int version;
     ECFCOMUM_pfunc_escalador = serve_main_loop;
-    printf("The printer's version and the opening of the day\n");
-    STEP(ECFIF_versao());
+    printf("Fiscal day through the driver %s (%s) on %s\n", driver_file(), ECFIF_versao_da_biblioteca(), IMPRESSORA);
+    printf("\nThe printer's version and the opening of the day\n");
+    version = ECFIF_versao();
+    if (version == 0) keep_version();
+    step("ECFIF_versao()", version);
+    if (version == 0) print_version();
     STEP(ECFIF_abre());
 
     printf("\nSupply of change (single-command non-fiscal receipt)\n");

@@ -82,7 +82,7 @@ long copia_inicio(const void *info, void *p, int restantes) {
     Operacao *op = static_cast<Operacao *>(p);
     const curl_fileinfo *f = static_cast<const curl_fileinfo *>(info);
     const char *nome = f->filename != nullptr ? f->filename : "";
-    ZURL_LOG_SE(op->cliente->z, ZURL_LOG_DETALHE, "Falta:%d[%s]%lub", restantes, nome,
+    ZURL_LOG_SE(op->cliente->z, ZURL_LOG_DETALHE, "Falta:%d[%s]%lub", restantes, nome_para_o_log(nome).c_str(),
                 static_cast<unsigned long>(f->size));
     if (f->filetype != CURLFILETYPE_FILE) return CURL_CHUNK_BGN_FUNC_OK;
     if (!nome_listado_aceito(nome)) return CURL_CHUNK_BGN_FUNC_SKIP;
@@ -302,7 +302,7 @@ int executa_ftp(ZURLFTPCLI *c, Operacao *op) {
         }
     }
     curl_slist_free_all(comandos);
-    ZURL_LOG_SE(z, ZURL_LOG_DETALHE, "URL=[%s]", url.c_str());
+    ZURL_LOG_SE(z, ZURL_LOG_DETALHE, "URL=[%s]", nome_para_o_log(url).c_str());
     curl_easy_cleanup(h);
     return rc;
 }
@@ -356,12 +356,14 @@ void ZURLFTPCLI_destroi(ZURLFTPCLI *c) {
 
 namespace {
 
+// The result lines: names and URL with their control bytes escaped, so that each stays one line.
 void loga(ZURLFTPCLI *c, const char *formato, const char *a, int rc) {
-    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, formato, pvurl::ou_null(a), rc);
+    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, formato, pvurl::nome_para_o_log(pvurl::ou_null(a)).c_str(), rc);
 }
 
 void loga2(ZURLFTPCLI *c, const char *formato, const char *a, int rc) {
-    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, formato, pvurl::ou_null(a), pvurl::url_do_cliente(c).c_str(), rc);
+    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, formato, pvurl::nome_para_o_log(pvurl::ou_null(a)).c_str(),
+                pvurl::nome_para_o_log(c->z->url != nullptr ? c->z->url : "").c_str(), rc);
 }
 
 int baixa(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, long *tamanho) {
@@ -435,7 +437,8 @@ int envia(ZURLFTPCLI *c, const char *local, const char *remoto, STRDINAM *s, lon
     if (op.arquivo == nullptr) return ZURLFTP_ERRO_ABRIR;
     c->tam_transfer = st.st_size;
     if (tamanho != nullptr) *tamanho = static_cast<long>(st.st_size);
-    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "put(%s):%ldb.", c->local, static_cast<long>(st.st_size));
+    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "put(%s):%ldb.", pvurl::nome_para_o_log(c->local).c_str(),
+                static_cast<long>(st.st_size));
     const int rc = pvurl::executa_ftp(c, &op);
     std::fclose(op.arquivo);
     return rc;

@@ -21,6 +21,11 @@ std::string desescapa(std::string_view texto);
 // (or cut it short). A name a URL carries is seen as it reaches the server, its escapes undone; a name that is
 // escaped on its way into a URL reaches it as given.
 bool nome_para_o_servidor(std::string_view nome, bool na_url);
+// A name as a log line writes it: CR, LF and tab as \r, \n and \t, every other byte below 0x20 and 0x7F as \xHH,
+// and a backslash doubled, so that a refused name stays on its one line and "C:\novo" is not read as a line end.
+// Bytes from 0x80 up are left as they are (ISO 8859-1 or UTF-8 names). Throws nothing: it serves the log lines of
+// the exports and of libcurl's callbacks.
+std::string nome_para_o_log(std::string_view nome) noexcept;
 // A line of the remote file list: the size at its start, the stamp text from "$$" up to "##", the relative
 // path after "##"; false when either mark is missing.
 struct LinhaRemota {

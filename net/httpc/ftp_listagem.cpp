@@ -140,8 +140,8 @@ int ZURLFTPCLI_ftp_listar_diretorios_remoto(ZURLFTPCLI *c, int, const char *dire
         rc = pvurl::lista_diretorios(c, diretorio_remoto, lista_diretorios);
     } catch (const std::bad_alloc &) {
     }
-    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "ftp_listar_diretorio_remoto(\"%s\")=%d.", pvurl::ou_null(diretorio_remoto),
-                rc);
+    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "ftp_listar_diretorio_remoto(\"%s\")=%d.",
+                pvurl::nome_para_o_log(pvurl::ou_null(diretorio_remoto)).c_str(), rc);
     return rc;
 }
 
@@ -153,7 +153,7 @@ int ZURLFTPCLI_ftp_listar_arquivos_remoto(ZURLFTPCLI *c, int, const char *direto
         rc = pvurl::lista_arquivos(c, diretorio_remoto, lista_diretorios, lista_arquivos);
     } catch (const std::bad_alloc &) {
     }
-    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "ftp_listar_arquivos_remotos(\"%s\")=%d.", pvurl::ou_null(diretorio_remoto),
-                rc);
+    ZURL_LOG_SE(c->z, ZURL_LOG_DETALHE, "ftp_listar_arquivos_remotos(\"%s\")=%d.",
+                pvurl::nome_para_o_log(pvurl::ou_null(diretorio_remoto)).c_str(), rc);
     return rc;
 }

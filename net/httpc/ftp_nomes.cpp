@@ -1,8 +1,10 @@
 // Names and lines that the FTP client and its synchronisation take from a server: which names are accepted,
-// URL escaping of paths, the lines of the remote file list and of stamp files, and mask matching.
+// URL escaping of paths, names as the log writes them, the lines of the remote file list and of stamp files, and
+// mask matching.
 #include <curl/curl.h>
 
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -57,6 +59,33 @@ bool nome_para_o_servidor(std::string_view nome, bool na_url) {
     static constexpr std::string_view kQuebras("\r\n\0", 3);
     if (na_url) return desescapa(nome).find_first_of(kQuebras) == std::string::npos;
     return nome.find_first_of(kQuebras) == std::string_view::npos;
+}
+
+std::string nome_para_o_log(std::string_view nome) noexcept {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string saida;
+    try {
+        saida.reserve(nome.size());
+        for (const char ch : nome) {
+            const unsigned char b = static_cast<unsigned char>(ch);
+            switch (ch) {
+            case '\r': saida += "\\r"; break;
+            case '\n': saida += "\\n"; break;
+            case '\t': saida += "\\t"; break;
+            case '\\': saida += "\\\\"; break;
+            default:
+                if (b < 0x20 || b == 0x7F) {
+                    const char hex[] = {'\\', 'x', kHex[b >> 4], kHex[b & 0x0F], '\0'};
+                    saida += hex;
+                } else {
+                    saida += ch;
+                }
+            }
+        }
+    } catch (const std::exception &) {
+        // The line still goes out, the name cut where memory ran out.
+    }
+    return saida;
 }
 
 bool analisa_linha_remota(std::string_view linha, LinhaRemota *r) {

@@ -257,41 +257,45 @@ size_t handles_no_log() {
 
 // A name holding CR, LF or NUL would end the command it goes into (DELE, MKD, RMD, RNFR and RNTO) and send the
 // rest as a command of its own, or cut the name short. Every operation refuses it, given as a full URL (escaped
-// or raw) or as a relative name, before it makes a handle: the server's folder stays as it was.
+// or raw) or as a relative name, before it makes a handle: the server's folder stays as it was. Its result is
+// one log line, the name in it (where the line names it) with its line ends escaped.
 TEST_F(Ftp, NamesWithALineEndOrNulSendNothing) {
     using Chamada = int (*)(ZURLFTPCLI *c, const char *nome);
     struct Operacao {
         const char *nome;
         const char *alvo;  // the name the hostile one begins with
         Chamada chama;
+        bool registra;     // the result line writes the name
     };
     const Operacao operacoes[] = {
         {"get", "alvo.txt",
-         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_get(c, "baixado", n, nullptr, nullptr); }},
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_get(c, "baixado", n, nullptr, nullptr); }, false},
         {"put", "novo.txt",
-         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_put(c, "envio.txt", n, nullptr, nullptr); }},
-        {"existe", "alvo.txt", ZURLFTPCLI_ftp_existe_arquivo},
-        {"apaga_arquivo", "alvo.txt", ZURLFTPCLI_ftp_apaga_arquivo},
-        {"cria_diretorio", "novo", ZURLFTPCLI_ftp_cria_diretorio},
-        {"apaga_diretorio", "pasta", ZURLFTPCLI_ftp_apaga_diretorio},
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_put(c, "envio.txt", n, nullptr, nullptr); }, false},
+        {"existe", "alvo.txt", ZURLFTPCLI_ftp_existe_arquivo, true},
+        {"apaga_arquivo", "alvo.txt", ZURLFTPCLI_ftp_apaga_arquivo, true},
+        {"cria_diretorio", "novo", ZURLFTPCLI_ftp_cria_diretorio, true},
+        {"apaga_diretorio", "pasta", ZURLFTPCLI_ftp_apaga_diretorio, true},
         {"copia_mascarado", "pasta",
-         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_copia_mascarado(c, n, nullptr, "*"); }},
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_copia_mascarado(c, n, nullptr, "*"); }, false},
         {"listar_diretorios", "pasta",
-         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_listar_diretorios_remoto(c, 0, n, "dirs.txt"); }},
+         [](ZURLFTPCLI *c, const char *n) { return ZURLFTPCLI_ftp_listar_diretorios_remoto(c, 0, n, "dirs.txt"); },
+         true},
     };
     struct Forma {
         const char *nome;
-        bool url;           // after the server's URL and a '/'
-        std::string resto;  // after the name the operation wants
+        bool url;             // after the server's URL and a '/'
+        std::string resto;    // after the name the operation wants
+        const char *no_log;   // the rest as the log line writes it
     };
     const Forma formas[] = {
-        {"URL, CR LF escaped", true, "%0D%0ADELE%20vitima.txt"},
-        {"URL, LF escaped", true, "%0ADELE%20vitima.txt"},
-        {"URL, NUL escaped", true, "%00DELE%20vitima.txt"},
-        {"URL, CR LF raw", true, "\r\nDELE vitima.txt"},
-        {"relative, CR LF", false, "\r\nDELE vitima.txt"},
-        {"relative, LF", false, "\nDELE vitima.txt"},
-        {"relative, CR", false, "\rDELE vitima.txt"},
+        {"URL, CR LF escaped", true, "%0D%0ADELE%20vitima.txt", "%0D%0ADELE%20vitima.txt"},
+        {"URL, LF escaped", true, "%0ADELE%20vitima.txt", "%0ADELE%20vitima.txt"},
+        {"URL, NUL escaped", true, "%00DELE%20vitima.txt", "%00DELE%20vitima.txt"},
+        {"URL, CR LF raw", true, "\r\nDELE vitima.txt", "\\r\\nDELE vitima.txt"},
+        {"relative, CR LF", false, "\r\nDELE vitima.txt", "\\r\\nDELE vitima.txt"},
+        {"relative, LF", false, "\nDELE vitima.txt", "\\nDELE vitima.txt"},
+        {"relative, CR", false, "\rDELE vitima.txt", "\\rDELE vitima.txt"},
     };
     configura("ftp_modo_envia=1\n");
     grava("envio.txt", "enviado");
@@ -306,10 +310,18 @@ TEST_F(Ftp, NamesWithALineEndOrNulSendNothing) {
             mkdir((ftp().raiz() + "/pasta").c_str(), 0755);
             const size_t handles = handles_no_log();
             Cliente c = cliente();
+            const size_t linhas = httpc_teste::linhas_do_log().size();
             EXPECT_EQ(op.chama(c.get(), nome.c_str()), ZURLFTP_ERRO_SEM_NOME);
             EXPECT_EQ(arvore(ftp().raiz()), inicial);
             EXPECT_EQ(handles_no_log(), handles);
             EXPECT_FALSE(existe("baixado"));
+            const std::vector<std::string> log = httpc_teste::linhas_do_log();
+            ASSERT_EQ(log.size(), linhas + 1);
+            EXPECT_EQ(log.back().find_first_of("\r\n"), std::string::npos) << log.back();
+            if (op.registra) {
+                const std::string no_log = (forma.url ? ftp().url() + "/" : "") + op.alvo + forma.no_log;
+                EXPECT_NE(log.back().find(no_log), std::string::npos) << log.back();
+            }
         }
     }
     // An upload without a remote name sends the local one.
@@ -459,6 +471,26 @@ TEST(FtpNomes, NamesThatMayReachTheServer) {
         EXPECT_EQ(pvurl::nome_para_o_servidor(std::string_view(c.nome, c.tamanho), c.na_url), c.aceito)
             << c.nome << " " << c.na_url;
     }
+}
+
+// A log line writes a name's control bytes and backslashes escaped; a plain name as given.
+TEST(FtpNomes, NamesAsTheLogWritesThem) {
+    struct Caso {
+        std::string nome;
+        const char *no_log;
+    };
+    const Caso casos[] = {
+        {"pasta/arquivo 1.txt", "pasta/arquivo 1.txt"},
+        {"ftp://h/d/a%0D%0Ab", "ftp://h/d/a%0D%0Ab"},
+        {"a\r\nDELE b", "a\\r\\nDELE b"},
+        {"a\tb", "a\\tb"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"\x01\x1B\x1F\x7F", "\\x01\\x1B\\x1F\\x7F"},
+        {"C:\\novo\\tabela.txt", "C:\\\\novo\\\\tabela.txt"},
+        {"a\xE7\xE3o \xC3\xA7", "a\xE7\xE3o \xC3\xA7"},
+        {"", ""},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(pvurl::nome_para_o_log(c.nome), c.no_log) << c.no_log;
 }
 
 TEST(FtpNomes, ValidUrls) {
