@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -117,6 +118,24 @@ class TesteDeBiblioteca : public TesteDeDriver {
   void limpa() {
     S::limpa_diario();
     esquece_esperas();
+  }
+
+  // Two whole days in a row through the driver, each opened, read and reduced: every reduction takes a CRZ of its
+  // own and ends on the printer's last COO. Between them the terminal's clock and the printer's (the "ddmmyy" date
+  // of impressora, the simulated printer's state) reach the next day.
+  template <typename Impressora>
+  void dois_dias_seguidos(Impressora &impressora) {
+    static const char kDiasSeguintes[2][7] = {"111226", "121226"};
+    const int32_t crz = impressora.crz;
+    for (int dia = 1; dia <= 2; ++dia) {
+      ASSERT_EQ(ECFIF_abre(), 0) << "day " << dia;
+      ASSERT_EQ(ECFIF_leitura_x(), 0) << "day " << dia;
+      ASSERT_EQ(ECFIF_reducao_z(), 0) << "day " << dia;
+      EXPECT_EQ(impressora.crz, crz + dia) << "day " << dia;
+      EXPECT_EQ(impressora.leituras.ultima.coo, impressora.coo) << "day " << dia;
+      if (relogio_) relogio_->avanca(86400);
+      std::memcpy(impressora.data, kDiasSeguintes[dia - 1], sizeof kDiasSeguintes[0]);
+    }
   }
 
   // The journal's lines are found in this order (then it is cleared).

@@ -327,5 +327,12 @@ TEST_F(Dia, ReiniciaNoMeioDoDiaPeloBlocoSalvo) {
   EXPECT_EQ(bloco()[kJornada], 32);
 }
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(Dia, DoisDiasSeguidos) {
+  pronto(kModelo);
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace fpteste

@@ -168,14 +168,17 @@ class CodecDataregis : public simecf::Codec {
   void define_erro(char c) { erro_ = c; }
 
  private:
+  // Status character 0, the document and the day: 'V' a sale taking items, 'F' a sale taking its payments, 'I' a
+  // non-fiscal receipt, 'R' a linked document or a report; with none open 'A' the day reduced, 'O' an earlier
+  // day still to reduce, 'L' free.
   std::string status(const simecf::Estado &e) const {
     std::string s(10, '0');
     switch (e.ecf.documento) {
-      case SIMECF_DOC_CUPOM: s[0] = 'V'; break;
-      case SIMECF_DOC_CNF: s[0] = 'F'; break;
+      case SIMECF_DOC_CUPOM: s[0] = e.ecf.n_pagamentos > 0 ? 'F' : 'V'; break;
+      case SIMECF_DOC_CNF: s[0] = 'I'; break;
       case SIMECF_DOC_VINCULADO:
-      case SIMECF_DOC_RELATORIO: s[0] = 'I'; break;
-      default: s[0] = e.ecf.z_pendente ? 'A' : 'L';
+      case SIMECF_DOC_RELATORIO: s[0] = 'R'; break;
+      default: s[0] = e.ecf.z_feita ? 'A' : e.ecf.z_pendente ? 'O' : 'L';
     }
     s[1] = e.ecf.papel == SIMECF_PAPEL_FIM ? 'N' : 'S';
     s[2] = e.ecf.tampa_aberta ? 'S' : 'N';
@@ -278,7 +281,7 @@ class CodecDataregis : public simecf::Codec {
     e.ecf.desconto_subtotal = 0;
     e.ecf.pago = 0;
     e.ecf.n_pagamentos = 0;
-    ++e.ecf.coo;
+    simnucleo::novo_documento();  // the day's first document dates the day
   }
 
   // The command acted on the state: 0, or the error letter it is refused with; data answers go to *bytes.
@@ -370,7 +373,7 @@ class CodecDataregis : public simecf::Codec {
         return 0;
       case 'G':  // the X reading, a document of its own
         if (aberto) return 'c';
-        ++e.ecf.coo;
+        simnucleo::novo_documento();
         if (arg == "SN") {  // the X reading that answers: counters, then the tax table from byte 229
           *bytes = dados_em_quadros('G', std::string(229, '0') + aliquotas(e));
         }

@@ -122,11 +122,7 @@ void antes_do_comando(Estado &e) {
   relogio(e, &dia, &mes, &ano, &hora, &minuto, &segundo);
   texto2(e.ecf.data, dia, mes, ano);
   texto2(e.ecf.hora, hora, minuto, segundo);
-  // The day after a reduction is a new fiscal day.
-  if (e.ecf.z_feita != 0 && std::strcmp(e.ecf.leituras.ultima.data, e.ecf.data) != 0) {
-    e.ecf.z_feita = 0;
-    std::strcpy(e.ecf.data_movimento, "000000");
-  }
+  simnucleo::vira_o_dia();
   e.ecf.z_pendente = reducao_pendente(e) ? 1 : 0;
 }
 

@@ -76,12 +76,15 @@ int erro_de(simnucleo::Recusa r) {
   return ERRO_ESTADO;
 }
 
-// EstadoFiscal (inferred, from how the drivers map it): 1 no document, 2 a sale receipt, 32 a non-fiscal
-// receipt, 64 a linked receipt or a report, 16 technical intervention.
+// EstadoFiscal, one bit a state, read as the common interface's state codes read them: 1 no document, 2 a sale
+// receipt taking items, 4 totalled, 8 taking payments, 16 paid (its closing lines to come), 32 a non-fiscal
+// receipt, 64 a linked receipt or a report. Technical intervention is an indicator of its own, not a document.
 long estado_fiscal(const Estado &e) {
-  if (e.sensores.intervencao != 0) return 16;
   switch (e.ecf.documento) {
-    case SIMECF_DOC_CUPOM: return 2;
+    case SIMECF_DOC_CUPOM: {
+      static const long kFases[] = {2, 4, 8, 16};
+      return kFases[e.ecf.fase >= SIMECF_FASE_ITENS && e.ecf.fase <= SIMECF_FASE_FECHAMENTO ? e.ecf.fase : 0];
+    }
     case SIMECF_DOC_CNF: return 32;
     case SIMECF_DOC_VINCULADO:
     case SIMECF_DOC_RELATORIO: return 64;

@@ -296,11 +296,13 @@ class Sweda : public Codec {
     return OK;
   }
 
+  // The document in course: the management report is the X reading's own on the families that open it with
+  // the reading (1.x), a non-fiscal document opened after it on 0.2 and 0.3.
   std::string documento_texto(const Estado &e) const {
     switch (e.ecf.documento) {
       case SIMECF_DOC_CUPOM: return " VENDAS ";
+      case SIMECF_DOC_RELATORIO: return antiga() ? "N.FISCAL" : "LEIT. X ";
       case SIMECF_DOC_CNF:
-      case SIMECF_DOC_RELATORIO:
       case SIMECF_DOC_VINCULADO: return "N.FISCAL";
       default: return "        ";
     }

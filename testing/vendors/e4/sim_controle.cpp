@@ -104,6 +104,7 @@ void acerta_relogio() {
   std::memcpy(g_estado.data, texto, sizeof g_estado.data - 1);
   std::snprintf(texto, sizeof texto, "%02d%02d%02d", t.tm_hour, t.tm_min, t.tm_sec);
   std::memcpy(g_estado.hora, texto, sizeof g_estado.hora - 1);
+  simnucleo::vira_o_dia();
 }
 
 }  // namespace e4sim

@@ -45,6 +45,7 @@ void separador(char *linha, int tam, int maximo, const char **sep) {
 
 Chamada::Chamada(const char *funcao) : tam_(0), funcao_(funcao) {
   if (estado().modelo[0] == '\0') camada().reinicia();
+  vira_o_dia();
   tam_ = std::snprintf(linha_, sizeof linha_, "%s(", funcao);
   g_status_definido = false;
   g_falha_ativa = false;

@@ -78,6 +78,14 @@ void reduz_o_dia() {
   imprime(linha);
 }
 
+void vira_o_dia() {
+  SIMECF_ESTADO &e = estado();
+  const char *reduzido = e.leituras.ultima.data;
+  if (e.z_feita == 0 || reduzido[0] == '\0' || std::strcmp(reduzido, e.data) == 0) return;
+  e.z_feita = 0;
+  std::strcpy(e.data_movimento, "000000");
+}
+
 Recusa reducao(const char *data, const char *hora) {
   SIMECF_ESTADO &e = estado();
   if (e.z_feita != 0) return Recusa::reducao_feita;

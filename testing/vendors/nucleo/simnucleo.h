@@ -387,6 +387,9 @@ Recusa leitura_x();
 // The reduction: the texts (when not empty) become the clock.
 Recusa reducao(const char *data, const char *hora);
 void reduz_o_dia();
+// The reduced day ends once the clock's date is no longer its date: the reduction (and with it the refusals of a
+// reduced day) is over and the next document begins the new day's movement. Every vendor call asks it first.
+void vira_o_dia();
 std::string texto_leitura_x();
 void corta_papel();
 Recusa codigo_de_barras(const char *simbologia, const char *codigo);

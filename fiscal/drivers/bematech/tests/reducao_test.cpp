@@ -246,5 +246,12 @@ TEST_F(DadosDaReducao, FalhaDaLeituraAindaGravaOCooDoDia) {
   EXPECT_EQ(bloco()[kDia], 0);
 }
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(Reducao, DoisDiasSeguidos) {
+  usa_modelo(kMfd);
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace bematest

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -219,7 +220,101 @@ TEST_F(Dia, RelatorioXEZ) {
   EXPECT_THAT(diario(), ElementsAre("G()=0", "j(03LINHA" + std::string(35, ' ') + ")=0", "k()=0", "H()=0"));
   EXPECT_EQ(ECFIF_buffer_protocolo, nullptr);  // the Z reduction frees the link buffers
   EXPECT_EQ(ECFIF_verifica(), 0);
+  EXPECT_EQ(ECFIF_pode_reduzir(), 0) << "the day is reduced";
+}
+
+// Each document and phase as status character 0 shows it, read as the state code: a sale taking items, then its
+// payments (the second refused), a linked document, a non-fiscal receipt and a report.
+TEST_F(Dia, EstadoDeCadaDocumento) {
+  pronto();
+  struct Caso {
+    const char *passo;
+    std::function<void()> faz;
+    uint8_t estado;
+  } casos[] = {
+      {"venda", [this] { venda("250"); }, 3},
+      {"pagamentos",
+       [this] {
+         ASSERT_EQ(ECFDREG_pagamento(1, "1000", nullptr, nullptr), 0);
+         ASSERT_EQ(ECFDREG_pagamento(3, "250", nullptr, nullptr), 0);
+         falha(TipoFalha::erro, "D", 'b');
+         ASSERT_EQ(ECFIF_fim_venda(), 2);
+       },
+       6},
+      {"venda fechada", [] { ASSERT_EQ(ECFIF_fim_venda(), 0); }, 2},
+      {"vinculado",
+       [] {
+         ASSERT_EQ(ECFIF_cnf_vinculado(), 0);
+         ASSERT_EQ(ECFIF_imprime_linha("COMPROVANTE"), 0);
+       },
+       5},
+      {"vinculado fechado", [] { ASSERT_EQ(ECFIF_fim_cnf_vinc(), 0); }, 2},
+      {"nao fiscal",
+       [] {
+         ASSERT_EQ(ECFIF_inicia_cnf(0), 0);
+         ASSERT_EQ(ECFDREG_registra_em_cnf(1, "REFORCO", "500"), 0);
+       },
+       4},
+      {"nao fiscal fechado",
+       [] {
+         ASSERT_EQ(ECFDREG_pagamento(1, "500", nullptr, nullptr), 0);
+         ASSERT_EQ(ECFIF_fim_cnf(), 0);
+       },
+       2},
+      {"relatorio",
+       [] {
+         ASSERT_EQ(ECFIF_abre_relatorio(), 0);
+         ASSERT_EQ(ECFIF_imprime_linha("LINHA"), 0);
+       },
+       9},
+      {"relatorio fechado", [] { ASSERT_EQ(ECFIF_fim_relat(), 0); }, 2},
+  };
+  for (const Caso &c : casos) {
+    c.faz();
+    ASSERT_FALSE(HasFatalFailure()) << c.passo;
+    uint8_t estado = 0;
+    ASSERT_EQ(ECFDREG_le_estado_do_ecf(&estado), 0) << c.passo;
+    EXPECT_EQ(estado, c.estado) << c.passo;
+  }
+}
+
+// Two days in a row, each reduced with its own CRZ and COO: the reduced day shows closed until the clock reaches
+// the next; a day left unreduced past midnight asks for its reduction.
+TEST_F(Dia, DoisDiasSeguidos) {
+  pronto();
+  const int32_t crz = com_estado([](simecf::Estado &e) { return e.ecf.crz; });
+  auto estado = [] {
+    uint8_t e = 0;
+    EXPECT_EQ(ECFDREG_le_estado_do_ecf(&e), 0);
+    return e;
+  };
+  for (int dia = 1; dia <= 2; ++dia) {
+    venda("250");
+    ASSERT_EQ(ECFDREG_pagamento(1, "1250", nullptr, nullptr), 0);
+    ASSERT_EQ(ECFIF_fim_venda(), 0);
+    EXPECT_EQ(ECFIF_pode_reduzir(), 1) << dia;
+    ASSERT_EQ(ECFIF_reducao_z(), 0) << dia;
+    EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.crz; }), crz + dia);
+    EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.leituras.ultima.coo; }),
+              com_estado([](simecf::Estado &e) { return e.ecf.coo; }));
+    EXPECT_EQ(estado(), 1) << "day " << dia << " reduced";
+    EXPECT_EQ(ECFIF_pode_reduzir(), 0) << dia;
+    relogio_->avanca(86400);
+    ASSERT_TRUE(sim().ocioso());  // the printer reads the new moment
+    EXPECT_EQ(estado(), 2) << "the day after day " << dia;
+  }
+  venda("250");
+  ASSERT_EQ(ECFDREG_pagamento(1, "1250", nullptr, nullptr), 0);
+  ASSERT_EQ(ECFIF_fim_venda(), 0);
+  relogio_->avanca(86400);
+  ASSERT_TRUE(sim().ocioso());
+  EXPECT_EQ(ECFIF_verifica(), 16) << "yesterday is still to reduce";
+  EXPECT_EQ(estado(), 2);
   EXPECT_EQ(ECFIF_pode_reduzir(), 1);
+  ASSERT_EQ(ECFIF_reducao_z(), 0);
+  EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.crz; }), crz + 3);
+  EXPECT_EQ(ECFIF_verifica(), 0);
+  EXPECT_EQ(estado(), 2) << "today begins";
 }
 
 TEST_F(Dia, ModoV03) {

@@ -410,5 +410,12 @@ TEST_F(E4, DadosDaReducaoQueNaoSeLeem) {
 
 INSTANTIATE_TEST_SUITE_P(TresModelos, E4Modelos, ::testing::Values(kInfoway, kKubus, kQw), nome_do_modelo);
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(E4, DoisDiasSeguidos) {
+  pronto();
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace e4test

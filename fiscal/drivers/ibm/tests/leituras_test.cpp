@@ -370,5 +370,12 @@ TEST_F(Ibm, DiaLivreNaMemoriaFiscal) {
   EXPECT_EQ(ECFIF_mf_dia_livre(), 30);
 }
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(Ibm, DoisDiasSeguidos) {
+  pronto();
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace ibmtest

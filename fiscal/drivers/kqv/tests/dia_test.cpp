@@ -1,6 +1,8 @@
 // The KQV driver through the application harness on the simulated printer: start-up options, the printer's
 // identification and firmware gate, the configuration record, clock, state and sensors, and a sale with its
 // consumer, item, discount, payments and promotional lines; the paper wait and the replay after a lost answer.
+#include <functional>
+
 #include "kqv_teste.h"
 
 namespace kqvtest {
@@ -177,6 +179,34 @@ TEST_F(Kqv, ReadsTheStateAndChecksTheDay) {
   EXPECT_EQ(ECFIF_verifica(), 16);
   com_estado([](simecf::Estado &e) { return e.ecf.papel = SIMECF_PAPEL_FIM; });
   EXPECT_EQ(ECFIF_verifica(), 11);
+}
+
+// A sale through its phases, each read as its state code; technical intervention is no document.
+TEST_F(Kqv, ReadsASalesPhasesAsStateCodes) {
+  pronto();
+  ASSERT_EQ(ECFIF_abre(), 0);
+  struct Caso {
+    const char *passo;
+    std::function<int()> faz;
+    uint8_t estado;
+  } casos[] = {
+      {"opened", [] { return ECFIF_inicio_venda(); }, 3},
+      {"item", [] { return ECFKQV_registra_item("123", "ARROZ", "1500", "KG", "1299", "T1"); }, 3},
+      {"subtotal discount", [] { return ECFIF_desconto_subtot("48"); }, 6},
+      {"part paid", [] { return ECFIF_forma_de_pagamento(0, "1000", nullptr, nullptr); }, 6},
+      {"paid", [] { return ECFIF_forma_de_pagamento(1, "900", nullptr, nullptr); }, 7},
+      {"closed", [] { return ECFIF_fim_venda(); }, 2},
+  };
+  for (const Caso &c : casos) {
+    ASSERT_EQ(c.faz(), 0) << c.passo;
+    uint8_t estado = 0;
+    ASSERT_EQ(ECFIF_le_estado_do_ecf(&estado), 0) << c.passo;
+    EXPECT_EQ(estado, c.estado) << c.passo;
+  }
+  com_estado([](simecf::Estado &e) { return e.sensores.intervencao = 1; });
+  uint8_t estado = 0;
+  ASSERT_EQ(ECFIF_le_estado_do_ecf(&estado), 0);
+  EXPECT_EQ(estado, 2);
 }
 
 // A sale as the application makes it: the consumer, the item of the edge case, a discount on it, cash and card,

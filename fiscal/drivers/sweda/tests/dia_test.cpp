@@ -159,5 +159,12 @@ TEST_F(Sweda, RestauracaoNoMeioDoDia) {
   EXPECT_THAT(diario(), HasSubstr("ECF_TerminaFechamentoCupom(\"\x10NObrigado\r\n\")=1"));
 }
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(Sweda, DoisDiasSeguidos) {
+  pronto();
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace swedatest

@@ -38,6 +38,9 @@ TEST_F(Sweda, ReadsXByFamily) {
   ASSERT_EQ(ECFIF_leitura_x_com_relat(), 0);
   EXPECT_EQ(sim().diario().front(), "13(S)=0");
   EXPECT_EQ(com_estado([](simecf::Estado &e) { return e.ecf.documento; }), SIMECF_DOC_RELATORIO);
+  uint8_t estado = 0;
+  ASSERT_EQ(ECFSW_le_estado_do_ecf(&estado), 0);
+  EXPECT_EQ(estado, 9) << "the X reading's management report";
   EXPECT_EQ(ECFIF_leit_x_troca1(), 1) << "the report is open";
 }
 

@@ -51,24 +51,37 @@ TEST_F(Kqv, AnswersEachReadingAtThePositionTheDriversRead) {
             "{109;0;DataHora=#10/12/2026 09:30:00# ValorIndicador=0;0054}");
 }
 
-// Inferred: EstadoFiscal by the open document, and the drawer sensor reading "1" while the drawer is closed.
-TEST_F(Kqv, AnswersItsStateNumberByTheOpenDocument) {
+// EstadoFiscal by the open document and a sale's phase, technical intervention apart; and (inferred) the drawer
+// sensor reading "1" while the drawer is closed.
+TEST_F(Kqv, AnswersItsStateNumberByTheOpenDocumentAndItsPhase) {
   auto estado = [this] {
     const std::string r = comando("LeInteiro", "NomeInteiro=\"EstadoFiscal\"");
     return std::atoi(r.substr(20).c_str());
   };
+  struct Caso {
+    const char *comando, *argumentos;
+    int estado;
+  } casos[] = {
+      {"AbreCupomFiscal", "", 2},
+      {"VendeItem", "CodAliquota= T1 CodProduto=\"123\" NomeProduto=\"ARROZ\" PrecoUnitario=000000012,99 "
+                    "Quantidade=0001,500 Unidade=\"KG\"", 2},
+      {"AcresceSubtotal", "ValorAcrescimo=-000000000,48", 4},
+      {"PagaCupom", "CodMeioPagamento=00 TextoAdicional=\"\" Valor=000000010,00", 8},
+      {"PagaCupom", "CodMeioPagamento=00 TextoAdicional=\"\" Valor=000000009,00", 16},
+      {"EncerraDocumento", "", 1},
+      {"AbreCupomNaoFiscal", "", 32},
+      {"CancelaCupom", "", 1},
+      {"AbreGerencial", "CodGerencial=02", 64},
+      {"EncerraDocumento", "", 1},
+  };
   EXPECT_EQ(estado(), 1);
-  ASSERT_EQ(codigo(comando("AbreCupomFiscal")), 0);
-  EXPECT_EQ(estado(), 2);
-  ASSERT_EQ(codigo(comando("CancelaCupom")), 0);
-  ASSERT_EQ(codigo(comando("AbreCupomNaoFiscal")), 0);
-  EXPECT_EQ(estado(), 32);
-  ASSERT_EQ(codigo(comando("CancelaCupom")), 0);
-  ASSERT_EQ(codigo(comando("AbreGerencial", "CodGerencial=02")), 0);
-  EXPECT_EQ(estado(), 64);
-  ASSERT_EQ(codigo(comando("EncerraDocumento")), 0);
+  for (const Caso &c : casos) {
+    ASSERT_EQ(codigo(comando(c.comando, c.argumentos)), 0) << c.comando;
+    EXPECT_EQ(estado(), c.estado) << c.comando;
+  }
   EXPECT_EQ(sim().controle("intervencao 1"), "ok");
-  EXPECT_EQ(estado(), 16);
+  EXPECT_EQ(estado(), 1) << "no document is open";
+  EXPECT_EQ(comando("LeIndicador", "NomeIndicador=\"IntervencaoTecnica\"").substr(53, 1), "1");
   EXPECT_EQ(comando("LeIndicador", "NomeIndicador=\"SensorGaveta\"").substr(53, 1), "1");
   ASSERT_EQ(codigo(comando("AbreGaveta")), 0);
   EXPECT_EQ(comando("LeIndicador", "NomeIndicador=\"SensorGaveta\"").substr(53, 1), "0");

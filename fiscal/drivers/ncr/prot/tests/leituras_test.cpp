@@ -286,5 +286,12 @@ TEST_F(Ncr, ChequePeloLayoutDoBanco) {
   EXPECT_THAT(diario(), HasSubstr("\\001~?"));
 }
 
+// Two days in a row, each reduced with its own CRZ: once the printer's clock reaches the next day, the reduced day
+// refuses nothing of it.
+TEST_F(Ncr, DoisDiasSeguidos) {
+  pronto();
+  dois_dias_seguidos(impressora());
+}
+
 }  // namespace
 }  // namespace ncrtest
