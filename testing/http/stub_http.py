@@ -98,7 +98,9 @@ class Tratador(BaseHTTPRequestHandler):
     def setup(self):
         self.falhou_tls = False
         if isinstance(self.request, ssl.SSLSocket):
-            self.request.settimeout(10)
+            # The handshake waits for the client as long as it keeps the connection: a client slowed down (by the
+            # emulator, by a loaded machine) reads its certificate store before it says hello, and every
+            # connection has a thread of its own.
             try:
                 self.request.do_handshake()
             except (ssl.SSLError, OSError):

@@ -241,6 +241,11 @@ bool Dispositivo::envia(std::string_view bytes, int prazo_ms) {
 }
 
 size_t Dispositivo::a_ler() const {
+    // Bytes just written may still wait in the kernel between the two sides of the pseudo-terminal, where
+    // FIONREAD does not count them, for as long as the machine is busy; a look with poll moves them across first
+    // (a plain system call: the simulator's thread asks too).
+    pollfd p{escravo_fd_, POLLIN, 0};
+    syscall(SYS_poll, &p, 1, 0);
     int n = 0;
     return ioctl(escravo_fd_, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }

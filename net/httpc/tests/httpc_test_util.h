@@ -86,8 +86,12 @@ inline void cfg_do_stub(const std::string &nome, const std::string &mais = "") {
     grava(nome, "endereco=" + stub().endereco() + "\ntimeout=30\n" + mais);
 }
 
-// The same for contexts that are given a URL.
-constexpr int kTimeoutFolgado = 30;
+// The same for contexts that are given a URL: the whole transfer and its connection phase, which takes in the TLS
+// handshake (the certificate store read under the emulator is slow on a loaded machine).
+inline void com_folga(ZURL *z) {
+    ZURL_muda_timeout(z, 30);
+    ZURL_muda_cnx_timeout(z, 29);
+}
 
 // The lines of the channel's log files, line ends removed.
 inline std::vector<std::string> linhas_do_log() {

@@ -75,7 +75,7 @@ TEST(Tls, TheServerIsVerifiedAgainstTheGivenCertificates) {
         httpc_teste::grava("T.CFG", std::string("flags=") + k.flags + "\n");
         Contexto z = novo_contexto();
         ZURL_carrega_uma_config(z.get(), "T.CFG");
-        ZURL_muda_timeout(z.get(), httpc_teste::kTimeoutFolgado);
+        httpc_teste::com_folga(z.get());
         if (k.com_ca) ZURL_certificados_do_servidor(z.get(), pki().ca.c_str());
         ZURL_guarda_url(z.get(), url(s, k.host).c_str());
         std::string corpo;
@@ -101,7 +101,7 @@ TEST(Tls, AClientCertificateFromABundleLogsIn) {
         SCOPED_TRACE(k.pacote);
         s.limpa();
         Contexto z = novo_contexto();
-        ZURL_muda_timeout(z.get(), httpc_teste::kTimeoutFolgado);
+        httpc_teste::com_folga(z.get());
         ZURL_certificados_do_servidor(z.get(), pki().ca.c_str());
         EXPECT_EQ(ZURL_certificado_local(z.get(), k.pacote), 0);
         ZURL_guarda_url(z.get(), url(s, "localhost").c_str());
@@ -119,11 +119,11 @@ TEST(Tls, TheProcessWideBundleServesContextsMadeWithFlagsZeroOnly) {
     grava_pacote("global.pac", {"", "", pki().senha_cliente, pki().cliente_pem});
     ASSERT_EQ(ZURL_inicializa(0, nullptr, "global.pac", pki().ca.c_str()), 0);
     Contexto z = novo_contexto(0);
-    ZURL_muda_timeout(z.get(), httpc_teste::kTimeoutFolgado);
+    httpc_teste::com_folga(z.get());
     ZURL_guarda_url(z.get(), url(s, "localhost").c_str());
     EXPECT_EQ(executa(z.get()), 0);
     Contexto y = novo_contexto(1);
-    ZURL_muda_timeout(y.get(), httpc_teste::kTimeoutFolgado);
+    httpc_teste::com_folga(y.get());
     ZURL_certificados_do_servidor(y.get(), pki().ca.c_str());
     ZURL_guarda_url(y.get(), url(s, "localhost").c_str());
     EXPECT_EQ(executa(y.get()), ZURL_ERRO_CURL);
@@ -135,7 +135,7 @@ TEST(Tls, AnOptionalClientCertificateIsSeenWhenSent) {
     grava_pacote("opcional.pac", {"", "", pki().senha_cliente, pki().cliente_pem});
     for (bool com_certificado : {false, true}) {
         Contexto z = novo_contexto();
-        ZURL_muda_timeout(z.get(), httpc_teste::kTimeoutFolgado);
+        httpc_teste::com_folga(z.get());
         ZURL_certificados_do_servidor(z.get(), pki().ca.c_str());
         if (com_certificado) {
             ASSERT_EQ(ZURL_certificado_local(z.get(), "opcional.pac"), 0);

@@ -79,6 +79,18 @@ TEST_F(Serial, BenchDelaysEachByte) {
     EXPECT_EQ(le_porta(1, 5), "12345");
 }
 
+// What the device just wrote is counted as waiting at once, however busy the machine is: a test moves its faked
+// clock only when nothing is left on the way.
+TEST_F(Serial, BenchCountsBytesJustWrittenAsWaiting) {
+    Dispositivo dispositivo("/dev/ttyS0");
+    nSERIALconf(1, 7, 1, 0, 8, 0);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(dispositivo.escreve_agora("abc"), 3u);
+        ASSERT_EQ(dispositivo.a_ler(), 3u) << "write " << i;
+        ASSERT_EQ(le_porta(1, 3), "abc");
+    }
+}
+
 TEST_F(Serial, BenchRunsAScriptedDevice) {
     Dispositivo impressora("/dev/ttyS0");
     impressora.linhas(TIOCM_CTS | TIOCM_DSR);
