@@ -192,6 +192,14 @@ std::string campo(const std::string &resposta, const std::string &chave) {
     return "";
 }
 
+std::string recusa(const std::string &id, const std::string &ip, int porta) {
+    const std::string conexao = pede("conecta " + id + " " + ip + " " + std::to_string(porta));
+    if (conexao == "ERRO ConnectionResetError") return "";
+    if (conexao != "OK") return "conecta: " + conexao;
+    const std::string fim = pede("fechou " + id + " " + seguranca());
+    return fim == "OK fechou=1 hex=-" ? "" : "conecta: OK, then " + fim;
+}
+
 EcoSocat &EcoSocat::global() {
     static EcoSocat eco;
     static const bool iniciou = [] {

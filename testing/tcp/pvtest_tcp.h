@@ -63,6 +63,12 @@ std::string pede_em(int fd, std::string *recebido, const std::string &comando, c
 // The value of "chave=" in an answer line ("" when absent).
 std::string campo(const std::string &resposta, const std::string &chave);
 
+// Connects the peer as id to ip:porta, where the server is to refuse the client by accepting it and resetting it at
+// once. The reset races the peer's connect: it fails the connect when it arrives before the peer looks, else it ends
+// the connection just after. "" for either moment; otherwise what the peer saw instead (a connection kept open is
+// waited on for kSeguranca_s).
+std::string recusa(const std::string &id, const std::string &ip, int porta);
+
 // socat echoing every connection on a port of 127.0.0.1.
 class EcoSocat {
 public:

@@ -38,6 +38,18 @@ void grava(const std::string &caminho, const std::string &texto) {
 
 bool existe(const std::string &caminho) { return access(caminho.c_str(), F_OK) == 0; }
 
+// Every log file of the library, in the working folder's log folder.
+std::string log_do_servidor() {
+    std::string log;
+    if (DIR *d = opendir("LGSRVARQ")) {
+        while (dirent *e = readdir(d)) {
+            if (e->d_name[0] != '.') log += le(std::string("LGSRVARQ/") + e->d_name);
+        }
+        closedir(d);
+    }
+    return log;
+}
+
 template <typename C>
 bool espera(C cond, double segundos = 60.0) {
     const auto fim = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
@@ -132,10 +144,17 @@ TEST_F(Servidor, SendsFilesUpToTheLargestFrame) {
 }
 
 TEST_F(Servidor, ASecondClientIsRefusedWhileTheFirstIsConnected) {
-    ASSERT_EQ(pede("conecta d 127.0.0.1 " + std::to_string(porta_)), "OK");
-    EXPECT_EQ(pede("fechou d " + pvtest::seguranca()).substr(0, 11), "OK fechou=1");
+    EXPECT_EQ(pvtest::recusa("d", "127.0.0.1", porta_), "");
+    // The first goes on, and nothing of the second was taken: the first's file is the first and only one.
     ASSERT_EQ(pede("envia c " + quadro("ainda")), "OK");
-    EXPECT_EQ(evento().tamanho, 5);
+    const SRVARQ_EVENTO ev = evento();
+    EXPECT_EQ(ev.numero, 0);
+    EXPECT_EQ(ev.tamanho, 5);
+    EXPECT_EQ(SRVARQ_ha_evento(&h_, nullptr), 0);
+    EXPECT_FALSE(existe(nome_rx(1)));
+    const std::string log = log_do_servidor();
+    EXPECT_NE(log.find("{t}Recusou."), std::string::npos) << log;
+    EXPECT_EQ(log.find("{t}Aceitou[0]."), log.rfind("{t}Aceitou[0].")) << log;
     // Once the first leaves, a new client is taken.
     ASSERT_EQ(pede("fecha c"), "OK");
     ASSERT_TRUE(espera([&] { return SRVARQ_disponivel(&h_) == 0; }));
@@ -175,13 +194,7 @@ TEST_F(Servidor, WithThirtyTwoEventsWaitingTheClientsBytesWait) {
 TEST_F(Servidor, TheLogTellsTheConnectionAndTheFiles) {
     ASSERT_EQ(pede("envia c " + quadro("x")), "OK");
     evento();
-    std::string log;
-    if (DIR *d = opendir("LGSRVARQ")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] != '.') log += le(std::string("LGSRVARQ/") + e->d_name);
-        }
-        closedir(d);
-    }
+    const std::string log = log_do_servidor();
     for (const char *linha : {"SRVARQ 1.3.0", "{t}Listen(", "{t}Conectou.", "{t}Aceitou[0].", "{t}Rx(ch=0,1b)Fila=1/32.",
                               "Ev:ch=0,1b,r=0."}) {
         EXPECT_NE(log.find(linha), std::string::npos) << linha << " in\n" << log;
@@ -277,13 +290,7 @@ TEST(Log, EscapedTextsAndFormattedPrefixes) {
     SRVARQ_log_string("p:", "longo", std::string(200, 'z').c_str(), 200);
     SRVARQ_log_buf_print("dados", 5, "pre%d:", 7);
     SRVARQ_log_buf_print("", 0, "so linha %s", "x");
-    std::string log;
-    if (DIR *d = opendir("LGSRVARQ")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] != '.') log += le(std::string("LGSRVARQ/") + e->d_name);
-        }
-        closedir(d);
-    }
+    const std::string log = log_do_servidor();
     EXPECT_NE(log.find("p:r[a\\r\\n\\t...]"), std::string::npos) << log;
     EXPECT_NE(log.find("p:e[\\e...]"), std::string::npos);
     EXPECT_NE(log.find("p:s[abc]"), std::string::npos);
