@@ -83,16 +83,6 @@ private:
     pthread_mutex_t *m_;
 };
 
-// The listener runs with cancellation off except around its blocking steps, so that it is never stopped
-// between accepting a socket and keeping it.
-class Cancelavel {
-public:
-    Cancelavel() { pthread_setcancelstate(PTHREAD_CANCEL_ENABLE, nullptr); }
-    ~Cancelavel() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr); }
-    Cancelavel(const Cancelavel &) = delete;
-    Cancelavel &operator=(const Cancelavel &) = delete;
-};
-
 struct alignas(16) Armazem {
     unsigned char bytes[ZSQT_TAM_CTRL];
 };
@@ -243,12 +233,13 @@ void para_o_pool(Bloco *b, int fd, const sockaddr_in &outro_lado) {
 }
 
 void dorme_ms(ZTHREAD *thread, long ms) {
-    Cancelavel cancelavel;
     ZTHREAD_escalador(thread);
     const timespec t{0, ms * 1000000L};
     nanosleep(&t, nullptr);
 }
 
+// Ends when told to stop (parar, and the shutdown of its socket), never cancelled: so it is never stopped
+// between accepting a socket and keeping it.
 void ouvinte(ZTHREAD *thread, void *dados, void *) {
     auto *b = static_cast<Bloco *>(dados);
     pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
@@ -264,12 +255,8 @@ void ouvinte(ZTHREAD *thread, void *dados, void *) {
         }
         sockaddr_in outro_lado{};
         socklen_t n = sizeof outro_lado;
-        int fd;
-        {
-            Cancelavel cancelavel;
-            ZTHREAD_escalador(thread);
-            fd = accept4(b->escuta, reinterpret_cast<sockaddr *>(&outro_lado), &n, SOCK_CLOEXEC);
-        }
+        ZTHREAD_escalador(thread);
+        const int fd = accept4(b->escuta, reinterpret_cast<sockaddr *>(&outro_lado), &n, SOCK_CLOEXEC);
         const int erro = errno;
         ZTHREAD_escalador(thread);
         if (fd < 0) {
@@ -304,13 +291,15 @@ bool inicia_ouvinte(Bloco *b) {
     return false;
 }
 
-// Stops and reaps the listener thread; only the polling thread calls it.
+// Stops and reaps the listener thread; only the polling thread calls it. The shutdown fails its blocking accept
+// at once, and its other pauses last a few milliseconds. It is not cancelled as well: that cancellation would race
+// the shutdown, and the i386 emulator the tests run under gives a thread that returns from the cancellation's
+// signal handler the thread pointer of the newest thread, so the listener would go on as a worker's thread and
+// change that worker's state.
 void para_ouvinte(Bloco *b) {
     if (b->ouvinte == nullptr) return;
     b->parar = true;
-    // Wakes the blocking accept even where cancellation would not.
     shutdown(b->escuta, SHUT_RDWR);
-    ZTHREAD_manda_terminar(b->ouvinte);
     ZTHREAD_espera_terminar(b->ouvinte);
     ZTHREAD_destroi(b->ouvinte);
     b->ouvinte = nullptr;
