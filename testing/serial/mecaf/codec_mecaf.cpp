@@ -285,20 +285,12 @@ class CodecMecaf : public simecf::Codec {
     const std::string codigo = arg.substr(i + q + 21, 13);
     std::string descricao = arg.substr(i + q + 35, 38);
     descricao.erase(descricao.find_last_not_of(' ') + 1);
-    const int r =
-        erro_de(simnucleo::vende(codigo.c_str(), descricao.c_str(), aliquota.c_str(), quantidade, preco * 10));
+    const int r = erro_de(simnucleo::vende(codigo.c_str(), descricao.c_str(), aliquota.c_str(), quantidade,
+                                           preco * 10, nullptr, arredonda(e)));
     if (r != 0) return r;
-    SIMECF_ESTADO &m = e.ecf;
-    SIMECF_ITEM &item = m.itens[m.n_itens - 1];
-    if (arredonda(e)) {  // the state model truncates: a half cent or more goes up
-      const int64_t acima = (quantidade * preco * 10 + 5000) / 10000 - item.total;
-      item.total += acima;
-      m.subtotal += acima;
-      m.venda_bruta += acima;
-    }
     // The grand total grows with every item sold, as the day's gross sales do: their difference is the grand total
     // at the start of the day.
-    m.grande_total += item.total;
+    e.ecf.grande_total += e.ecf.itens[e.ecf.n_itens - 1].total;
     return 0;
   }
 

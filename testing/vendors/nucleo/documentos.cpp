@@ -114,7 +114,7 @@ Recusa abre_cupom(const char *doc, const char *nome, const char *endereco) {
 }
 
 Recusa vende(const char *codigo, const char *descricao, const char *aliquota, int64_t quantidade, int64_t preco,
-             const char *unidade) {
+             const char *unidade, bool arredonda) {
   SIMECF_ESTADO &e = estado();
   if (!cupom_aberto() || e.fase != SIMECF_FASE_ITENS || e.n_itens >= SIMECF_MAX_ITENS) return Recusa::estado;
   if (quantidade <= 0 || preco < 0 || descricao == nullptr || descricao[0] == '\0') return Recusa::argumento;
@@ -126,7 +126,7 @@ Recusa vende(const char *codigo, const char *descricao, const char *aliquota, in
   std::snprintf(item.unidade, sizeof item.unidade, "%s", unidade != nullptr ? unidade : "");
   item.quantidade = quantidade;
   item.preco = preco;
-  item.total = quantidade * preco / 10000;
+  item.total = (quantidade * preco + (arredonda ? 5000 : 0)) / 10000;
   e.subtotal += item.total;
   e.venda_bruta += item.total;
   char linha[300];

@@ -349,9 +349,10 @@ int64_t decimal(const char *texto, int casas, bool *valido = nullptr);
 
 Recusa abre_dia();
 Recusa abre_cupom(const char *doc, const char *nome, const char *endereco);
-// Quantity in thousandths, price in thousandths of the currency.
+// Quantity in thousandths, price in thousandths of the currency. The item's total is truncated to the cent, or
+// rounded (half a cent up) on a printer programmed to round.
 Recusa vende(const char *codigo, const char *descricao, const char *aliquota, int64_t quantidade, int64_t preco,
-             const char *unidade = nullptr);
+             const char *unidade = nullptr, bool arredonda = false);
 // A discount or surcharge in cents on item n; valido false when the library found its arguments malformed.
 Recusa ajusta_item(int n, bool desconto, int64_t quantia, bool valido);
 // tipo 'D' discount, 'A' surcharge; the items end and the receipt goes to fase_seguinte.
