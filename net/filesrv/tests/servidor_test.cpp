@@ -3,18 +3,17 @@
 // to be loopback.
 #include "pvfilesrv.h"
 #include "pvsockets.h"
+#include "pvtest_logs.h"
 #include "pvtest_tcp.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,30 +24,11 @@ using pvtest::pede;
 
 const bool par_pronto = pvtest::ParTcp::global().ativo();
 
-std::string le(const std::string &caminho) {
-    std::ifstream f(caminho, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 void grava(const std::string &caminho, const std::string &texto) {
     std::ofstream(caminho, std::ios::binary | std::ios::trunc) << texto;
 }
 
 bool existe(const std::string &caminho) { return access(caminho.c_str(), F_OK) == 0; }
-
-// Every log file of the library, in the working folder's log folder.
-std::string log_do_servidor() {
-    std::string log;
-    if (DIR *d = opendir("LGSRVARQ")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] != '.') log += le(std::string("LGSRVARQ/") + e->d_name);
-        }
-        closedir(d);
-    }
-    return log;
-}
 
 template <typename C>
 bool espera(C cond, double segundos = 60.0) {
@@ -121,7 +101,7 @@ TEST_F(Servidor, ReceivesEmptySmallAndPiecemealFiles) {
         EXPECT_EQ(ev.r, 0);
         char nome[SRVARQ_TAM_NOME];
         EXPECT_EQ(std::string(SRVARQ_nome_ev(&h_, nome, &ev)), "rx/SRVR000" + std::to_string(e.numero) + ".000");
-        EXPECT_EQ(le(nome), e.conteudo);
+        EXPECT_EQ(pvtest::conteudo(nome), e.conteudo);
     }
     EXPECT_EQ(SRVARQ_ha_evento(&h_, nullptr), 0);
 }
@@ -152,7 +132,7 @@ TEST_F(Servidor, ASecondClientIsRefusedWhileTheFirstIsConnected) {
     EXPECT_EQ(ev.tamanho, 5);
     EXPECT_EQ(SRVARQ_ha_evento(&h_, nullptr), 0);
     EXPECT_FALSE(existe(nome_rx(1)));
-    const std::string log = log_do_servidor();
+    const std::string log = pvtest::logs_da_pasta("LGSRVARQ");
     EXPECT_NE(log.find("{t}Recusou."), std::string::npos) << log;
     EXPECT_EQ(log.find("{t}Aceitou[0]."), log.rfind("{t}Aceitou[0].")) << log;
     // Once the first leaves, a new client is taken.
@@ -194,7 +174,7 @@ TEST_F(Servidor, WithThirtyTwoEventsWaitingTheClientsBytesWait) {
 TEST_F(Servidor, TheLogTellsTheConnectionAndTheFiles) {
     ASSERT_EQ(pede("envia c " + quadro("x")), "OK");
     evento();
-    const std::string log = log_do_servidor();
+    const std::string log = pvtest::logs_da_pasta("LGSRVARQ");
     for (const char *linha : {"SRVARQ 1.3.0", "{t}Listen(", "{t}Conectou.", "{t}Aceitou[0].", "{t}Rx(ch=0,1b)Fila=1/32.",
                               "Ev:ch=0,1b,r=0."}) {
         EXPECT_NE(log.find(linha), std::string::npos) << linha << " in\n" << log;
@@ -290,7 +270,7 @@ TEST(Log, EscapedTextsAndFormattedPrefixes) {
     SRVARQ_log_string("p:", "longo", std::string(200, 'z').c_str(), 200);
     SRVARQ_log_buf_print("dados", 5, "pre%d:", 7);
     SRVARQ_log_buf_print("", 0, "so linha %s", "x");
-    const std::string log = log_do_servidor();
+    const std::string log = pvtest::logs_da_pasta("LGSRVARQ");
     EXPECT_NE(log.find("p:r[a\\r\\n\\t...]"), std::string::npos) << log;
     EXPECT_NE(log.find("p:e[\\e...]"), std::string::npos);
     EXPECT_NE(log.find("p:s[abc]"), std::string::npos);

@@ -1,19 +1,17 @@
 // The XML event server against the scripted peer as the client of both servers: events in, echoes out,
 // documents of another root dropped, server b on base + 256, and events sent by the application.
 #include "pvsockets.h"
+#include "pvtest_logs.h"
 #include "pvtest_tcp.h"
 #include "pvxmlsrv.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -189,17 +187,7 @@ TEST(Nomes, NamesByServerAndArguments) {
 
 TEST(Log, TheVersionComesBeforeTheLibrarysFirstLine) {
     SRVXML_log_print("linha %d", 1);
-    std::string log;
-    if (DIR *d = opendir("LGSRVARQ")) {
-        while (dirent *e = readdir(d)) {
-            if (e->d_name[0] == '.') continue;
-            std::ifstream f(std::string("LGSRVARQ/") + e->d_name, std::ios::binary);
-            std::stringstream s;
-            s << f.rdbuf();
-            log += s.str();
-        }
-        closedir(d);
-    }
+    const std::string log = pvtest::logs_da_pasta("LGSRVARQ");
     const size_t arq = log.find("SRVARQ 1.3.0");
     const size_t xml = log.find("SRVXML 1.2.1");
     const size_t linha = log.find("linha 1");
